@@ -1,0 +1,58 @@
+#include "testing/testsupport.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+
+TempDir::TempDir() {
+  std::random_device rd;
+  std::mt19937_64 gen(rd());
+  for (;;) {
+    fs::path candidate = fs::temp_directory_path() /
+                         ("quillor-test-" + std::to_string(gen() % 1000000000ULL));
+    std::error_code ec;
+    if (fs::create_directory(candidate, ec)) {
+      path_ = candidate;
+      return;
+    }
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+std::string TempDir::file(const std::string& name) const { return (path_ / name).string(); }
+
+fs::path TestData(const std::string& relative) { return fs::path(QUILLOR_TESTDATA_DIR) / relative; }
+
+fs::path CopyTestData(const std::string& relative, const fs::path& dest) {
+  fs::path src = TestData(relative);
+  fs::path target = dest / src.filename();
+  fs::copy(src, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  for (auto& entry : fs::recursive_directory_iterator(target)) {
+    fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::add);
+  }
+  fs::permissions(target, fs::perms::owner_all, fs::perm_options::add);
+  return target;
+}
+
+std::string ReadFileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteFileBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace testsupport
