@@ -1,0 +1,107 @@
+// Printers: the installed ones, the default one, and documents of plain
+// text (tickets, lists) and rich text (records laid out page by page within
+// margins). The system's printers come from a PrinterSystem that the program
+// installs at start (platform_qt's Qt printers); until one is installed the
+// system has no printers. Tests install a CapturePrinterSystem.
+//
+// Texts are the program's CP1252 text; rich text is the RTF that the rich
+// text box gives back. Single-threaded, like the windows that print.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Distances from the paper's edges, in twips (1440 per inch).
+struct Margins {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+struct PrintStatus {
+  bool ok = true;
+  std::string error;  // why the document did not come out, when !ok
+};
+
+// One printer with at most one open document. A document opens with the
+// first Print call and ends with EndDoc (its pages come out) or KillDoc
+// (nothing is printed). Destroying a printer with an open document kills it.
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  virtual std::string Name() const = 0;
+  // Adds plain text; lines end with CR LF (a lone LF also ends one). Text
+  // longer than a page goes on over new pages.
+  virtual void PrintText(std::string_view text) = 0;
+  // Adds rich text, starting on a new page when the document already holds
+  // something, laid out within `margins` and continued page by page until
+  // every character is printed. Malformed RTF prints what can be read.
+  virtual void PrintRichText(std::string_view rtf, const Margins& margins) = 0;
+  // Sends the open document to the printer. An EndDoc with no open
+  // document does nothing and succeeds.
+  virtual PrintStatus EndDoc() = 0;
+  // Drops the open document.
+  virtual void KillDoc() = 0;
+};
+
+// The printers collection.
+class PrinterSystem {
+ public:
+  virtual ~PrinterSystem() = default;
+  // Device names of the installed printers, in the order the system gives.
+  virtual std::vector<std::string> PrinterNames() = 0;
+  // The default printer's name; "" when there is none.
+  virtual std::string DefaultPrinterName() = 0;
+  // The printer of that name, or the default one for ""; nullptr when
+  // there is no such printer (or no default).
+  virtual std::unique_ptr<Printer> OpenPrinter(const std::string& name) = 0;
+};
+
+// Makes `system` the printers collection (not owned; it must outlive its
+// use). nullptr restores the empty one. Returns the previous one.
+PrinterSystem* SetPrinterSystem(PrinterSystem* system);
+PrinterSystem& Printers();
+
+// A printers collection that keeps every document instead of printing it.
+class CapturePrinterSystem : public PrinterSystem {
+ public:
+  struct Item {
+    bool rich = false;  // PrintRichText (true) or PrintText
+    std::string text;   // as given
+    Margins margins;    // for rich text
+  };
+  struct Document {
+    std::string printer;
+    std::vector<Item> items;
+    bool ended = false;   // EndDoc was called
+    bool killed = false;  // KillDoc, or the printer went away with it open
+  };
+
+  // `names` are the installed printers; `default_name` one of them or "".
+  explicit CapturePrinterSystem(std::vector<std::string> names = {"Captura"},
+                                std::string default_name = "Captura");
+
+  std::vector<std::string> PrinterNames() override { return names_; }
+  std::string DefaultPrinterName() override { return default_name_; }
+  std::unique_ptr<Printer> OpenPrinter(const std::string& name) override;
+
+  // Every document opened so far, in order, open ones included.
+  const std::vector<Document>& documents() const { return *documents_; }
+  // The plain text of the ended documents' text items, concatenated.
+  std::string PrintedText() const;
+  // Makes every later EndDoc fail with `error` ("" to succeed again).
+  void FailWith(std::string error) { *fail_with_ = std::move(error); }
+
+ private:
+  std::vector<std::string> names_;
+  std::string default_name_;
+  std::shared_ptr<std::vector<Document>> documents_ = std::make_shared<std::vector<Document>>();
+  std::shared_ptr<std::string> fail_with_ = std::make_shared<std::string>();
+};
+
+}  // namespace platform
