@@ -1,0 +1,176 @@
+// The CDS/ISIS master file: the record store of a database, a pair of files
+// NAME.mst (the records, one version after another, in 512-byte blocks) and
+// NAME.xrf (the cross-reference file: for each MFN a pointer to the record's
+// current version). The byte layout is described in mst_format.h.
+//
+// Contracts shared by every function below:
+// - A database is named by its path without extension; the files are found
+//   whatever the case of their names ("CDS.MST" or "cds.mst"). New files get
+//   lower-case extensions.
+// - Results are Status values; nothing throws. A failed write leaves both files
+//   as they were before it (apart from unused bytes at the end of the .mst).
+// - Text is stored bytes, passed through unchanged.
+// - Records are addressed by MFN from 1. Reading an MFN that was never written
+//   (including one reserved by Reserve() and not yet written) or that lies
+//   beyond the last gives kNoRecord, never another record.
+// - Logically deleted records keep their MFN and fields and read back with
+//   status Deleted; a write with status Active undeletes.
+// - One MasterFile object is used by one thread at a time. Several objects,
+//   in one or several processes, may read and write one database at once:
+//   each write holds an exclusive lock on the .mst for its duration and
+//   re-reads the control record under it; reads take no lock.
+// - Crash safety: a process killed at any point leaves files that open, pass
+//   Verify() and hold every record whose write had returned Ok (the order of
+//   writes is documented in master_file.cpp). Surviving a power loss as well
+//   needs Options::sync.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "isis/masterfile/mst_format.h"
+#include "isis/record.h"
+#include "isis/status.h"
+
+namespace isis {
+
+enum class OpenMode { kReadOnly, kReadWrite };
+
+struct MasterFileOptions {
+  // fdatasync the record before its pointer moves, and the pointer before the
+  // write returns: survives power loss, costs two disk flushes per write.
+  bool sync = false;
+};
+
+// The control record as stored (the first 32 bytes of the .mst).
+struct ControlRecord {
+  int64_t next_mfn = 1;     // MFN the next new record gets
+  int32_t next_block = 1;   // last block allocated to the .mst (from 1)
+  int32_t next_offset = 1;  // next free position in that block, counted from 1
+  int32_t mf_type = 0;      // 0 for a user database
+  int32_t rec_count = 0;    // kept as found; unused by this engine
+  int32_t mfcxx1 = 0;       // kept as found
+  int32_t mfcxx2 = 0;       // data-entry lock count of other ISIS software; kept as found
+  int32_t mfcxx3 = 0;       // exclusive-write lock of other ISIS software; kept as found
+};
+
+// The leader of a stored record version, as the engine's leader map gives it.
+struct RecordLeader {
+  int64_t mfn = 0;
+  int32_t length = 0;       // MFRL: leader + directory + data, in bytes
+  int32_t back_block = 0;   // MFBWB: previous version (0 when none)
+  int32_t back_offset = 0;  // MFBWP
+  int32_t base = 0;         // offset of the data from the record's start
+  int32_t field_count = 0;  // NVF
+  int32_t status = 0;       // 0 active, 1 logically deleted
+};
+
+// Records in use, from a scan of the cross-reference file.
+struct RecordCounts {
+  int64_t active = 0;   // readable, status Active
+  int64_t deleted = 0;  // readable, logically deleted
+  int64_t absent = 0;   // MFNs below the next MFN that hold no record
+};
+
+class MasterFile {
+ public:
+  // Opens the database at `path` (no extension). kNoDatabase when the .mst or
+  // .xrf is missing, kCorrupt when the control record or the first record
+  // cannot be made sense of in any known layout. Opening reads the control
+  // record and one record; the files stay open until the object is destroyed.
+  static Status Open(const std::string& path, OpenMode mode, std::unique_ptr<MasterFile>* out,
+                     MasterFileOptions options = {});
+
+  // Creates an empty database at `path` (no extension), replacing the master
+  // and cross-reference files of one that exists there (other files are left
+  // alone). The new files use `layout` (the standard one unless told). The
+  // result is open for reading and writing.
+  static Status Create(const std::string& path, std::unique_ptr<MasterFile>* out,
+                       const MstLayout& layout = MstLayout::Standard(),
+                       MasterFileOptions options = {});
+
+  ~MasterFile();
+  MasterFile(const MasterFile&) = delete;
+  MasterFile& operator=(const MasterFile&) = delete;
+
+  // Reads the current version of `mfn` into `record` (mfn, status, fields);
+  // `leader`, when given, receives its leader. On failure `record` is cleared
+  // apart from its mfn. kNoRecord as described above, kInvalidArgument for an
+  // MFN below 1, kCorrupt when the pointer or the stored record is damaged.
+  Status Read(int64_t mfn, Record& record, RecordLeader* leader = nullptr) const;
+
+  // Writes `record`. An MFN from 1 to below the next MFN updates that record
+  // (a reserved MFN gets its first version); an MFN of 0 or from the next MFN
+  // on creates a new record, whose MFN is stored in record.mfn. The status
+  // (active or deleted) is written with it. kTooLarge when the stored form
+  // would exceed MaxRecordLength(), kInvalidArgument for a tag outside
+  // 1..65535 or a read-only handle, kFull when the .mst would outgrow what
+  // its pointers can address. Nothing is written on failure.
+  Status Write(Record& record);
+
+  // Writes `record` at exactly record.mfn (at least 1), as when copying a
+  // database: beyond the next MFN, the MFNs in between stay absent and the
+  // next MFN becomes record.mfn + 1. Same errors as Write.
+  Status WriteAt(const Record& record);
+
+  // Reserves the next MFN at once (the control record moves on), without
+  // writing a record: Read gives kNoRecord for it until it is written.
+  Status Reserve(int64_t* mfn);
+
+  // The control record, read afresh from the file.
+  Status Control(ControlRecord* control) const;
+  // The next MFN, read afresh (0 when the control record cannot be read).
+  int64_t NextMfn() const;
+  // Scans the cross-reference file.
+  Status Count(RecordCounts* counts) const;
+
+  // fdatasync both files.
+  Status Flush();
+
+  const std::string& path() const { return path_; }
+  const std::string& mst_path() const { return mst_path_; }
+  const std::string& xrf_path() const { return xrf_path_; }
+  const MstLayout& layout() const { return layout_; }
+  bool writable() const { return mode_ == OpenMode::kReadWrite; }
+  // Longest stored record (leader, directory and data) this file accepts.
+  int32_t MaxRecordLength() const { return layout_.max_record_length; }
+
+ private:
+  friend class RecordScanner;
+  MasterFile() = default;
+
+  std::string path_, mst_path_, xrf_path_;
+  MstLayout layout_;
+  OpenMode mode_ = OpenMode::kReadOnly;
+  MasterFileOptions options_;
+  int mst_fd_ = -1;
+  int xrf_fd_ = -1;
+};
+
+// Reads the readable records (active or deleted) of a master file with MFNs
+// in [from, to] (to = 0: up to the last), in MFN order, skipping absent MFNs.
+// Reads the cross-reference and master files ahead in large blocks, so a full
+// scan costs little more than reading the files. A damaged record ends the
+// scan with its error in status(). The master file must outlive the scanner.
+class RecordScanner {
+ public:
+  RecordScanner(const MasterFile& file, int64_t from = 1, int64_t to = 0);
+  ~RecordScanner();
+  RecordScanner(const RecordScanner&) = delete;
+  RecordScanner& operator=(const RecordScanner&) = delete;
+
+  // Fills `record` with the next record and returns true; false at the end or
+  // on error.
+  bool Next(Record& record);
+  const Status& status() const { return status_; }
+
+ private:
+  class Buffers;
+  const MasterFile& file_;
+  int64_t next_mfn_, last_mfn_;
+  Status status_;
+  std::unique_ptr<Buffers> buffers_;
+};
+
+}  // namespace isis

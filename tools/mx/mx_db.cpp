@@ -1,0 +1,199 @@
+// The core of mx: a database's records as the source (from=, to=), the dump
+// display, copying into a new database (create=), the control record
+// (+control) and the structural check (verify).
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+
+#include "common/find_file.h"
+#include "isis/masterfile/verify.h"
+#include "tools/mx/mx.h"
+#include "tools/mx/mx_core.h"
+
+namespace mx {
+
+std::string DumpForm(const isis::Record& record) {
+  char head[48];
+  std::snprintf(head, sizeof head, "mfn=%6lld ", static_cast<long long>(record.mfn));
+  std::string text = head;
+  if (record.deleted()) text += "DELETED";
+  text += '\n';
+  for (const isis::Field& f : record.fields) {
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%3d  ", f.tag);
+    text += tag;
+    text += '\xAE';
+    text += f.value;
+    text += '\xAF';
+    text += '\n';
+  }
+  return text;
+}
+
+namespace {
+
+class DatabaseSource : public RecordSource {
+ public:
+  DatabaseSource(const isis::MasterFile& db, int64_t from, int64_t to) : scanner_(db, from, to) {}
+  bool Next(isis::Record& record) override { return scanner_.Next(record); }
+  Status status() const override {
+    return scanner_.status().ok() ? Status::Ok() : Status::FromEngine("read", scanner_.status());
+  }
+
+ private:
+  isis::RecordScanner scanner_;
+};
+
+class DisplayOutput : public RecordOutput {
+ public:
+  explicit DisplayOutput(std::ostream& out) : out_(out) {}
+  Status Put(const isis::Record& record) override {
+    out_ << DumpForm(record);
+    return out_ ? Status::Ok() : Status::Failed("cannot write to standard output");
+  }
+
+ private:
+  std::ostream& out_;
+};
+
+// Writes every record at its own MFN into a new database built under
+// temporary names and renamed over DEST's files only when complete, so that
+// a failed or interrupted copy never leaves a half-copied DEST (the quick
+// backup relies on this).
+class CreateOutput : public RecordOutput {
+ public:
+  static Status Make(const std::string& dest, std::unique_ptr<RecordOutput>* out) {
+    auto output = std::unique_ptr<CreateOutput>(new CreateOutput(dest));
+    isis::Status st = isis::MasterFile::Create(output->temp_, &output->db_);
+    if (!st.ok()) return Status::FromEngine("create=" + dest, st);
+    *out = std::move(output);
+    return Status::Ok();
+  }
+
+  ~CreateOutput() override {
+    if (db_) {  // not finished: drop the partial copy
+      db_.reset();
+      std::error_code ec;
+      std::filesystem::remove(temp_ + ".mst", ec);
+      std::filesystem::remove(temp_ + ".xrf", ec);
+    }
+  }
+
+  Status Put(const isis::Record& record) override {
+    isis::Status st = db_->WriteAt(record);
+    return st.ok()
+               ? Status::Ok()
+               : Status::FromEngine("create=" + dest_ + ", mfn " + std::to_string(record.mfn), st);
+  }
+
+  Status Finish() override {
+    isis::Status st = db_->Flush();
+    if (!st.ok()) return Status::FromEngine("create=" + dest_, st);
+    db_.reset();
+    // The .xrf first: until the .mst is renamed too, DEST's old .mst (if any)
+    // is paired with a new .xrf, which verify reports; the reverse order
+    // would do the same. Both renames are atomic on their own.
+    for (const char* ext : {".xrf", ".mst"}) {
+      std::string target = ExistingOrNew(dest_ + ext);
+      std::error_code ec;
+      std::filesystem::rename(temp_ + ext, target, ec);
+      if (ec) return Status::Failed("create=" + dest_ + ": cannot rename to " + target);
+    }
+    return Status::Ok();
+  }
+
+ private:
+  explicit CreateOutput(std::string dest) : dest_(std::move(dest)), temp_(dest_ + "-mxtmp") {}
+
+  // An existing file of that name in any case is replaced rather than left
+  // beside the new one.
+  static std::string ExistingOrNew(const std::string& path) {
+    return FindFileAnyCase(path).value_or(path);
+  }
+
+  std::string dest_, temp_;
+  std::unique_ptr<isis::MasterFile> db_;
+};
+
+Status PrintControl(Context& ctx) {
+  Status st = Status::Ok();
+  isis::MasterFile* db = ctx.Database(&st);
+  if (!db) return st;
+  isis::ControlRecord control;
+  isis::RecordCounts counts;
+  isis::Status est = db->Control(&control);
+  if (est.ok()) est = db->Count(&counts);
+  if (!est.ok()) return Status::FromEngine(ctx.args.db, est);
+  ctx.out << "nxtmfn=" << control.next_mfn << "\n"
+          << "records=" << counts.active + counts.deleted << "\n"
+          << "active=" << counts.active << "\n"
+          << "deleted=" << counts.deleted << "\n"
+          << "nxtmfb=" << control.next_block << "\n"
+          << "nxtmfp=" << control.next_offset << "\n"
+          << "mftype=" << control.mf_type << "\n"
+          << "layout=" << db->layout().name << "\n";
+  return Status::Ok();
+}
+
+Status Verify(Context& ctx) {
+  if (ctx.args.db.empty()) return Status::Usage("verify: no database given");
+  isis::VerifyReport report;
+  isis::Status est = isis::VerifyMasterFile(ctx.args.db, &report);
+  if (!est.ok()) return Status::FromEngine(ctx.args.db, est);
+  ctx.out << ctx.args.db << ": " << report.layout << " layout, next mfn " << report.next_mfn << ", "
+          << report.active << " active, " << report.deleted << " deleted, " << report.absent
+          << " absent\n";
+  for (const std::string& problem : report.problems) ctx.out << "  " << problem << "\n";
+  if (report.sound()) {
+    ctx.out << ctx.args.db << ": sound\n";
+    return Status::Ok();
+  }
+  return Status::Failed(ctx.args.db + ": damaged (" + std::to_string(report.problems.size()) +
+                        " problem" + (report.problems.size() == 1 ? "" : "s") + " listed)");
+}
+
+Status Configure(Context& ctx, Plan& plan) {
+  const Args& args = ctx.args;
+  // Checked here so that a bad number is refused before anything runs.
+  int64_t number = 0;
+  for (const char* key : {"from", "to", "count"}) {
+    Status st = args.GetInt(key, 0, &number);
+    if (!st.ok()) return st;
+  }
+  if (std::optional<std::string> dest = args.Get("create")) {
+    if (dest->empty()) return Status::Usage("create=: no database name");
+    std::unique_ptr<RecordOutput> output;
+    Status st = CreateOutput::Make(*dest, &output);
+    if (!st.ok()) return st;
+    plan.AddOutput(std::move(output));
+  }
+  if (args.Has("+control")) plan.AddAction(PrintControl);
+  if (args.Has("verify")) plan.AddAction(Verify);
+  return Status::Ok();
+}
+
+const bool kRegistered = RegisterModule({.name = "database",
+                                         .keys = {"from", "to", "count", "create"},
+                                         .flags = {"-all", "now", "+control", "verify"},
+                                         .configure = Configure});
+
+}  // namespace
+
+Status MakeDatabaseSource(Context& ctx, std::unique_ptr<RecordSource>* source) {
+  Status st = Status::Ok();
+  isis::MasterFile* db = ctx.Database(&st);
+  if (!db) return st;
+  int64_t from = 1, to = 0;
+  st = ctx.args.GetInt("from", 0, &from);
+  if (st.ok()) st = ctx.args.GetInt("to", 0, &to);
+  if (!st.ok()) return st;
+  if (to != 0 && to < from) return Status::Usage("to= is below from=");
+  *source = std::make_unique<DatabaseSource>(*db, std::max<int64_t>(from, 1), to);
+  return Status::Ok();
+}
+
+std::unique_ptr<RecordOutput> MakeDisplayOutput(Context& ctx) {
+  return std::make_unique<DisplayOutput>(ctx.out);
+}
+
+}  // namespace mx
