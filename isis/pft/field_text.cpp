@@ -1,0 +1,74 @@
+#include "isis/pft/field_text.h"
+
+#include <cctype>
+
+#include "isis/pft/cp850_case.h"
+
+namespace isis::pft {
+
+std::string_view ExtractSubfield(std::string_view value, char code) {
+  if (code == 0) return value;
+  if (code == '*') {
+    // Text before the first delimiter, or else the first subfield.
+    size_t first = value.find('^');
+    if (first != 0) return value.substr(0, first);
+    if (value.size() < 2) return {};
+    size_t end = value.find('^', 2);
+    return value.substr(2, end == std::string_view::npos ? std::string_view::npos : end - 2);
+  }
+  for (size_t p = value.find('^'); p != std::string_view::npos; p = value.find('^', p + 1)) {
+    if (p + 1 >= value.size()) break;
+    if (std::tolower(static_cast<unsigned char>(value[p + 1])) == code) {
+      size_t start = p + 2;
+      size_t end = value.find('^', start);
+      return value.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    }
+  }
+  return {};
+}
+
+std::string_view Extract(std::string_view value, const FieldSelector& field) {
+  std::string_view v = ExtractSubfield(value, field.subfield);
+  if (field.offset > 0) {
+    v = static_cast<size_t>(field.offset) >= v.size() ? std::string_view{} : v.substr(field.offset);
+  }
+  if (field.length >= 0 && static_cast<size_t>(field.length) < v.size()) v = v.substr(0, field.length);
+  return v;
+}
+
+void AppendInMode(std::string& out, std::string_view value, Mode mode, bool upper) {
+  if (mode == Mode::Proof) {
+    if (upper) AppendUpperCp850(out, value);
+    else out.append(value);
+    return;
+  }
+  const size_t start = out.size();
+  for (size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    if (c == '^' && i + 1 < value.size()) {
+      char code = static_cast<char>(std::tolower(static_cast<unsigned char>(value[i + 1])));
+      ++i;
+      if (out.size() > start) out.append(code == 'a' ? "; " : ", ");
+      continue;
+    }
+    if (c == '>' && i + 1 < value.size() && value[i + 1] == '<') {
+      out.append("; ");
+      ++i;
+      continue;
+    }
+    if (c == '<' || c == '>') continue;
+    out.push_back(upper ? static_cast<char>(UpperCp850(static_cast<unsigned char>(c))) : c);
+  }
+}
+
+std::string_view DataModeEnding(std::string_view shown) {
+  if (!shown.empty()) {
+    char last = shown.back();
+    if (last == '.' || last == ',' || last == ';' || last == ':' || last == '!' || last == '?') {
+      return "  ";
+    }
+  }
+  return ".  ";
+}
+
+}  // namespace isis::pft

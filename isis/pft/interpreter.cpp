@@ -1,0 +1,474 @@
+#include "isis/pft/interpreter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "isis/pft/cp850_case.h"
+#include "isis/pft/field_text.h"
+#include "isis/pft/output.h"
+
+namespace isis::pft {
+namespace {
+
+struct RunError {
+  std::string message;
+};
+
+// Text built inside a function (s(), mid() ...) is capped so that a format
+// cannot make an intermediate value grow without bound.
+constexpr size_t kTextLimit = 1 << 20;
+
+std::string NumberText(double v) {
+  char buf[64];
+  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) {
+    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+  } else {
+    std::snprintf(buf, sizeof buf, "%g", v);
+  }
+  return buf;
+}
+
+// The first number in `text` ("abc 12.5x" gives 12.5), 0 when there is none.
+double FirstNumber(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    bool digit_next = i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9';
+    if ((c >= '0' && c <= '9') || ((c == '-' || c == '+' || c == '.') && digit_next)) {
+      size_t end = i;
+      if (text[end] == '-' || text[end] == '+') ++end;
+      while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.')) {
+        ++end;
+      }
+      return std::strtod(std::string(text.substr(i, end - i)).c_str(), nullptr);
+    }
+  }
+  return 0;
+}
+
+bool ContainsIgnoringCase(std::string_view hay, std::string_view needle) {
+  if (needle.empty()) return true;
+  auto it = std::search(hay.begin(), hay.end(), needle.begin(), needle.end(), [](char a, char b) {
+    return UpperCp850(static_cast<unsigned char>(a)) == UpperCp850(static_cast<unsigned char>(b));
+  });
+  return it != hay.end();
+}
+
+int CompareBytes(std::string_view a, std::string_view b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+template <typename T>
+bool Holds(CompareOp op, T cmp) {  // cmp: <0, 0, >0
+  switch (op) {
+    case CompareOp::Eq: return cmp == 0;
+    case CompareOp::Ne: return cmp != 0;
+    case CompareOp::Lt: return cmp < 0;
+    case CompareOp::Gt: return cmp > 0;
+    case CompareOp::Le: return cmp <= 0;
+    case CompareOp::Ge: return cmp >= 0;
+    case CompareOp::Contains: return false;
+  }
+  return false;
+}
+
+int Clamp(double v, int lo, int hi) {
+  if (!(v >= lo)) return lo;  // also NaN
+  if (v > hi) return hi;
+  return static_cast<int>(v);
+}
+
+class Interpreter {
+ public:
+  Interpreter(Environment& env, const RunOptions& options) : env_(env), options_(options) {}
+
+  void Run(const NodeList& items, const Record& record, Output& out) {
+    Frame frame{&record};
+    frame_ = &frame;
+    out_ = &out;
+    RunList(items);
+  }
+
+ private:
+  struct Frame {
+    const Record* record;
+    int iocc = 0;  // pass of the repeatable group being run; 0 outside groups
+  };
+
+  // The selected occurrences of a field, as the selector extracts them.
+  struct Occurrences {
+    std::vector<std::string_view> values;
+  };
+
+  void Step() {
+    if (++steps_ > kMaxSteps) throw RunError{"format runs too long"};
+  }
+
+  void RunList(const NodeList& items) {
+    for (const Node& node : items) {
+      if (out_->full()) return;
+      RunNode(node);
+    }
+  }
+
+  void RunNode(const Node& node) {
+    Step();
+    switch (node.kind) {
+      case NodeKind::Text: out_->Write(node.text); break;
+      case NodeKind::Field: RunField(*node.field); break;
+      case NodeKind::Group: RunGroup(node); break;
+      case NodeKind::SetMode:
+        mode_ = node.mode;
+        upper_ = node.upper;
+        break;
+      case NodeKind::Slash: out_->NewlineUnlessAtStart(); break;
+      case NodeKind::Hash: out_->Newline(); break;
+      case NodeKind::Percent: out_->DropEmptyLines(); break;
+      case NodeKind::Spaces: out_->Spaces(node.number); break;
+      case NodeKind::Column: out_->Column(node.number); break;
+      case NodeKind::If: RunList(EvalBool(*node.expr) ? node.body : node.alt); break;
+      case NodeKind::Value: EmitValue(*node.expr); break;
+      case NodeKind::Sequence: RunList(node.body); break;
+    }
+  }
+
+  // Number of occurrences a selector selects in the current record.
+  int SelectedCount(const FieldSelector& field) const {
+    int n = frame_->record->occurrences(field.tag);
+    if (field.occ_from == kLastOccurrence) return n > 0 ? 1 : 0;
+    int to = std::min(field.occ_to, n);
+    return std::max(0, to - field.occ_from + 1);
+  }
+
+  // A group makes one pass per occurrence of the field of its body that has
+  // the most occurrences.
+  void RunGroup(const Node& group) {
+    int passes = 0;
+    for (const FieldSelector* f : group.group_fields) passes = std::max(passes, SelectedCount(*f));
+    const int saved_iocc = frame_->iocc;
+    for (int pass = 1; pass <= passes && !out_->full(); ++pass) {
+      frame_->iocc = pass;
+      RunList(group.body);
+    }
+    frame_->iocc = saved_iocc;
+  }
+
+  // ---- fields ----
+  void Gather(const FieldSelector& field, std::vector<std::string_view>& values) {
+    values.clear();
+    int occ = 0;
+    for (const Field& f : frame_->record->fields) {
+      if (f.tag != field.tag) continue;
+      ++occ;
+      if (occ < field.occ_from && field.occ_from != kLastOccurrence) continue;
+      if (occ > field.occ_to) break;
+      values.push_back(Extract(f.value, field));
+    }
+    if (field.occ_from == kLastOccurrence && !values.empty()) {
+      values.erase(values.begin(), values.end() - 1);
+    }
+    steps_ += static_cast<int64_t>(values.size());
+  }
+
+  // Which occurrences to show: all of them outside a group, the pass's one
+  // inside. Returns [begin, end) into values, or an empty range.
+  std::pair<size_t, size_t> Shown(const std::vector<std::string_view>& values) {
+    if (frame_->iocc == 0) return {0, values.size()};
+    size_t j = static_cast<size_t>(frame_->iocc - 1);
+    if (j >= values.size()) return {0, 0};
+    return {j, j + 1};
+  }
+
+  static bool AnyPresent(const std::vector<std::string_view>& values, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      if (!values[i].empty()) return true;
+    }
+    return false;
+  }
+
+  void WriteLiterals(const std::vector<Literal>& literals, bool first, bool last, bool prefix) {
+    for (const Literal& lit : literals) {
+      bool show = lit.kind == Literal::Kind::Conditional ? (prefix ? first : last)
+                                                         : !(lit.plus && (prefix ? first : last));
+      if (show) out_->Write(lit.text);
+    }
+  }
+
+  void RunField(const FieldSelector& field) {
+    std::vector<std::string_view>& values = values_;
+    Gather(field, values);
+    auto [begin, end] = Shown(values);
+    if (field.kind != 'v') {
+      bool present = AnyPresent(values, begin, end);
+      if (present == (field.kind == 'd')) {
+        WriteLiterals(field.prefix, true, true, true);
+        WriteLiterals(field.suffix, true, true, false);
+      }
+      return;
+    }
+    for (size_t i = begin; i < end && !out_->full(); ++i) {
+      std::string_view v = values[i];
+      if (v.empty()) continue;
+      Step();
+      bool first = !AnyPresent(values, 0, i);
+      bool last = !AnyPresent(values, i + 1, values.size());
+      WriteLiterals(field.prefix, first, last, true);
+      if (field.indent1 >= 0) out_->BeginIndent(field.indent1, field.indent2);
+      WriteFieldText(v);
+      if (field.indent1 >= 0) out_->EndIndent();
+      WriteLiterals(field.suffix, first, last, false);
+    }
+  }
+
+  void WriteFieldText(std::string_view v) {
+    if (mode_ == Mode::Proof && !upper_) {
+      out_->Write(v);
+      return;
+    }
+    scratch_.clear();
+    AppendInMode(scratch_, v, mode_, upper_);
+    if (mode_ == Mode::Data) scratch_.append(DataModeEnding(scratch_));
+    out_->Write(scratch_);
+  }
+
+  // Presence of a field for p() and a(): the pass's occurrence inside a group.
+  bool Present(const FieldSelector& field) {
+    std::vector<std::string_view>& values = values_;
+    Gather(field, values);
+    auto [begin, end] = Shown(values);
+    return AnyPresent(values, begin, end);
+  }
+
+  // ---- values ----
+  // Runs items into `dst` (replaced) with their own output.
+  void RunInto(const NodeList& items, std::string& dst) {
+    dst.clear();
+    Output tmp(dst, kTextLimit, options_.newline, 0);
+    Output* saved = out_;
+    out_ = &tmp;
+    RunList(items);
+    out_ = saved;
+  }
+
+  std::string Text(const NodeList& items) {
+    std::string s;
+    RunInto(items, s);
+    return s;
+  }
+
+  std::string Database(const Expr& e) { return e.has_db ? Text(e.db) : std::string(); }
+
+  void EmitValue(const Expr& e) {
+    if (e.kind == ExprKind::Format) {
+      RunList(e.format);
+    } else if (e.kind == ExprKind::Ref) {
+      RunRef(e);
+    } else {
+      out_->Write(EvalText(e));
+    }
+  }
+
+  void RunRef(const Expr& e) {
+    std::string db = Database(e);
+    double mfn = EvalNumber(*e.kids[0]);
+    if (!(mfn >= 1) || mfn > 1e15) return;
+    if (++ref_depth_ > kMaxNesting) throw RunError{"ref nested too deeply"};
+    Record other;
+    if (env_.ReadRecord(db, static_cast<int64_t>(mfn), other)) {
+      Frame frame{&other};
+      Frame* saved = frame_;
+      Mode saved_mode = mode_;
+      bool saved_upper = upper_;
+      frame_ = &frame;
+      RunList(e.format);
+      frame_ = saved;
+      mode_ = saved_mode;
+      upper_ = saved_upper;
+    }
+    --ref_depth_;
+  }
+
+  std::string EvalText(const Expr& e) {
+    Step();
+    switch (e.kind) {
+      case ExprKind::Format: return Text(e.format);
+      case ExprKind::Ref: {
+        std::string s;
+        Output tmp(s, kTextLimit, options_.newline, 0);
+        Output* saved = out_;
+        out_ = &tmp;
+        RunRef(e);
+        out_ = saved;
+        return s;
+      }
+      case ExprKind::Mfn: {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%0*lld", e.width, static_cast<long long>(frame_->record->mfn));
+        return buf;
+      }
+      case ExprKind::Date: return DateText(e.width);
+      case ExprKind::F: return FText(e);
+      case ExprKind::Mid:
+      case ExprKind::Left:
+      case ExprKind::Right: return Substring(e);
+      case ExprKind::Type: return TypeOf(Text(e.format));
+      default:
+        if (e.boolean()) return EvalBool(e) ? "1" : "0";
+        return NumberText(EvalNumber(e));
+    }
+  }
+
+  std::string DateText(int kind) {
+    std::tm t = env_.Now();
+    char buf[64];
+    if (kind == 0) {
+      std::snprintf(buf, sizeof buf, "%04d%02d%02d %02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
+                    t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    } else if (kind == 1) {
+      std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", t.tm_mday, t.tm_mon + 1,
+                    t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
+    } else {
+      std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900);
+    }
+    return buf;
+  }
+
+  std::string FText(const Expr& e) {
+    double v = EvalNumber(*e.kids[0]);
+    int width = e.kids.size() > 1 ? Clamp(EvalNumber(*e.kids[1]), 0, 100) : 16;
+    char buf[512];
+    if (e.kids.size() > 2) {
+      int decimals = Clamp(EvalNumber(*e.kids[2]), 0, 15);
+      // Halves round away from zero (12.5 gives 13), not to even as printf does.
+      double scale = std::pow(10.0, decimals);
+      if (std::isfinite(v) && std::fabs(v) * scale < 9e15) v = std::round(v * scale) / scale;
+      std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
+    } else {
+      std::snprintf(buf, sizeof buf, "%*E", width, v);
+    }
+    return buf;
+  }
+
+  std::string Substring(const Expr& e) {
+    std::string s = Text(e.format);
+    size_t n = s.size();
+    if (e.kind == ExprKind::Mid) {
+      size_t start = static_cast<size_t>(Clamp(EvalNumber(*e.kids[0]), 1, INT_MAX) - 1);
+      size_t len = static_cast<size_t>(Clamp(EvalNumber(*e.kids[1]), 0, INT_MAX));
+      return start >= n ? std::string() : s.substr(start, len);
+    }
+    size_t len = std::min(n, static_cast<size_t>(Clamp(EvalNumber(*e.kids[0]), 0, INT_MAX)));
+    return e.kind == ExprKind::Left ? s.substr(0, len) : s.substr(n - len);
+  }
+
+  static std::string TypeOf(const std::string& s) {
+    if (s.empty()) return "X";
+    bool digits = true, letters = true;
+    for (char ch : s) {
+      auto c = static_cast<unsigned char>(ch);
+      if (c < '0' || c > '9') digits = false;
+      if (!(std::isalpha(c) || c >= 0x80 || c == ' ')) letters = false;
+    }
+    return digits ? "N" : letters ? "A" : "X";
+  }
+
+  double EvalNumber(const Expr& e) {
+    Step();
+    switch (e.kind) {
+      case ExprKind::Number: return e.number;
+      case ExprKind::Mfn: return static_cast<double>(frame_->record->mfn);
+      case ExprKind::Iocc: return frame_->iocc;
+      case ExprKind::Nocc: return frame_->record->occurrences(e.field->tag);
+      case ExprKind::Val: return FirstNumber(Text(e.format));
+      case ExprKind::Size: return static_cast<double>(Text(e.format).size());
+      case ExprKind::Instr: {
+        std::string hay = Text(e.format), needle = Text(e.format2);
+        size_t p = hay.find(needle);
+        return p == std::string::npos || needle.empty() ? 0 : static_cast<double>(p + 1);
+      }
+      case ExprKind::Lookup:
+      case ExprKind::Npost: {
+        std::string db = Database(e);
+        std::string key = Text(e.format);
+        if (key.empty()) return 0;
+        Environment::Postings postings = env_.LookupKey(db, key);
+        return static_cast<double>(e.kind == ExprKind::Lookup ? postings.first_mfn : postings.count);
+      }
+      case ExprKind::Neg: return -EvalNumber(*e.kids[0]);
+      case ExprKind::Add: return EvalNumber(*e.kids[0]) + EvalNumber(*e.kids[1]);
+      case ExprKind::Sub: return EvalNumber(*e.kids[0]) - EvalNumber(*e.kids[1]);
+      case ExprKind::Mul: return EvalNumber(*e.kids[0]) * EvalNumber(*e.kids[1]);
+      case ExprKind::Div: {
+        double d = EvalNumber(*e.kids[1]);
+        double n = EvalNumber(*e.kids[0]);
+        return d == 0 ? 0 : n / d;
+      }
+      default:
+        if (e.boolean()) return EvalBool(e) ? 1 : 0;
+        return FirstNumber(EvalText(e));
+    }
+  }
+
+  bool EvalBool(const Expr& e) {
+    Step();
+    switch (e.kind) {
+      case ExprKind::Present: return Present(*e.field);
+      case ExprKind::Absent: return !Present(*e.field);
+      case ExprKind::Not: return !EvalBool(*e.kids[0]);
+      case ExprKind::And: return EvalBool(*e.kids[0]) && EvalBool(*e.kids[1]);
+      case ExprKind::Or: return EvalBool(*e.kids[0]) || EvalBool(*e.kids[1]);
+      case ExprKind::Compare: return Compare(e);
+      default:
+        if (e.numeric()) return EvalNumber(e) != 0;
+        return !EvalText(e).empty();
+    }
+  }
+
+  bool Compare(const Expr& e) {
+    const Expr& a = *e.kids[0];
+    const Expr& b = *e.kids[1];
+    if (a.numeric() && b.numeric() && e.op != CompareOp::Contains) {
+      double x = EvalNumber(a), y = EvalNumber(b);
+      return Holds(e.op, x < y ? -1 : (x > y ? 1 : 0));
+    }
+    std::string x = EvalText(a), y = EvalText(b);
+    if (e.op == CompareOp::Contains) return ContainsIgnoringCase(x, y);
+    return Holds(e.op, CompareBytes(x, y));
+  }
+
+  Environment& env_;
+  const RunOptions& options_;
+  Frame* frame_ = nullptr;
+  Output* out_ = nullptr;
+  Mode mode_ = Mode::Proof;
+  bool upper_ = false;
+  int64_t steps_ = 0;
+  int ref_depth_ = 0;
+  std::vector<std::string_view> values_;
+  std::string scratch_;
+};
+
+}  // namespace
+
+Status RunProgram(const Program& program, const Record& record, Environment& env,
+                  std::string& out, size_t limit, const RunOptions& options) {
+  out.clear();
+  try {
+    Output output(out, limit, options.newline, options.line_width);
+    Interpreter interpreter(env, options);
+    interpreter.Run(program.items, record, output);
+  } catch (const RunError& e) {
+    out.clear();
+    return Status::Error(e.message);
+  }
+  return Status();
+}
+
+}  // namespace isis::pft
