@@ -1,0 +1,231 @@
+#include "ui/qt/form_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+
+#include "ui/qt/cp1252.h"
+#include "ui/qt/widget_look.h"
+
+namespace ui::qt {
+
+// The form's client area: its background colour and picture.
+class FormCanvas : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QPixmap picture;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (picture.isNull()) return;
+    QPainter(this).drawPixmap(0, 0, picture);
+  }
+};
+
+FormWindow::FormWindow(ui::Form& form) : form_(&form), canvas_(new FormCanvas(this)) {
+  setCentralWidget(canvas_);
+  // Build every widget first, then put each in its container: a control may
+  // name a container created after it.
+  for (ui::Control* c : form.controls()) AddView(*c);
+  for (ui::Control* c : form.controls()) {
+    ControlView& view = *views_.at(c);
+    if (view.widget() && view.widget()->parentWidget() != ParentFor(*c)) Reparent(view);
+    view.SyncAll();
+  }
+  menus_ = std::make_unique<MenuBinder>(*menuBar(), form.menu_bar());
+  for (ui::FormProp what : {ui::FormProp::kCaption, ui::FormProp::kBounds, ui::FormProp::kColors,
+                            ui::FormProp::kPicture, ui::FormProp::kEnabled}) {
+    SyncWindow(what);
+  }
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget*, QWidget* now) { OnApplicationFocus(now); });
+  form.AddObserver(this);
+}
+
+FormWindow::~FormWindow() { Detach(); }
+
+void FormWindow::Detach() {
+  if (!form_) return;
+  form_->RemoveObserver(this);
+  form_ = nullptr;
+  for (auto& [control, view] : views_) view->Detach();
+  hide();
+}
+
+QWidget* FormWindow::canvas() const { return canvas_; }
+
+ControlView* FormWindow::ViewOf(const ui::Control& c) const {
+  auto it = views_.find(&c);
+  return it == views_.end() ? nullptr : it->second.get();
+}
+
+QWidget* FormWindow::ParentFor(const ui::Control& c) const {
+  if (c.container()) {
+    ControlView* holder = ViewOf(*c.container());
+    if (holder && holder->content()) return holder->content();
+  }
+  return canvas_;
+}
+
+ControlView& FormWindow::AddView(ui::Control& c) {
+  std::unique_ptr<ControlView> view = MakeView(c, ParentFor(c));
+  ControlView& ref = *view;
+  if (view->widget()) by_widget_.insert(view->widget(), view.get());
+  views_[&c] = std::move(view);
+  return ref;
+}
+
+void FormWindow::Reparent(ControlView& view) {
+  QWidget* widget = view.widget();
+  if (!widget) return;
+  widget->setParent(ParentFor(view.control()));
+  view.Sync(ui::Prop::kBounds);
+  view.Sync(ui::Prop::kVisible);
+  widget->raise();
+}
+
+// A container was shown, hidden or turned to another page: the controls it
+// holds follow (hidden ones stay hidden).
+void FormWindow::SyncContained() {
+  for (auto& [control, view] : views_) {
+    if (control->container()) view->Sync(ui::Prop::kVisible);
+  }
+}
+
+void FormWindow::ControlAdded(ui::Control& c) {
+  ControlView& view = AddView(c);
+  view.SyncAll();
+  if (view.widget()) view.widget()->raise();
+}
+
+// The control's own event may be running (a handler unloading its own
+// element): the view stops at once and is deleted when Qt is back in charge.
+void FormWindow::ControlRemoved(ui::Control& c) {
+  auto it = views_.find(&c);
+  if (it == views_.end()) return;
+  ControlView* view = it->second.release();
+  views_.erase(it);
+  if (view->widget()) by_widget_.remove(view->widget());
+  view->Detach();
+  view->deleteLater();
+}
+
+void FormWindow::ControlChanged(ui::Control& c, ui::Prop what) {
+  ControlView* view = ViewOf(c);
+  if (!view) return;
+  if (what == ui::Prop::kContainer) {
+    Reparent(*view);
+    return;
+  }
+  view->Sync(what);
+  if (view->content() && (what == ui::Prop::kVisible || what == ui::Prop::kCurrentTab ||
+                          what == ui::Prop::kTabs)) {
+    SyncContained();
+  }
+}
+
+void FormWindow::FormChanged(ui::Form&, ui::FormProp what) { SyncWindow(what); }
+
+void FormWindow::SyncWindow(ui::FormProp what) {
+  if (!form_) return;
+  switch (what) {
+    case ui::FormProp::kCaption:
+      setWindowTitle(FromCp1252(form_->caption()));
+      break;
+    case ui::FormProp::kBounds: {
+      resizing_from_model_ = true;
+      move(TwipsToPixels(form_->left()), TwipsToPixels(form_->top()));
+      resize(TwipsToPixels(form_->width()), TwipsToPixels(form_->height()));
+      resizing_from_model_ = false;
+      break;
+    }
+    case ui::FormProp::kVisible:
+      SyncVisibility();
+      break;
+    case ui::FormProp::kEnabled:
+      setEnabled(form_->enabled());
+      break;
+    case ui::FormProp::kColors:
+      ApplyColors(*canvas_, form_->back_color(), std::nullopt);
+      break;
+    case ui::FormProp::kPicture:
+      canvas_->picture = QPixmap(FromCp1252(form_->picture()));
+      canvas_->update();
+      break;
+    case ui::FormProp::kWindowState: {
+      Qt::WindowStates state = Qt::WindowNoState;
+      if (form_->window_state() == ui::WindowState::kMaximized) state = Qt::WindowMaximized;
+      if (form_->window_state() == ui::WindowState::kMinimized) state = Qt::WindowMinimized;
+      setWindowState(state);
+      break;
+    }
+  }
+}
+
+void FormWindow::SyncVisibility() {
+  if (!form_ || !form_->visible()) {
+    hide();
+    return;
+  }
+  const Qt::WindowModality modality = form_->modal() ? Qt::ApplicationModal : Qt::NonModal;
+  if (windowModality() != modality) {
+    hide();  // Qt takes a new modality only while hidden
+    setWindowModality(modality);
+  }
+  SyncWindow(ui::FormProp::kWindowState);
+  show();
+  raise();
+  activateWindow();
+}
+
+void FormWindow::MenuAdded(ui::Menu&) {
+  if (menus_) menus_->EntryAdded();
+}
+
+void FormWindow::MenuChanged(ui::Menu& m, ui::MenuProp what) {
+  if (menus_) menus_->EntryChanged(m, what);
+}
+
+void FormWindow::FocusChanged(ui::Control* c) {
+  ControlView* view = c ? ViewOf(*c) : nullptr;
+  QWidget* widget = view ? view->widget() : nullptr;
+  if (widget && !widget->hasFocus()) widget->setFocus(Qt::OtherFocusReason);
+}
+
+// Focus moving between this window's widgets is the model's focus change;
+// focus leaving for another window is not (no LostFocus, as on Windows).
+void FormWindow::OnApplicationFocus(QWidget* now) {
+  if (!form_ || !now || now->window() != this) return;
+  for (QWidget* w = now; w && w != this; w = w->parentWidget()) {
+    ControlView* view = by_widget_.value(w);
+    if (!view) continue;
+    if (!view->detached()) form_->UserFocus(&view->control());
+    return;
+  }
+}
+
+// Closing asks the model (Unload may be cancelled); the model then hides
+// the window or leaves it.
+void FormWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (form_) form_->UserClose();
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && form_) {
+    form_->UserActivate();
+  }
+}
+
+void FormWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (resizing_from_model_ || !form_ || !isVisible()) return;
+  const int width = PixelsToTwips(this->width());
+  const int height = PixelsToTwips(this->height());
+  if (width != form_->width() || height != form_->height()) form_->UserResize(width, height);
+}
+
+}  // namespace ui::qt
