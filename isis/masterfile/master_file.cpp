@@ -1,34 +1,419 @@
 #include "isis/masterfile/master_file.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "common/find_file.h"
+#include "isis/masterfile/mst_codec.h"
+
 namespace isis {
 
 namespace {
-Status NotYet() { return Status(StatusCode::kIoError, "master file not implemented yet"); }
+
+// First read of a version: most records fit, so one read usually suffices.
+constexpr size_t kFirstRead = 2048;
+// How many pointers layout detection looks at for a first record.
+constexpr int64_t kDetectionPointers = 4 * kXrfPointersPerBlock;
+
+std::string MfnText(int64_t mfn) { return "mfn " + std::to_string(mfn); }
+
+std::string VersionWhere(const std::string& file, int64_t mfn, int64_t position) {
+  return file + ": " + MfnText(mfn) + " at byte " + std::to_string(position);
+}
+
+// The file of `path` + `ext` in any case of its name, or the lower-case name
+// when none exists.
+std::string ResolveFile(const std::string& path, const char* ext) {
+  return FindFileAnyCase(path + ext).value_or(path + ext);
+}
+
+Status WriteNewFile(const std::string& target, const std::string& bytes) {
+  // Written beside the target and renamed over it, so that a crash never
+  // leaves an empty or half-written file under the real name.
+  std::string temp = target + ".new";
+  PosixFile file;
+  Status st = PosixFile::Create(temp, &file);
+  if (st.ok()) st = file.WriteAt(0, bytes.data(), bytes.size());
+  if (st.ok()) st = file.Sync();
+  if (st.ok() && std::rename(temp.c_str(), target.c_str()) != 0) {
+    st = Status(StatusCode::kIoError, "cannot rename " + temp + " to " + target);
+  }
+  if (!st.ok()) std::remove(temp.c_str());
+  return st;
+}
+
 }  // namespace
 
 MasterFile::~MasterFile() = default;
 
-Status MasterFile::Open(const std::string&, OpenMode, std::unique_ptr<MasterFile>*,
-                        MasterFileOptions) {
-  return NotYet();
-}
-Status MasterFile::Create(const std::string&, std::unique_ptr<MasterFile>*, const MstLayout&,
-                          MasterFileOptions) {
-  return NotYet();
-}
-Status MasterFile::Read(int64_t, Record&, RecordLeader*) const { return NotYet(); }
-Status MasterFile::Write(Record&) { return NotYet(); }
-Status MasterFile::WriteAt(const Record&) { return NotYet(); }
-Status MasterFile::Reserve(int64_t*) { return NotYet(); }
-Status MasterFile::Control(ControlRecord*) const { return NotYet(); }
-int64_t MasterFile::NextMfn() const { return 0; }
-Status MasterFile::Count(RecordCounts*) const { return NotYet(); }
-RecordScanner::RecordScanner(const MasterFile& file, int64_t from, int64_t to)
-    : file_(file), next_mfn_(from), last_mfn_(to), status_(NotYet()) {}
-RecordScanner::~RecordScanner() = default;
-bool RecordScanner::Next(Record&) { return false; }
-Status MasterFile::Flush() { return NotYet(); }
+Status MasterFile::Open(const std::string& path, OpenMode mode, std::unique_ptr<MasterFile>* out,
+                        MasterFileOptions options) {
+  if (path.empty()) return Status(StatusCode::kInvalidArgument, "empty database path");
+  std::unique_ptr<MasterFile> mf(new MasterFile());
+  mf->path_ = path;
+  mf->mode_ = mode;
+  mf->options_ = options;
+  std::optional<std::string> mst = FindFileAnyCase(path + ".mst");
+  std::optional<std::string> xrf = FindFileAnyCase(path + ".xrf");
+  if (!mst || !xrf) {
+    return Status(StatusCode::kNoDatabase, path + ": no " + (mst ? ".xrf" : ".mst") + " file");
+  }
+  mf->mst_path_ = *mst;
+  mf->xrf_path_ = *xrf;
+  const bool writable = mode == OpenMode::kReadWrite;
+  Status st = PosixFile::Open(mf->mst_path_, writable, &mf->mst_);
+  if (st.ok()) st = PosixFile::Open(mf->xrf_path_, writable, &mf->xrf_);
+  if (st.ok()) st = mf->mst_.Size(&mf->mst_size_);
+  int64_t xrf_size = 0;
+  if (st.ok()) st = mf->xrf_.Size(&xrf_size);
+  if (!st.ok()) return st;
+  mf->xrf_blocks_ = xrf_size / kMstBlockSize;
 
-class RecordScanner::Buffers {};
+  ControlRecord control;
+  st = mf->ReadControlRecord(&control);
+  if (st.ok()) st = mf->DetectLayout(control);
+  if (!st.ok()) return st;
+  *out = std::move(mf);
+  return Status::Ok();
+}
+
+Status MasterFile::Create(const std::string& path, std::unique_ptr<MasterFile>* out,
+                          const MstLayout& layout, MasterFileOptions options) {
+  if (path.empty()) return Status(StatusCode::kInvalidArgument, "empty database path");
+  ControlRecord control;
+  SetNextFreePosition(kMstControlSize, &control);
+  std::string mst(kMstBlockSize, '\0');
+  EncodeControl(control, reinterpret_cast<unsigned char*>(mst.data()));
+  std::string xrf(kMstBlockSize, '\0');
+  StoreLe(reinterpret_cast<unsigned char*>(xrf.data()), 4, -1);  // block 1, the last
+
+  // The .xrf goes first: until the .mst is replaced too, the old records are
+  // unreachable, which is what an empty database looks like anyway.
+  Status st = WriteNewFile(ResolveFile(path, ".xrf"), xrf);
+  if (st.ok()) st = WriteNewFile(ResolveFile(path, ".mst"), mst);
+  if (!st.ok()) return st;
+  st = Open(path, OpenMode::kReadWrite, out, options);
+  if (st.ok()) (*out)->layout_ = layout;
+  return st;
+}
+
+Status MasterFile::ReadControlRecord(ControlRecord* control) const {
+  unsigned char bytes[kControlBytes];
+  Status st = mst_.ReadExactly(0, bytes, sizeof bytes);
+  if (!st.ok()) {
+    return st.code() == StatusCode::kCorrupt
+               ? Status(StatusCode::kCorrupt, mst_path_ + ": too short for a control record")
+               : st;
+  }
+  DecodeControl(bytes, control);
+  return CheckControl(*control, mst_path_);
+}
+
+Status MasterFile::WriteControlRecord(const ControlRecord& control) {
+  unsigned char bytes[kControlBytes];
+  EncodeControl(control, bytes);
+  return mst_.WriteAt(0, bytes, sizeof bytes);
+}
+
+// The layout is recognised from the first record the .xrf points to: the one
+// layout whose pointer coding reaches a leader that holds that record's MFN
+// and a consistent length, base and field count. A database without records
+// gets the standard layout.
+Status MasterFile::DetectLayout(const ControlRecord& control) {
+  const MstLayout candidates[] = {MstLayout::Standard(), MstLayout::ExtendedLeader(),
+                                  MstLayout::Ffi()};
+  const int64_t last = std::min(control.next_mfn - 1, kDetectionPointers);
+  for (int64_t mfn = 1; mfn <= last; ++mfn) {
+    int32_t raw = 0;
+    Status st = ReadPointer(mfn, &raw);
+    if (!st.ok()) return st;
+    if (raw == 0) continue;
+    for (const MstLayout& layout : candidates) {
+      XrfPointer p = UnpackPointer(layout, raw);
+      if (p.state != XrfPointer::State::kActive && p.state != XrfPointer::State::kDeleted) continue;
+      if (p.position < kMstControlSize) continue;
+      unsigned char bytes[32];
+      size_t got = 0;
+      st = mst_.ReadAt(p.position, bytes, static_cast<size_t>(layout.leader_size), &got);
+      if (!st.ok()) return st;
+      if (got != static_cast<size_t>(layout.leader_size)) continue;
+      RecordLeader leader;
+      DecodeLeader(layout, bytes, &leader);
+      if (CheckLeader(layout, leader, mfn).ok()) {
+        layout_ = layout;
+        return Status::Ok();
+      }
+    }
+    return Status(StatusCode::kCorrupt, mst_path_ + ": " + MfnText(mfn) +
+                                            ": no known master file layout fits its record");
+  }
+  layout_ = MstLayout::Standard();
+  return Status::Ok();
+}
+
+Status MasterFile::ReadPointer(int64_t mfn, int32_t* raw) const {
+  unsigned char bytes[4];
+  size_t got = 0;
+  Status st = xrf_.ReadAt(XrfPointerOffset(mfn), bytes, sizeof bytes, &got);
+  if (!st.ok()) return st;
+  *raw = got == sizeof bytes ? LoadLe(bytes, 4) : 0;  // beyond the .xrf: no record
+  return Status::Ok();
+}
+
+Status MasterFile::Locate(int64_t mfn, XrfPointer* where) const {
+  if (mfn < 1) return Status(StatusCode::kInvalidArgument, MfnText(mfn) + ": below 1");
+  int32_t raw = 0;
+  Status st = ReadPointer(mfn, &raw);
+  if (st.ok()) *where = UnpackPointer(layout_, raw);
+  return st;
+}
+
+Status MasterFile::Read(int64_t mfn, Record& record, RecordLeader* leader) const {
+  record.mfn = mfn;
+  record.fields.clear();
+  if (mfn < 1) return Status(StatusCode::kInvalidArgument, MfnText(mfn) + ": below 1");
+  int32_t raw = 0;
+  Status st = ReadPointer(mfn, &raw);
+  if (!st.ok()) return st;
+  XrfPointer p = UnpackPointer(layout_, raw);
+  if (p.state == XrfPointer::State::kAbsent || p.state == XrfPointer::State::kPurged) {
+    return Status(StatusCode::kNoRecord, path_ + ": " + MfnText(mfn) + ": no record");
+  }
+  return ReadVersion(mfn, p.position, p.state == XrfPointer::State::kDeleted, record, leader);
+}
+
+Status MasterFile::ReadVersion(int64_t mfn, int64_t position, bool deleted_pointer, Record& record,
+                               RecordLeader* leader_out) const {
+  auto where = [&] { return VersionWhere(mst_path_, mfn, position); };
+  if (position < kMstControlSize) {
+    return Status(StatusCode::kCorrupt, where() + ": pointer into the control record");
+  }
+  scratch_.resize(std::max<size_t>(kFirstRead, scratch_.size()));
+  size_t got = 0;
+  Status st = mst_.ReadAt(position, scratch_.data(), kFirstRead, &got);
+  if (!st.ok()) return st;
+  if (got < static_cast<size_t>(layout_.leader_size)) {
+    return Status(StatusCode::kCorrupt, where() + ": beyond the end of the file");
+  }
+  auto* bytes = reinterpret_cast<unsigned char*>(scratch_.data());
+  RecordLeader leader;
+  DecodeLeader(layout_, bytes, &leader);
+  st = CheckLeader(layout_, leader, mfn);
+  if (!st.ok()) return AtPlace(st, where());
+  const auto length = static_cast<size_t>(leader.length);
+  if (length > got) {
+    if (scratch_.size() < length) scratch_.resize(length);
+    size_t rest = 0;
+    st = mst_.ReadAt(position + static_cast<int64_t>(got), scratch_.data() + got, length - got,
+                     &rest);
+    if (!st.ok()) return st;
+    if (got + rest != length) {
+      return Status(StatusCode::kCorrupt, where() + ": cut off by the end of the file");
+    }
+    bytes = reinterpret_cast<unsigned char*>(scratch_.data());
+  }
+  st = DecodeFields(layout_, leader, bytes, &record);
+  if (!st.ok()) return AtPlace(st, where());
+  if (deleted_pointer) record.status = RecordStatus::Deleted;
+  if (leader_out) *leader_out = leader;
+  return Status::Ok();
+}
+
+Status MasterFile::RequireWritable() const {
+  if (mode_ == OpenMode::kReadWrite) return Status::Ok();
+  return Status(StatusCode::kInvalidArgument, path_ + ": opened read-only");
+}
+
+Status MasterFile::Write(Record& record) { return WriteVersion(record, false); }
+
+Status MasterFile::WriteAt(const Record& record) {
+  if (record.mfn < 1) {
+    return Status(StatusCode::kInvalidArgument, MfnText(record.mfn) + ": below 1");
+  }
+  Record copy_mfn_kept = record;  // WriteVersion leaves the MFN as it is when exact
+  return WriteVersion(copy_mfn_kept, true);
+}
+
+Status MasterFile::Reserve(int64_t* mfn) {
+  Status st = RequireWritable();
+  if (!st.ok()) return st;
+  FileLock lock(mst_);
+  if (!lock.status().ok()) return lock.status();
+  ControlRecord control;
+  st = ReadControlRecord(&control);
+  if (!st.ok()) return st;
+  const int64_t reserved = control.next_mfn;
+  ++control.next_mfn;
+  st = WriteControlRecord(control);
+  if (st.ok()) *mfn = reserved;
+  return st;
+}
+
+// A write, in this order, under the .mst's lock:
+//   1. re-read the control record (another process may have written);
+//   2. extend the .xrf when the MFN's pointer lies beyond it (zero pointers:
+//      nothing changes for readers);
+//   3. write the control record with the next free position moved past the
+//      new version (and the next MFN moved on for a new record): the space
+//      and the MFN are now taken, whatever happens next;
+//   4. write the new version at the old free position (padded with zeros to
+//      the end of its block when it extends the file);
+//   5. write the MFN's .xrf pointer: readers now see the new version.
+// Old versions are never overwritten, so a crash before 5 leaves the record as
+// it was (a new MFN reads as absent) and a crash after 5 leaves it written;
+// the bytes of a version that lost its pointer are dead space. Readers take no
+// lock: a pointer they read always reaches a complete version. With
+// options_.sync the version is flushed before its pointer is written and the
+// pointer before the write returns, so that the same holds after power loss.
+Status MasterFile::WriteVersion(Record& record, bool exact) {
+  Status st = RequireWritable();
+  if (!st.ok()) return st;
+  st = EncodeRecord(layout_, record, &encoded_);
+  if (!st.ok()) return st;
+
+  FileLock lock(mst_);
+  if (!lock.status().ok()) return lock.status();
+  ControlRecord control;
+  st = ReadControlRecord(&control);  // 1
+  if (!st.ok()) return st;
+
+  const bool is_new = !exact && (record.mfn < 1 || record.mfn >= control.next_mfn);
+  const int64_t mfn = is_new ? control.next_mfn : record.mfn;
+  if (mfn >= (int64_t{1} << 31) - 1) {
+    return Status(StatusCode::kFull, path_ + ": no MFN left");
+  }
+  // The version starts at the free position, aligned, and moves to the next
+  // block when its leader would cross a block boundary.
+  const int64_t align = layout_.record_alignment;
+  int64_t position = (NextFreePosition(control) + align - 1) / align * align;
+  if (position % kMstBlockSize + layout_.leader_size > kMstBlockSize) {
+    position = (position / kMstBlockSize + 1) * kMstBlockSize;
+  }
+  const int64_t end = position + static_cast<int64_t>(encoded_.size());
+  if ((end - 1) / kMstBlockSize + 1 > layout_.MaxBlocks()) {
+    return Status(StatusCode::kFull, path_ + ": the master file reached " +
+                                         std::to_string(layout_.MaxBlocks() * kMstBlockSize) +
+                                         " bytes, the most its pointers address");
+  }
+  // Bytes in the version's encoding carry the MFN; set it now that it is known.
+  StoreLe(reinterpret_cast<unsigned char*>(encoded_.data()) + layout_.mfn.offset, layout_.mfn.width,
+          mfn);
+
+  st = EnsureXrfHolds(mfn);  // 2
+  if (!st.ok()) return st;
+
+  SetNextFreePosition(end, &control);  // 3
+  if (is_new || mfn >= control.next_mfn) control.next_mfn = mfn + 1;
+  st = WriteControlRecord(control);
+  if (!st.ok()) return st;
+
+  // 4. Keep the .mst a whole number of blocks, as other ISIS software reads
+  // it block by block.
+  if (end > mst_size_) {
+    st = mst_.Size(&mst_size_);
+    if (!st.ok()) return st;
+  }
+  if (end > mst_size_) {
+    const int64_t padded = (end + kMstBlockSize - 1) / kMstBlockSize * kMstBlockSize;
+    encoded_.append(static_cast<size_t>(padded - end), '\0');
+  }
+  st = mst_.WriteAt(position, encoded_.data(), encoded_.size());
+  if (!st.ok()) return st;
+  mst_size_ = std::max(mst_size_, position + static_cast<int64_t>(encoded_.size()));
+  if (options_.sync) {
+    st = mst_.Sync();
+    if (!st.ok()) return st;
+  }
+
+  unsigned char pointer[4];  // 5
+  StoreLe(pointer, 4, PackPointer(layout_, position, record.deleted()));
+  st = xrf_.WriteAt(XrfPointerOffset(mfn), pointer, sizeof pointer);
+  if (st.ok() && options_.sync) st = xrf_.Sync();
+  if (!st.ok()) return st;
+  record.mfn = mfn;
+  return Status::Ok();
+}
+
+// New .xrf blocks are appended after the previous last block's header is
+// made positive, so that at most one block, the last, is ever marked last. A
+// crash in between leaves no block so marked, which readers (going by the
+// file's length) do not need; the next extension writes the mark.
+Status MasterFile::EnsureXrfHolds(int64_t mfn) {
+  const int64_t needed = (mfn - 1) / kXrfPointersPerBlock + 1;
+  if (needed <= xrf_blocks_) return Status::Ok();
+  int64_t size = 0;
+  Status st = xrf_.Size(&size);
+  if (!st.ok()) return st;
+  int64_t have = size / kMstBlockSize;  // a torn last block is rewritten
+  if (needed <= have) {
+    xrf_blocks_ = have;
+    return Status::Ok();
+  }
+  if (have > 0) {
+    unsigned char header[4];
+    StoreLe(header, 4, have);
+    st = xrf_.WriteAt((have - 1) * kMstBlockSize, header, sizeof header);
+    if (!st.ok()) return st;
+  }
+  std::string blocks(static_cast<size_t>((needed - have) * kMstBlockSize), '\0');
+  for (int64_t b = have; b < needed; ++b) {
+    StoreLe(reinterpret_cast<unsigned char*>(blocks.data()) + (b - have) * kMstBlockSize, 4,
+            b + 1 == needed ? -(b + 1) : b + 1);
+  }
+  st = xrf_.WriteAt(have * kMstBlockSize, blocks.data(), blocks.size());
+  if (!st.ok()) return st;
+  xrf_blocks_ = needed;
+  return Status::Ok();
+}
+
+Status MasterFile::Control(ControlRecord* control) const { return ReadControlRecord(control); }
+
+int64_t MasterFile::NextMfn() const {
+  ControlRecord control;
+  return ReadControlRecord(&control).ok() ? control.next_mfn : 0;
+}
+
+Status MasterFile::Count(RecordCounts* counts) const {
+  *counts = RecordCounts();
+  ControlRecord control;
+  Status st = ReadControlRecord(&control);
+  if (!st.ok()) return st;
+  // Whole blocks at a time: 4 bytes per MFN, so even large files read fast.
+  std::string block(static_cast<size_t>(64 * kMstBlockSize), '\0');
+  for (int64_t first = 1; first < control.next_mfn; first += 64 * kXrfPointersPerBlock) {
+    size_t got = 0;
+    st = xrf_.ReadAt((first - 1) / kXrfPointersPerBlock * kMstBlockSize, block.data(), block.size(),
+                     &got);
+    if (!st.ok()) return st;
+    for (int64_t i = 0; i < 64 * kXrfPointersPerBlock; ++i) {
+      const int64_t mfn = first + i;
+      if (mfn >= control.next_mfn) break;
+      const size_t at = static_cast<size_t>((i / kXrfPointersPerBlock) * kMstBlockSize + 4 +
+                                            (i % kXrfPointersPerBlock) * 4);
+      int32_t raw =
+          at + 4 <= got ? LoadLe(reinterpret_cast<const unsigned char*>(block.data()) + at, 4) : 0;
+      switch (UnpackPointer(layout_, raw).state) {
+        case XrfPointer::State::kActive:
+          ++counts->active;
+          break;
+        case XrfPointer::State::kDeleted:
+          ++counts->deleted;
+          break;
+        default:
+          ++counts->absent;
+      }
+    }
+  }
+  return Status::Ok();
+}
+
+Status MasterFile::Flush() {
+  if (mode_ != OpenMode::kReadWrite) return Status::Ok();
+  Status st = mst_.Sync();
+  if (st.ok()) st = xrf_.Sync();
+  return st;
+}
 
 }  // namespace isis

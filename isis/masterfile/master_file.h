@@ -29,6 +29,8 @@
 #include <memory>
 #include <string>
 
+#include "isis/masterfile/file_io.h"
+#include "isis/masterfile/mst_codec.h"
 #include "isis/masterfile/mst_format.h"
 #include "isis/record.h"
 #include "isis/status.h"
@@ -41,29 +43,6 @@ struct MasterFileOptions {
   // fdatasync the record before its pointer moves, and the pointer before the
   // write returns: survives power loss, costs two disk flushes per write.
   bool sync = false;
-};
-
-// The control record as stored (the first 32 bytes of the .mst).
-struct ControlRecord {
-  int64_t next_mfn = 1;     // MFN the next new record gets
-  int32_t next_block = 1;   // last block allocated to the .mst (from 1)
-  int32_t next_offset = 1;  // next free position in that block, counted from 1
-  int32_t mf_type = 0;      // 0 for a user database
-  int32_t rec_count = 0;    // kept as found; unused by this engine
-  int32_t mfcxx1 = 0;       // kept as found
-  int32_t mfcxx2 = 0;       // data-entry lock count of other ISIS software; kept as found
-  int32_t mfcxx3 = 0;       // exclusive-write lock of other ISIS software; kept as found
-};
-
-// The leader of a stored record version, as the engine's leader map gives it.
-struct RecordLeader {
-  int64_t mfn = 0;
-  int32_t length = 0;       // MFRL: leader + directory + data, in bytes
-  int32_t back_block = 0;   // MFBWB: previous version (0 when none)
-  int32_t back_offset = 0;  // MFBWP
-  int32_t base = 0;         // offset of the data from the record's start
-  int32_t field_count = 0;  // NVF
-  int32_t status = 0;       // 0 active, 1 logically deleted
 };
 
 // Records in use, from a scan of the cross-reference file.
@@ -99,6 +78,10 @@ class MasterFile {
   // apart from its mfn. kNoRecord as described above, kInvalidArgument for an
   // MFN below 1, kCorrupt when the pointer or the stored record is damaged.
   Status Read(int64_t mfn, Record& record, RecordLeader* leader = nullptr) const;
+
+  // Where the current version of `mfn` lies, from its cross-reference pointer
+  // (state kAbsent beyond the .xrf). kInvalidArgument for an MFN below 1.
+  Status Locate(int64_t mfn, XrfPointer* where) const;
 
   // Writes `record`. An MFN from 1 to below the next MFN updates that record
   // (a reserved MFN gets its first version); an MFN of 0 or from the next MFN
@@ -140,12 +123,29 @@ class MasterFile {
   friend class RecordScanner;
   MasterFile() = default;
 
+  Status DetectLayout(const ControlRecord& control);
+  Status ReadPointer(int64_t mfn, int32_t* raw) const;
+  // Reads and checks the version of `mfn` at `position`.
+  Status ReadVersion(int64_t mfn, int64_t position, bool deleted_pointer, Record& record,
+                     RecordLeader* leader) const;
+  Status ReadControlRecord(ControlRecord* control) const;
+  Status WriteControlRecord(const ControlRecord& control);
+  // Writes the encoded version of `record` under the lock; `exact` keeps
+  // record.mfn (WriteAt), otherwise a new record takes the next MFN.
+  Status WriteVersion(Record& record, bool exact);
+  // Makes the .xrf long enough to hold the pointer of `mfn`.
+  Status EnsureXrfHolds(int64_t mfn);
+  Status RequireWritable() const;
+
   std::string path_, mst_path_, xrf_path_;
   MstLayout layout_;
   OpenMode mode_ = OpenMode::kReadOnly;
   MasterFileOptions options_;
-  int mst_fd_ = -1;
-  int xrf_fd_ = -1;
+  PosixFile mst_, xrf_;
+  int64_t mst_size_ = 0;         // known lower bound of the .mst's length (files only grow)
+  int64_t xrf_blocks_ = 0;       // known lower bound of the .xrf's blocks
+  mutable std::string scratch_;  // read buffer, reused between reads
+  std::string encoded_;          // write buffer, reused between writes
 };
 
 // Reads the readable records (active or deleted) of a master file with MFNs

@@ -38,9 +38,10 @@
 //     FFI:                       block * 256 + flags * 64 + offset / 8
 // where flags (1 = inverted-file update pending, 2 = new record) concern
 // other software's inverted files and are ignored on reading and written 0.
-// A negative pointer marks a logically deleted record (its absolute value
-// still locates it); -2048 (block -1, offset 0) a physically deleted one;
-// 0 an MFN that holds no record.
+// The block number is signed: a negative block marks a logically deleted
+// record, whose version is still found at the block's absolute value and the
+// offset; block -1 with offset 0 marks a physically deleted record; a zero
+// pointer an MFN that holds no record.
 #pragma once
 
 #include <cstdint>
@@ -89,6 +90,29 @@ struct MstLayout {
 
   // Largest block number a pointer can address (pointers are positive int32).
   int64_t MaxBlocks() const { return (int64_t{1} << (31 - xrf_low_bits)) - 1; }
+};
+
+// The control record as stored (the first 32 bytes of the .mst).
+struct ControlRecord {
+  int64_t next_mfn = 1;     // MFN the next new record gets
+  int32_t next_block = 1;   // last block allocated to the .mst (from 1)
+  int32_t next_offset = 1;  // next free position in that block, counted from 1
+  int32_t mf_type = 0;      // 0 for a user database
+  int32_t rec_count = 0;    // kept as found; unused by this engine
+  int32_t mfcxx1 = 0;       // kept as found
+  int32_t mfcxx2 = 0;       // data-entry lock count of other ISIS software; kept as found
+  int32_t mfcxx3 = 0;       // exclusive-write lock of other ISIS software; kept as found
+};
+
+// The leader of a stored record version, as the engine's leader map gives it.
+struct RecordLeader {
+  int64_t mfn = 0;
+  int32_t length = 0;       // MFRL: leader + directory + data, in bytes
+  int32_t back_block = 0;   // MFBWB: previous version (0 when none)
+  int32_t back_offset = 0;  // MFBWP
+  int32_t base = 0;         // offset of the data from the record's start
+  int32_t field_count = 0;  // NVF
+  int32_t status = 0;       // 0 active, 1 logically deleted
 };
 
 }  // namespace isis

@@ -1,0 +1,119 @@
+#include "isis/masterfile/file_io.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace isis {
+
+PosixFile::~PosixFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+PosixFile::PosixFile(PosixFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+Status PosixFile::Error(const char* what) const {
+  int err = errno;
+  return Status(StatusCode::kIoError, std::string(what) + " " + path_ + ": " + std::strerror(err));
+}
+
+Status PosixFile::Open(const std::string& path, bool writable, PosixFile* file) {
+  PosixFile f;
+  f.path_ = path;
+  f.fd_ = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (f.fd_ < 0) {
+    if (errno == ENOENT) return Status(StatusCode::kNoDatabase, "no file " + path);
+    return f.Error("cannot open");
+  }
+  *file = std::move(f);
+  return Status::Ok();
+}
+
+Status PosixFile::Create(const std::string& path, PosixFile* file) {
+  PosixFile f;
+  f.path_ = path;
+  f.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (f.fd_ < 0) return f.Error("cannot create");
+  *file = std::move(f);
+  return Status::Ok();
+}
+
+Status PosixFile::ReadAt(int64_t offset, void* data, size_t size, size_t* got) const {
+  auto* p = static_cast<char*>(data);
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pread(fd_, p + done, size - done, offset + static_cast<int64_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Error("cannot read");
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  *got = done;
+  return Status::Ok();
+}
+
+Status PosixFile::ReadExactly(int64_t offset, void* data, size_t size) const {
+  size_t got = 0;
+  Status st = ReadAt(offset, data, size, &got);
+  if (!st.ok()) return st;
+  if (got != size) {
+    return Status(StatusCode::kCorrupt, path_ + " ends at byte " + std::to_string(offset + got) +
+                                            ", before byte " +
+                                            std::to_string(offset + static_cast<int64_t>(size)));
+  }
+  return Status::Ok();
+}
+
+Status PosixFile::WriteAt(int64_t offset, const void* data, size_t size) {
+  const auto* p = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pwrite(fd_, p + done, size - done, offset + static_cast<int64_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Error("cannot write");
+    }
+    done += static_cast<size_t>(n);
+  }
+  return Status::Ok();
+}
+
+Status PosixFile::Size(int64_t* size) const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return Error("cannot stat");
+  *size = st.st_size;
+  return Status::Ok();
+}
+
+Status PosixFile::Sync() {
+  if (::fdatasync(fd_) != 0) return Error("cannot sync");
+  return Status::Ok();
+}
+
+Status PosixFile::Lock() {
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR) return Error("cannot lock");
+  }
+  return Status::Ok();
+}
+
+void PosixFile::Unlock() { ::flock(fd_, LOCK_UN); }
+
+}  // namespace isis
