@@ -284,7 +284,6 @@ class Parser {
     Parser inner(text, found_folder, options_, include_depth_ + 1);
     inner.in_group_ = in_group_;
     inner.group_fields_ = group_fields_;
-    inner.ref_depth_ = ref_depth_;
     inner.depth_ = depth_ + 1;  // the included items nest inside this list
     node.kind = NodeKind::Sequence;
     try {
@@ -342,7 +341,7 @@ class Parser {
     size_t tag_pos = pos_;
     f->tag = ReadInt();
     if (f->tag > 99999) Fail(tag_pos, "tag out of range");
-    if (group_fields_ && ref_depth_ == 0) group_fields_->push_back(f.get());
+    if (group_fields_) group_fields_->push_back(f.get());
     bool changed = true;
     while (changed) {
       changed = false;
@@ -412,8 +411,9 @@ class Parser {
       pos_ += 4;
       return kLastOccurrence;
     }
+    size_t start = pos_;
     int v = ReadInt();
-    if (v < 1) Fail("occurrences count from 1");
+    if (v < 1) Fail(start, "occurrences count from 1");
     return v;
   }
 
@@ -725,7 +725,6 @@ class Parser {
       e->kids.push_back(ParseSum());
       comma();
       // The format of a ref runs on another record, where groups may start afresh.
-      ++ref_depth_;
       bool saved_in_group = in_group_;
       in_group_ = false;
       auto* saved_fields = group_fields_;
@@ -733,7 +732,6 @@ class Parser {
       ParseFormatArg(e->format, false);
       group_fields_ = saved_fields;
       in_group_ = saved_in_group;
-      --ref_depth_;
       close();
     } else if (w == "f") {
       e = Make(ExprKind::F);
@@ -778,7 +776,6 @@ class Parser {
   int depth_ = 0;
   bool in_group_ = false;
   std::vector<const FieldSelector*>* group_fields_ = nullptr;
-  int ref_depth_ = 0;
   int backtracks_ = 0;
   // Parenthesised conditions are parsed twice at worst; this bounds the work
   // that nested parentheses could otherwise multiply.
