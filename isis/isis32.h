@@ -13,10 +13,10 @@
 //   the case of their names.
 // - A negative result is an error (codes below); nothing else is reported and
 //   no exception leaves these functions. A failed call leaves the buffer and
-//   the files as they were.
+//   the files as they were (IsisRecRead excepted, see there).
 // - Output buffers: the text is cut to `size` - 1 bytes and NUL-terminated; the
 //   result is the number of bytes written before the NUL. A null buffer or a
-//   size below 1 writes nothing.
+//   size below 1 gives ISIS_ERR_ARGUMENT.
 // - Not thread-safe: one thread calls the engine (several processes may share
 //   a database; the files are locked around each write).
 #pragma once
@@ -36,6 +36,7 @@ inline constexpr int32_t ISIS_ERR_FORMAT = -105;     // display format or FST do
 inline constexpr int32_t ISIS_ERR_SEARCH = -106;     // malformed search expression
 inline constexpr int32_t ISIS_ERR_NO_IF = -107;      // no inverted file open in the space
 inline constexpr int32_t ISIS_ERR_NO_ISO = -108;     // no ISO input/output open in the space
+inline constexpr int32_t ISIS_ERR_TOO_LARGE = -109;  // record longer than the master file holds
 inline constexpr int32_t ISIS_ERR_UPDATE = -503;     // field update or dump text rejected
 inline constexpr int32_t ISIS_TRM_END = -701;        // no term at or after the key
 inline constexpr int32_t ISIS_TRM_NEXT = -702;       // key absent; the following term was left
@@ -56,16 +57,18 @@ struct IsisRecLeader {
   int32_t status;       // 0 active, 1 logically deleted
 };
 
-// Control record of the master file (IsisRecControlMap); the 2nd integer is
-// the next MFN to be assigned (1 for an empty database).
+// Control record of the master file (IsisRecControlMap), as stored; the 2nd
+// integer is the next MFN to be assigned (1 for an empty database).
 struct IsisRecControl {
   int32_t ctlmfn;  // always 0
   int32_t nxtmfn;  // next MFN to be assigned
-  int32_t nxtmfb;  // block of the next free position in the .mst
-  int32_t nxtmfp;  // offset in that block
+  int32_t nxtmfb;  // last block allocated to the .mst
+  int32_t nxtmfp;  // next free position in that block
   int32_t mftype;  // 0: user database
-  int32_t reccnt;  // active records
-  int32_t delcnt;  // logically deleted records
+  int32_t reccnt;  // as found in the file; not kept up to date
+  int32_t mfcxx1;
+  int32_t mfcxx2;  // lock counters of other ISIS software, as found
+  int32_t mfcxx3;
 };
 
 // Term record of IsisTrmReadMap / IsisTrmReadNext: led by the 31-byte key,
@@ -128,11 +131,12 @@ int32_t IsisRecUnlock(int32_t space, int32_t mfn);
 
 // --- The record buffer ---------------------------------------------------
 // Reads `mfn` into the buffer (deleted records too; see the leader's status).
+// On an error the buffer is left empty (MFN 0), never holding another record.
 int32_t IsisRecRead(int32_t space, int32_t rec, int32_t mfn);
 int32_t IsisRecLeaderMap(int32_t space, int32_t rec, IsisRecLeader* leader);
 int32_t IsisRecControlMap(int32_t space, IsisRecControl* control);
-// An empty buffer holding the next MFN, reserved at once: the result is that
-// MFN. IsisRecControlMap and IsisRecMfn give it before the first write.
+// An empty buffer holding the next MFN, reserved at once (0, or an error).
+// IsisRecControlMap and IsisRecMfn give that MFN before the first write.
 int32_t IsisRecNew(int32_t space, int32_t rec);
 // An empty buffer without MFN: IsisRecWrite gives it the next one.
 int32_t IsisRecDummy(int32_t space, int32_t rec);

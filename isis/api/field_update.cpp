@@ -42,14 +42,14 @@ std::optional<std::vector<Command>> Parse(std::string_view text) {
     if (letter == 'd') {
       if (pos < text.size() && text[pos] == '*') {
         ++pos;
-        commands.push_back({Op::DeleteAll});
+        commands.push_back({Op::DeleteAll, 0, {}});
       } else if (pos < text.size() && text[pos] == '.') {
         ++pos;
-        commands.push_back({Op::MarkDeleted});
+        commands.push_back({Op::MarkDeleted, 0, {}});
       } else {
         std::optional<int> tag = ReadTag(text, pos);
         if (!tag) return std::nullopt;
-        commands.push_back({Op::DeleteTag, *tag});
+        commands.push_back({Op::DeleteTag, *tag, {}});
       }
     } else if (letter == 'a') {
       std::optional<int> tag = ReadTag(text, pos);

@@ -1,0 +1,20 @@
+// The message boxes of the database access layer. The layer does not know the
+// form runtime: a program connects the sink to its dialogs (a modal message
+// box with the text); tests capture the texts. Texts are CP1252.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+using MessageSink = std::function<void(const std::string& text)>;
+
+// Replaces the sink; an empty function restores the default, which writes
+// each text as a line on stderr.
+void SetMessageSink(MessageSink sink);
+
+// Delivers `text` to the sink. A sink that throws is ignored.
+void ShowMessage(const std::string& text);
+
+}  // namespace engine

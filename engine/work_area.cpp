@@ -1,0 +1,79 @@
+#include "engine/work_area.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "common/text.h"
+#include "engine/messages.h"
+
+namespace engine {
+
+int32_t EngineApp = 0;
+int32_t LastRc = 0;
+int32_t CurrentMfn = 0;
+std::vector<WorkArea> WorkAreas;
+WorkArea BibArea, LoansArea, UsersArea, SpecArea, AuthArea, ImportArea;
+
+LayerOptions CompanionOptions() { return {17, true, false}; }
+
+LayerOptions& Options() {
+  static LayerOptions options;
+  return options;
+}
+
+void StartEngine(int n) {
+  EngineApp = IsisAppNew();
+  LastRc = IsisAppDebug(EngineApp, Options().debug_flags);
+  WorkAreas.resize(static_cast<size_t>(std::max(n, 0)) + 1);
+  for (WorkArea& area : WorkAreas) area.space = IsisSpaNew(EngineApp);
+}
+
+void StopEngine() {
+  for (WorkArea& area : WorkAreas) LastRc = IsisSpaDelete(area.space);
+  LastRc = IsisAppDelete(EngineApp);
+}
+
+namespace {
+
+// folder + name without a final ".mst" in any case.
+std::string DatabasePath(const WorkArea& area) {
+  std::string path = area.path();
+  if (path.size() >= 4) {
+    std::string ending = path.substr(path.size() - 4);
+    std::transform(ending.begin(), ending.end(), ending.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ending == ".mst") path.resize(path.size() - 4);
+  }
+  return path;
+}
+
+}  // namespace
+
+bool OpenDatabase(WorkArea& area) {
+  const std::string path = DatabasePath(area);
+  LastRc = IsisSpaMf(area.space, path.c_str());
+  if (LastRc != 0) {
+    ShowMessage("No existe la base de datos " + path);
+    return false;
+  }
+  LastRc = IsisSpaIf(area.space, path.c_str());
+  LastRc = IsisSpaFst(area.space, ("@" + path + ".FST").c_str());
+  LastRc = IsisSpaPft(area.space, ("@" + path).c_str());
+  return true;
+}
+
+bool OpenDatabase(const std::string& path) {
+  if (WorkAreas.empty()) return false;
+  WorkAreas[0].folder = FolderOf(path);
+  WorkAreas[0].name = FileNameOf(path);
+  return OpenDatabase(WorkAreas[0]);
+}
+
+void LoadDisplayFormat(WorkArea& area, const std::string& file) {
+  LastRc = IsisSpaPft(area.space, "");
+  LastRc = IsisSpaPft(area.space, ("@" + file).c_str());
+}
+
+void ForceUnlockDatabase(WorkArea& area) { LastRc = IsisSpaMfUnlockForce(area.space); }
+
+}  // namespace engine

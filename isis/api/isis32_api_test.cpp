@@ -1,0 +1,196 @@
+// The handle layer on real databases made in temporary folders.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "isis/api/dump_form.h"
+#include "isis/isis32.h"
+#include "testing/testsupport.h"
+
+namespace {
+
+class Isis32Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app_ = IsisAppNew();
+    space_ = IsisSpaNew(app_);
+    path_ = dir_.file("test");
+    ASSERT_EQ(IsisSpaMf(space_, path_.c_str()), ISIS_ERR_NOT_FOUND);
+    ASSERT_EQ(IsisSpaMfCreate(space_), 0);
+  }
+  void TearDown() override { IsisAppDelete(app_); }
+
+  // Writes a new record with the fields of a dump text; its MFN.
+  int32_t WriteNew(const std::string& dump) {
+    EXPECT_EQ(IsisRecNew(space_, 0), 0);
+    EXPECT_EQ(IsisRecUpdate(space_, 0, dump.c_str()), 0);
+    EXPECT_EQ(IsisRecWrite(space_, 0), 0);
+    return IsisRecMfn(space_, 0);
+  }
+
+  std::string Dump(int32_t size = ISIS_DUMP_SIZE) {
+    std::string buffer(static_cast<size_t>(size), '\0');
+    const int32_t n = IsisRecDump(space_, 0, buffer.data(), size);
+    return n < 0 ? "error" : buffer.substr(0, static_cast<size_t>(n));
+  }
+
+  testsupport::TempDir dir_;
+  int32_t app_ = 0;
+  int32_t space_ = 0;
+  std::string path_;
+};
+
+TEST_F(Isis32Test, HandlesAreChecked) {
+  char buffer[10];
+  EXPECT_EQ(IsisSpaNew(999999), ISIS_ERR_HANDLE);
+  EXPECT_EQ(IsisRecRead(999999, 0, 1), ISIS_ERR_HANDLE);
+  EXPECT_EQ(IsisRecRead(space_, 1, 1), ISIS_ERR_ARGUMENT);
+  EXPECT_EQ(IsisRecField(space_, 0, 1, 1, nullptr, 10), ISIS_ERR_ARGUMENT);
+  EXPECT_EQ(IsisRecField(space_, 0, 1, 1, buffer, 0), ISIS_ERR_ARGUMENT);
+  EXPECT_EQ(IsisRecFieldUpdate(space_, 0, nullptr), ISIS_ERR_ARGUMENT);
+  const int32_t other = IsisSpaNew(app_);
+  EXPECT_EQ(IsisRecNew(other, 0), ISIS_ERR_NO_DB);
+  EXPECT_EQ(IsisAppDelete(app_), 0);
+  EXPECT_EQ(IsisRecMfn(space_, 0), ISIS_ERR_HANDLE);  // spaces go with their application
+  app_ = IsisAppNew();
+}
+
+TEST_F(Isis32Test, NewRecordTakesItsMfnBeforeTheWrite) {
+  IsisRecControl control{};
+  ASSERT_EQ(IsisRecControlMap(space_, &control), 0);
+  EXPECT_EQ(control.nxtmfn, 1);
+  ASSERT_EQ(IsisRecNew(space_, 0), 0);
+  EXPECT_EQ(IsisRecMfn(space_, 0), 1);
+  ASSERT_EQ(IsisRecControlMap(space_, &control), 0);
+  EXPECT_EQ(control.nxtmfn, 2);
+  EXPECT_EQ(IsisRecRead(space_, 0, 1), ISIS_ERR_NO_RECORD);  // reserved, never written
+  EXPECT_EQ(IsisRecMfn(space_, 0), 0);
+  EXPECT_EQ(IsisRecRead(space_, 0, 5), ISIS_ERR_NO_RECORD);
+
+  // A dummy record gets the next MFN when written.
+  ASSERT_EQ(IsisRecDummy(space_, 0), 0);
+  ASSERT_EQ(IsisRecFieldUpdate(space_, 0, "a10|x|"), 0);
+  ASSERT_EQ(IsisRecWrite(space_, 0), 0);
+  EXPECT_EQ(IsisRecMfn(space_, 0), 2);
+}
+
+TEST_F(Isis32Test, ReadGivesFieldsSubfieldsAndLeader) {
+  const int32_t mfn = WriteNew(
+      "<245>^aCien a\xA4os^bnovela^cGarc\xA1"
+      "a</245>\n<650>UNO</650>\n"
+      "<650>DOS</650>\n");
+  ASSERT_EQ(IsisRecDummy(space_, 0), 0);
+  ASSERT_EQ(IsisRecRead(space_, 0, mfn), 0);
+  IsisRecLeader leader{};
+  ASSERT_EQ(IsisRecLeaderMap(space_, 0, &leader), 0);
+  EXPECT_EQ(leader.mfn, mfn);
+  EXPECT_EQ(leader.fields, 3);
+  EXPECT_EQ(leader.status, 0);
+  EXPECT_EQ(leader.base, 18 + 3 * 6);
+
+  char buffer[ISIS_FIELD_SIZE];
+  EXPECT_EQ(IsisRecFieldOcc(space_, 0, 650), 2);
+  EXPECT_EQ(IsisRecField(space_, 0, 650, 2, buffer, sizeof buffer), 3);
+  EXPECT_STREQ(buffer, "DOS");
+  EXPECT_EQ(IsisRecField(space_, 0, 650, 3, buffer, sizeof buffer), 0);
+  EXPECT_EQ(IsisRecSubField(space_, 0, 245, 1, 'B', buffer, sizeof buffer), 6);
+  EXPECT_STREQ(buffer, "novela");
+  EXPECT_EQ(IsisRecSubField(space_, 0, 245, 1, 'x', buffer, sizeof buffer), 0);
+  // Cut to the buffer, NUL-terminated, never beyond it.
+  char small[5] = {'#', '#', '#', '#', '#'};
+  EXPECT_EQ(IsisRecField(space_, 0, 245, 1, small, 4), 3);
+  EXPECT_STREQ(small, "^aC");
+  EXPECT_EQ(small[4], '#');
+}
+
+TEST_F(Isis32Test, FieldUpdateRejectsMalformedTextAndChangesNothing) {
+  WriteNew("<1>one</1>\n");
+  ASSERT_EQ(IsisRecRead(space_, 0, 1), 0);
+  const std::string before = Dump();
+  for (const char* text : {"a2|two", "x", "d", "a2\xDEtwo\xDEthree\xDE", "a2|ok|d.zz"}) {
+    EXPECT_EQ(IsisRecFieldUpdate(space_, 0, text), ISIS_ERR_UPDATE) << text;
+    EXPECT_EQ(Dump(), before) << text;
+  }
+  EXPECT_EQ(IsisRecFieldUpdate(space_, 0, "d1a2|two|a2|2|"), 0);
+  EXPECT_EQ(Dump(), "<2>two</2>\n<2>2</2>\n");
+  EXPECT_EQ(IsisRecUpdate(space_, 0, "<1>open"), ISIS_ERR_UPDATE);
+  EXPECT_EQ(Dump(), "<2>two</2>\n<2>2</2>\n");
+}
+
+TEST_F(Isis32Test, DumpAndUpdateRoundTripThroughTheFiles) {
+  // Random records with delimiters, markup and line breaks survive a write, a
+  // read, a dump and an update into another record.
+  std::mt19937 rng(7);
+  const std::string pieces[] = {"^a",   "<",    ">",     "&",    "\r\n", "\n",    "|",
+                                "\xDE", "\xB7", "</10>", "&lt;", " ",    "texto", "\xA4"};
+  for (int round = 0; round < 50; ++round) {
+    std::string dump;
+    const int fields = 1 + static_cast<int>(rng() % 6);
+    std::vector<isis::Field> expected;
+    for (int f = 0; f < fields; ++f) {
+      std::string value;
+      for (int p = static_cast<int>(rng() % 8); p >= 0; --p) value += pieces[rng() % 14];
+      expected.push_back({10 + static_cast<int>(rng() % 3), value});
+    }
+    const int32_t mfn = WriteNew(isis::DumpFields(expected));
+    ASSERT_EQ(IsisRecRead(space_, 0, mfn), 0);
+    const std::string stored = Dump();
+    EXPECT_EQ(stored, isis::DumpFields(expected));
+    ASSERT_EQ(IsisRecNew(space_, 0), 0);
+    ASSERT_EQ(IsisRecUpdate(space_, 0, stored.c_str()), 0);
+    EXPECT_EQ(Dump(), stored);
+  }
+}
+
+TEST_F(Isis32Test, LongOutputIsCutNeverOverflowed) {
+  const std::string big(ISIS_FIELD_SIZE + 100, 'x');
+  WriteNew("<1>" + big + "</1>\n<2>" + big + "</2>\n<3>" + big + "</3>\n<4>" + big + "</4>\n");
+  ASSERT_EQ(IsisRecRead(space_, 0, 1), 0);
+  std::string field(ISIS_FIELD_SIZE + 1, '#');
+  EXPECT_EQ(IsisRecField(space_, 0, 1, 1, field.data(), ISIS_FIELD_SIZE), ISIS_FIELD_SIZE - 1);
+  EXPECT_EQ(field[ISIS_FIELD_SIZE - 1], '\0');
+  EXPECT_EQ(field[ISIS_FIELD_SIZE], '#');
+  // A dump that does not fit is cut after the last whole field, so that it
+  // still goes back into a record.
+  const std::string cut = Dump(2 * ISIS_FIELD_SIZE + 100);
+  EXPECT_EQ(cut, "<1>" + big + "</1>\n");
+  EXPECT_EQ(Dump(20), "<1>" + big.substr(0, 16));
+  ASSERT_EQ(IsisSpaPft(space_, "v1,v2,v3,v4"), 0);
+  std::string out(ISIS_DUMP_SIZE, '\0');
+  EXPECT_EQ(IsisRecFormat(space_, 0, out.data(), 100), 99);
+}
+
+TEST_F(Isis32Test, DeleteAndUndeleteKeepTheFields) {
+  const int32_t mfn = WriteNew("<1>one</1>\n");
+  ASSERT_EQ(IsisRecRead(space_, 0, mfn), 0);
+  ASSERT_EQ(IsisRecFieldUpdate(space_, 0, "d."), 0);
+  ASSERT_EQ(IsisRecWrite(space_, 0), 0);
+  ASSERT_EQ(IsisRecRead(space_, 0, mfn), 0);
+  IsisRecLeader leader{};
+  IsisRecLeaderMap(space_, 0, &leader);
+  EXPECT_EQ(leader.status, 1);
+  EXPECT_EQ(Dump(), "<1>one</1>\n");
+  ASSERT_EQ(IsisRecUndelete(space_, 0), 0);
+  ASSERT_EQ(IsisRecWrite(space_, 0), 0);
+  ASSERT_EQ(IsisRecRead(space_, 0, mfn), 0);
+  IsisRecLeaderMap(space_, 0, &leader);
+  EXPECT_EQ(leader.status, 0);
+}
+
+TEST_F(Isis32Test, FilesAreFoundWhateverTheirCase) {
+  testsupport::WriteFileBytes(dir_.path() / "TEST.PFT", "'<'v1'>'");
+  WriteNew("<1>one</1>\n");
+  const int32_t other = IsisSpaNew(app_);
+  const std::string upper = dir_.path().string() + "/TEST.Mst";
+  ASSERT_EQ(IsisSpaMf(other, upper.c_str()), 0);
+  ASSERT_EQ(IsisSpaPft(other, ("@" + dir_.path().string() + "\\test").c_str()), 0);
+  ASSERT_EQ(IsisRecRead(other, 0, 1), 0);
+  char out[100];
+  EXPECT_EQ(IsisRecFormat(other, 0, out, sizeof out), 5);
+  EXPECT_STREQ(out, "<one>");
+  EXPECT_EQ(IsisSpaPft(other, "v1,,,(("), ISIS_ERR_FORMAT);
+  EXPECT_EQ(IsisRecFormat(other, 0, out, sizeof out), ISIS_ERR_FORMAT);
+}
+
+}  // namespace

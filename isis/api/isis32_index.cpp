@@ -1,0 +1,232 @@
+// The inverted file of a space: opening, record updates, terms, search and
+// the full inversion.
+#include <algorithm>
+#include <cstring>
+
+#include "isis/api/environment.h"
+#include "isis/api/handle_support.h"
+#include "isis/api/paths.h"
+#include "isis/index/search.h"
+
+using isis::api::Guard;
+using isis::api::Registry;
+using isis::api::Space;
+using isis::api::WithBuffer;
+using isis::api::WithIndex;
+using isis::api::WithMaster;
+using isis::api::WithSpace;
+
+namespace isis::api {
+
+int32_t IndexCode(int64_t code) {
+  switch (code) {
+    case index::kLocked:
+      return ISIS_ERR_LOCKED;
+    case index::kIfError:
+      return ISIS_ERR_IO;
+    case index::kFstError:
+      return ISIS_ERR_FORMAT;
+    case index::kSearchSyntax:
+      return ISIS_ERR_SEARCH;
+    case index::kNoTermAfter:
+      return ISIS_TRM_END;
+    case index::kTermAbsent:
+      return ISIS_TRM_NEXT;
+  }
+  if (code < 0) return ISIS_ERR_IO;
+  return static_cast<int32_t>(std::min<int64_t>(code, INT32_MAX));
+}
+
+namespace {
+
+// The key of a term record: up to its NUL or its 31 bytes, trailing blanks
+// dropped.
+std::string KeyOf(const IsisTrmRead& term) {
+  std::string key(term.key, strnlen(term.key, ISIS_KEY_SIZE));
+  key.erase(key.find_last_not_of(' ') + 1);
+  return key;
+}
+
+// Leaves `text` in the term record, padded with blanks.
+void PutKey(IsisTrmRead& term, std::string_view text) {
+  std::memset(term.key, ' ', ISIS_KEY_SIZE);
+  std::memcpy(term.key, text.data(), std::min<size_t>(text.size(), ISIS_KEY_SIZE));
+  term.nul = '\0';
+}
+
+int32_t Answer(Space& s, const index::TermRead& read, IsisTrmRead& term) {
+  const int32_t code = IndexCode(read.code);
+  if (read.code == index::kNoTermAfter || read.code == index::kIfError) {
+    s.last_term.clear();
+  } else {
+    s.last_term = read.term;
+    PutKey(term, read.term);
+  }
+  term.postings = code >= 0 ? code : 0;
+  return code;
+}
+
+// The FST of the space, read afresh.
+int32_t LoadFst(Space& s, index::KeyExtractor& extractor) {
+  if (s.fst.empty()) return ISIS_ERR_FORMAT;
+  std::string error;
+  return IndexCode(index::KeyExtractor::Load(s.fst, s.path, &extractor, &error));
+}
+
+}  // namespace
+
+pft::Environment::Postings SpaceEnvironment::LookupKey(std::string_view db, std::string_view key) {
+  const index::InvertedFile* inv = Index(db);
+  if (inv == nullptr) return {};
+  const index::TermRead read = inv->Read(key);
+  if (read.code <= 0) return {};
+  const std::vector<index::Posting> postings = inv->Postings(read.term);
+  if (postings.empty()) return {};
+  return {postings.front().mfn, read.code};
+}
+
+}  // namespace isis::api
+
+extern "C" {
+
+int32_t IsisSpaIf(int32_t space, const char* path) {
+  return WithSpace(space, [&](Space& s) -> int32_t {
+    if (path == nullptr || *path == '\0') return ISIS_ERR_ARGUMENT;
+    s.builder.reset();
+    s.inv.reset();
+    s.last_term.clear();
+    std::string error;
+    s.inv = isis::index::InvertedFile::Open(isis::api::DatabasePath(path), &error);
+    return s.inv ? ISIS_OK : ISIS_ERR_IO;
+  });
+}
+
+int32_t IsisSpaIfCreate(int32_t space) {
+  return WithSpace(space, [&](Space& s) -> int32_t {
+    if (s.path.empty()) return ISIS_ERR_NO_DB;
+    if (!s.inv) {
+      std::string error;
+      s.inv = isis::index::InvertedFile::Open(s.path, &error);
+      if (!s.inv) return ISIS_ERR_IO;
+    }
+    s.last_term.clear();
+    return isis::api::IndexCode(s.inv->Clear());
+  });
+}
+
+int32_t IsisRecIfUpdate(int32_t space, int32_t mfn) {
+  return WithSpace(space, [&](Space& s) -> int32_t {
+    if (!s.mf) return ISIS_ERR_NO_DB;
+    if (!s.inv) return ISIS_ERR_NO_IF;
+    isis::Record record;
+    if (isis::Status st = s.mf->Read(mfn, record); !st.ok()) return isis::api::ResultCode(st);
+    isis::index::KeyExtractor extractor;
+    if (int32_t rc = isis::api::LoadFst(s, extractor); rc < 0) return rc;
+    return isis::api::IndexCode(
+        s.inv->Update(static_cast<uint32_t>(mfn), extractor.Extract(record, *s.env)));
+  });
+}
+
+int32_t IsisTrmReadMap(int32_t space, int32_t rec, IsisTrmRead* term) {
+  if (rec != 0 || term == nullptr) return ISIS_ERR_ARGUMENT;
+  return WithIndex(space, [&](Space& s) {
+    return isis::api::Answer(s, s.inv->Read(isis::api::KeyOf(*term)), *term);
+  });
+}
+
+int32_t IsisTrmReadNext(int32_t space, int32_t rec, IsisTrmRead* term) {
+  if (rec != 0 || term == nullptr) return ISIS_ERR_ARGUMENT;
+  return WithIndex(space, [&](Space& s) -> int32_t {
+    if (s.last_term.empty()) return ISIS_TRM_END;
+    return isis::api::Answer(s, s.inv->Next(s.last_term), *term);
+  });
+}
+
+int32_t IsisTrmPostingMap(int32_t space, int32_t rec, int32_t first, int32_t count,
+                          IsisTrmPosting* postings) {
+  if (rec != 0 || first < 1 || count < 0 || (count > 0 && postings == nullptr)) {
+    return ISIS_ERR_ARGUMENT;
+  }
+  return WithIndex(space, [&](Space& s) -> int32_t {
+    if (s.last_term.empty()) return 0;
+    const std::vector<isis::index::Posting> all = s.inv->Postings(s.last_term);
+    int32_t copied = 0;
+    for (int64_t k = first - 1; k < static_cast<int64_t>(all.size()) && copied < count; ++k) {
+      const isis::index::Posting& p = all[static_cast<size_t>(k)];
+      postings[copied++] = {static_cast<int32_t>(k + 1), static_cast<int32_t>(p.mfn), p.tag, p.occ,
+                            p.cnt};
+    }
+    return copied;
+  });
+}
+
+int32_t IsisSrcSearch(int32_t space, int32_t rec, const char* expression, IsisSrcHeader* header) {
+  if (rec != 0 || expression == nullptr || header == nullptr) return ISIS_ERR_ARGUMENT;
+  return WithIndex(space, [&](Space& s) -> int32_t {
+    isis::api::Application* app = Registry::Get().app(s.app);
+    if (app == nullptr) return ISIS_ERR_HANDLE;
+    app->latest_hits.clear();
+    *header = {1, 0};
+    const isis::index::SearchResult result = isis::index::Search(*s.inv, expression);
+    if (result.code < 0) return isis::api::IndexCode(result.code);
+    app->latest_hits.assign(result.mfns.begin(), result.mfns.end());
+    header->hits = static_cast<int32_t>(app->latest_hits.size());
+    return header->hits;
+  });
+}
+
+int32_t IsisSrcMfnMap(int32_t app, int32_t rec, int32_t search, int32_t first, int32_t count,
+                      int32_t* mfns) {
+  if (rec != 0 || search != 0 || first < 1 || count < 0 || (count > 0 && mfns == nullptr)) {
+    return ISIS_ERR_ARGUMENT;
+  }
+  return Guard([&]() -> int32_t {
+    isis::api::Application* a = Registry::Get().app(app);
+    if (a == nullptr) return ISIS_ERR_HANDLE;
+    int32_t copied = 0;
+    for (int32_t k = 0; k < count; ++k) {
+      const size_t hit = static_cast<size_t>(first - 1) + static_cast<size_t>(k);
+      mfns[k] = hit < a->latest_hits.size() ? static_cast<int32_t>(a->latest_hits[hit]) : 0;
+      if (mfns[k] != 0) ++copied;
+    }
+    return copied;
+  });
+}
+
+int32_t IsisRecLnk(int32_t space, int32_t first, int32_t last) {
+  return WithMaster(space, [&](Space& s) -> int32_t {
+    if (!s.inv) return ISIS_ERR_NO_IF;
+    s.builder = std::make_unique<isis::index::IndexBuilder>(*s.inv);
+    s.link_extractor = std::make_unique<isis::index::KeyExtractor>();
+    if (int32_t rc = isis::api::LoadFst(s, *s.link_extractor); rc < 0) {
+      s.builder.reset();
+      return rc;
+    }
+    // A refused Begin keeps the builder, so that the next two steps report
+    // the lock as well.
+    if (int rc = s.builder->Begin(); rc < 0) return isis::api::IndexCode(rc);
+    const int64_t to = last >= s.mf->NextMfn() ? 0 : last;
+    return isis::api::IndexCode(
+        s.builder->Link(*s.mf, *s.link_extractor, *s.env, std::max(first, 1), to));
+  });
+}
+
+int32_t IsisLnkSort(int32_t space) {
+  return WithIndex(space, [&](Space& s) -> int32_t {
+    if (!s.builder) return ISIS_ERR_ARGUMENT;
+    return isis::api::IndexCode(s.builder->Sort());
+  });
+}
+
+int32_t IsisLnkIfLoad(int32_t space) {
+  return WithIndex(space, [&](Space& s) -> int32_t {
+    if (!s.builder) return ISIS_ERR_ARGUMENT;
+    const int64_t keys = s.builder->Load();
+    s.builder.reset();
+    s.link_extractor.reset();
+    s.last_term.clear();
+    return isis::api::IndexCode(keys);
+  });
+}
+
+}  // extern "C"

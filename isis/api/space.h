@@ -1,0 +1,81 @@
+// The objects behind the handles of isis32.h: applications and their spaces.
+// Internal to the handle layer.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "isis/index/index_builder.h"
+#include "isis/index/inverted_file.h"
+#include "isis/index/key_extractor.h"
+#include "isis/iso/iso2709.h"
+#include "isis/masterfile/master_file.h"
+#include "isis/pft/format.h"
+#include "isis/record.h"
+
+namespace isis::api {
+
+class SpaceEnvironment;
+
+struct Application {
+  int32_t debug_flags = 0;
+  std::vector<int64_t> latest_hits;  // MFNs of the latest search, ascending
+};
+
+// One open database and its record buffer.
+struct Space {
+  Space();
+  ~Space();
+
+  int32_t app = 0;
+  std::string path;  // database path without extension, "/" separators
+  std::unique_ptr<MasterFile> mf;
+
+  Record buffer;  // mfn 0: a dummy record, which a write makes new
+  // Leader of the version last read, valid while the buffer is unchanged.
+  std::optional<RecordLeader> stored_leader;
+
+  pft::Format format;
+  bool has_format = false;
+  std::string fst;  // "@" and a file, or FST text; "" for none
+
+  std::unique_ptr<SpaceEnvironment> env;  // ref/l/npost for formats
+
+  std::unique_ptr<index::InvertedFile> inv;
+  std::string last_term;  // term last read (folded), for ReadNext and PostingMap
+  // A full inversion between IsisRecLnk and IsisLnkIfLoad.
+  std::unique_ptr<index::KeyExtractor> link_extractor;
+  std::unique_ptr<index::IndexBuilder> builder;
+
+  std::unique_ptr<IsoReader> iso_in;
+  std::string iso_out_path;
+  std::unique_ptr<IsoWriter> iso_out;
+
+  // Closes everything the space holds for its database (not the buffer).
+  void CloseDatabase();
+};
+
+// Handle tables. Handles are never reused within a process.
+class Registry {
+ public:
+  static Registry& Get();
+
+  int32_t NewApp();
+  Application* app(int32_t handle);
+  void DeleteApp(int32_t handle);  // with its spaces
+
+  int32_t NewSpace(int32_t app);
+  Space* space(int32_t handle);
+  void DeleteSpace(int32_t handle);
+
+ private:
+  int32_t next_handle_ = 1;
+  std::map<int32_t, Application> apps_;
+  std::map<int32_t, std::unique_ptr<Space>> spaces_;
+};
+
+}  // namespace isis::api
