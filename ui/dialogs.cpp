@@ -11,7 +11,7 @@ std::string& AppTitleStorage() {
   return title;
 }
 
-const std::string& TitleOr(const std::string& title) {
+std::string TitleOr(const std::string& title) {
   return title.empty() ? AppTitleStorage() : title;
 }
 
@@ -70,15 +70,21 @@ const char* AnswerName(MsgAnswer answer) {
   return "?";
 }
 
-MsgAnswer MsgBox(std::string_view text, const MsgOptions& options) {
-  MessageBoxRequest request{std::string(text), options.buttons, options.icon,
-                            options.default_button, TitleOr(options.title)};
+MsgAnswer MsgBox(std::string_view text, MsgButtons buttons, std::string_view title) {
+  return MsgBox(text, buttons, MsgIcon::kNone, title);
+}
+
+MsgAnswer MsgBox(std::string_view text, MsgButtons buttons, MsgIcon icon, std::string_view title,
+                 int default_button) {
+  MessageBoxRequest request{std::string(text), buttons, icon, default_button,
+                            TitleOr(std::string(title))};
   return CurrentBackend().MessageBox(request);
 }
 
-std::string InputBox(std::string_view prompt, const InputOptions& options) {
-  InputBoxRequest request{std::string(prompt), TitleOr(options.title), options.default_text,
-                          options.position};
+std::string InputBox(std::string_view prompt, std::string_view title,
+                     std::string_view default_text, std::optional<Point> position) {
+  InputBoxRequest request{std::string(prompt), TitleOr(std::string(title)),
+                          std::string(default_text), position};
   return CurrentBackend().InputBox(request).value_or("");
 }
 

@@ -18,13 +18,6 @@ enum class MsgButtons { kOk, kOkCancel, kYesNo, kYesNoCancel, kRetryCancel, kAbo
 enum class MsgIcon { kNone, kCritical, kQuestion, kExclamation, kInformation };
 enum class MsgAnswer { kOk, kCancel, kYes, kNo, kAbort, kRetry, kIgnore };
 
-struct MsgOptions {
-  MsgButtons buttons = MsgButtons::kOk;
-  MsgIcon icon = MsgIcon::kNone;
-  int default_button = 0;  // 0-based position among the buttons
-  std::string title;       // "" = the application's title (SetAppTitle)
-};
-
 struct MessageBoxRequest {
   std::string text;
   MsgButtons buttons = MsgButtons::kOk;
@@ -41,25 +34,27 @@ MsgAnswer DefaultAnswer(const MessageBoxRequest& request);
 const char* AnswerName(MsgAnswer answer);
 
 // Shows a modal message box and gives the button chosen. Closing the box gives Cancel when
-// the set has it, else the only button (OK) or No.
-//   if (ui::MsgBox("¿Desea eliminar este subcampo?", {.buttons = ui::MsgButtons::kYesNo})
-//       == ui::MsgAnswer::kYes) ...
-MsgAnswer MsgBox(std::string_view text, const MsgOptions& options = {});
+// the set has it, else the only button (OK) or No. A title "" is the application's title;
+// default_button is the 0-based position of the button that Enter presses.
+//   if (ui::MsgBox("¿Desea eliminar este subcampo?", ui::MsgButtons::kYesNo) ==
+//       ui::MsgAnswer::kYes) ...
+MsgAnswer MsgBox(std::string_view text, MsgButtons buttons = MsgButtons::kOk,
+                 std::string_view title = "");
+MsgAnswer MsgBox(std::string_view text, MsgButtons buttons, MsgIcon icon,
+                 std::string_view title = "", int default_button = 0);
 
 // ---- Input box ----
-struct InputOptions {
-  std::string title;                // "" = the application's title
-  std::string default_text;         // proposed answer
-  std::optional<Point> position;    // top-left corner on the screen, twips; none = centred
-};
 struct InputBoxRequest {
   std::string prompt;
   std::string title;
   std::string default_text;
   std::optional<Point> position;
 };
-// The text typed, or "" when the user cancels.
-std::string InputBox(std::string_view prompt, const InputOptions& options = {});
+// The text typed, or "" when the user cancels. A title "" is the application's title;
+// `position` is the box's top-left corner on the screen in twips (none: centred).
+std::string InputBox(std::string_view prompt, std::string_view title = "",
+                     std::string_view default_text = "",
+                     std::optional<Point> position = std::nullopt);
 
 // ---- Open and save file dialogs ----
 struct FileFilter {

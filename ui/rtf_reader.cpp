@@ -80,7 +80,8 @@ class Reader {
         Char(c);
       }
     }
-    paragraphs_.push_back(state().para);
+    // The last paragraph has no \par: it keeps the format it had where its text was.
+    paragraphs_.push_back(last_para_);
     RichText doc;
     doc.Assign(std::move(text_), std::move(runs_), std::move(paragraphs_));
     return doc;
@@ -150,6 +151,7 @@ class Reader {
     if (negative) param = -param;
     if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;
     Word(word, has_param, param);
+    if (state().dest == Dest::kText) last_para_ = state().para;
   }
 
   void ControlSymbol(char c) {
@@ -343,6 +345,7 @@ class Reader {
   }
 
   void Emit(std::string_view chars) {
+    last_para_ = state().para;
     CharFormat f = Format();
     int start = static_cast<int>(text_.size());
     text_ += chars;
@@ -369,6 +372,7 @@ class Reader {
   std::string text_;
   std::vector<TextRun> runs_;
   std::vector<ParaFormat> paragraphs_;
+  ParaFormat last_para_;
 };
 
 bool LooksLikeRtf(std::string_view text) {

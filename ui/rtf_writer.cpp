@@ -86,13 +86,14 @@ std::string WriteRtf(const RichText& doc) {
       if (from >= to) continue;
       const CharFormat& f = runs[r].format;
       out += '{';
+      size_t words = out.size();
       if (!f.font.empty()) out += "\\f" + std::to_string(IndexOf(fonts, f.font));
       if (f.size > 0) out += "\\fs" + std::to_string(std::lround(f.size * 2));
       if (f.bold) out += "\\b";
       if (f.italic) out += "\\i";
       if (f.underline) out += "\\ul";
       if (f.color) out += "\\cf" + std::to_string(IndexOf(colors, *f.color) + 1);
-      out += ' ';
+      if (out.size() > words) out += ' ';  // ends the last control word
       AppendEscaped(out, std::string_view(text).substr(from, to - from));
       out += '}';
     }
