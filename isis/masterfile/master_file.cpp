@@ -303,11 +303,13 @@ Status MasterFile::WriteVersion(Record& record, bool exact) {
 
   st = EnsureXrfHolds(mfn);  // 2
   if (!st.ok()) return st;
+  Reached(WriteStep::kXrfExtended);
 
   SetNextFreePosition(end, &control);  // 3
   if (is_new || mfn >= control.next_mfn) control.next_mfn = mfn + 1;
   st = WriteControlRecord(control);
   if (!st.ok()) return st;
+  Reached(WriteStep::kControlWritten);
 
   // 4. Keep the .mst a whole number of blocks, as other ISIS software reads
   // it block by block.
@@ -326,12 +328,14 @@ Status MasterFile::WriteVersion(Record& record, bool exact) {
     st = mst_.Sync();
     if (!st.ok()) return st;
   }
+  Reached(WriteStep::kVersionWritten);
 
   unsigned char pointer[4];  // 5
   StoreLe(pointer, 4, PackPointer(layout_, position, record.deleted()));
   st = xrf_.WriteAt(XrfPointerOffset(mfn), pointer, sizeof pointer);
   if (st.ok() && options_.sync) st = xrf_.Sync();
   if (!st.ok()) return st;
+  Reached(WriteStep::kPointerWritten);
   record.mfn = mfn;
   return Status::Ok();
 }

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,10 +40,15 @@ namespace isis {
 
 enum class OpenMode { kReadOnly, kReadWrite };
 
+// The steps of a write, in their order on disk (see master_file.cpp).
+enum class WriteStep { kXrfExtended, kControlWritten, kVersionWritten, kPointerWritten };
+
 struct MasterFileOptions {
   // fdatasync the record before its pointer moves, and the pointer before the
   // write returns: survives power loss, costs two disk flushes per write.
   bool sync = false;
+  // For crash tests: called after each step of every write, under the lock.
+  std::function<void(WriteStep)> after_step;
 };
 
 // Records in use, from a scan of the cross-reference file.
@@ -136,6 +142,9 @@ class MasterFile {
   // Makes the .xrf long enough to hold the pointer of `mfn`.
   Status EnsureXrfHolds(int64_t mfn);
   Status RequireWritable() const;
+  void Reached(WriteStep step) const {
+    if (options_.after_step) options_.after_step(step);
+  }
 
   std::string path_, mst_path_, xrf_path_;
   MstLayout layout_;
