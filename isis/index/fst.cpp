@@ -1,0 +1,202 @@
+#include "isis/index/fst.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "isis/index/codes.h"
+#include "isis/index/key_fold.h"
+
+namespace isis::index {
+namespace {
+
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    size_t end = text.find_first_of("\r\n");
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Takes the next blank-delimited number off `rest`.
+bool TakeNumber(std::string_view* rest, int* value) {
+  *rest = Trim(*rest);
+  size_t end = 0;
+  while (end < rest->size() && !IsBlank((*rest)[end])) ++end;
+  auto [ptr, ec] = std::from_chars(rest->data(), rest->data() + end, *value);
+  if (ec != std::errc() || ptr != rest->data() + end) return false;
+  rest->remove_prefix(end);
+  return true;
+}
+
+// Splits the leading literal of a technique 5-8 format into the prefix.
+void TakePrefix(FstLine* line) {
+  std::string_view f = Trim(line->format);
+  if (f.empty() || (f[0] != '\'' && f[0] != '"')) return;
+  size_t close = f.find(f[0], 1);
+  if (close == std::string_view::npos) return;
+  std::string_view literal = f.substr(1, close - 1);
+  unsigned char d = literal.empty() ? 0 : static_cast<unsigned char>(literal[0]);
+  if (literal.size() >= 2 && literal.back() == literal[0] && !IsWordByte(d) && d != ' ') {
+    literal = literal.substr(1, literal.size() - 2);
+  }
+  line->prefix = std::string(literal);
+  f.remove_prefix(close + 1);
+  f = Trim(f);
+  if (!f.empty() && f[0] == ',') f.remove_prefix(1);
+  line->format = std::string(Trim(f));
+}
+
+uint16_t Clamp16(size_t n) { return static_cast<uint16_t>(std::min<size_t>(n, 0xFFFF)); }
+
+class KeySink {
+ public:
+  KeySink(const FstLine& line, uint32_t mfn, std::vector<KeyEntry>* out)
+      : line_(line), mfn_(mfn), out_(out) {}
+  void set_occ(size_t occ) { occ_ = Clamp16(occ); }
+  void Add(std::string_view text, size_t cnt) {
+    std::string key =
+        line_.prefix.empty() ? MakeKey(text) : MakeKey(line_.prefix + std::string(Trim(text)));
+    if (key.empty() || (!line_.prefix.empty() && Trim(text).empty())) return;
+    out_->push_back({std::move(key), {mfn_, static_cast<uint16_t>(line_.id), occ_, Clamp16(cnt)}});
+  }
+
+ private:
+  const FstLine& line_;
+  uint32_t mfn_;
+  std::vector<KeyEntry>* out_;
+  uint16_t occ_ = 1;
+};
+
+void SplitSubfields(std::string_view line, KeySink* sink) {
+  size_t cnt = 0;
+  size_t start = 0;
+  while (true) {
+    size_t mark = line.find('^', start);
+    std::string_view piece =
+        line.substr(start, mark == std::string_view::npos ? mark : mark - start);
+    if (!Trim(piece).empty()) sink->Add(piece, ++cnt);
+    if (mark == std::string_view::npos || mark + 1 >= line.size()) break;
+    start = mark + 2;  // skip "^" and the subfield code
+  }
+}
+
+void SplitDelimited(std::string_view line, char open, char close, KeySink* sink) {
+  size_t cnt = 0;
+  size_t pos = 0;
+  while (true) {
+    size_t a = line.find(open, pos);
+    if (a == std::string_view::npos) break;
+    size_t b = line.find(close, a + 1);
+    if (b == std::string_view::npos) break;
+    std::string_view term = line.substr(a + 1, b - a - 1);
+    if (!Trim(term).empty()) sink->Add(term, ++cnt);
+    pos = b + 1;
+  }
+}
+
+void SplitWords(std::string_view line, const Stopwords& stopwords, KeySink* sink) {
+  size_t cnt = 0;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && !IsWordByte(static_cast<unsigned char>(line[i]))) ++i;
+    size_t start = i;
+    while (i < line.size() && IsWordByte(static_cast<unsigned char>(line[i]))) ++i;
+    if (i == start) break;
+    ++cnt;
+    std::string_view word = line.substr(start, i - start);
+    if (!stopwords.empty() && stopwords.contains(MakeKey(word))) continue;
+    sink->Add(word, cnt);
+  }
+}
+
+}  // namespace
+
+Stopwords Stopwords::Parse(std::string_view text) {
+  Stopwords s;
+  for (std::string_view line : Lines(text)) {
+    std::string key = MakeKey(line);
+    if (!key.empty()) s.words_.insert(std::move(key));
+  }
+  return s;
+}
+
+Stopwords Stopwords::Load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str());
+}
+
+bool Stopwords::contains(std::string_view folded_word) const {
+  return words_.count(std::string(folded_word)) != 0;
+}
+
+int ParseFst(std::string_view text, std::vector<FstLine>* lines, std::string* error) {
+  lines->clear();
+  int number = 0;
+  for (std::string_view raw : Lines(text)) {
+    ++number;
+    std::string_view rest = Trim(raw);
+    if (rest.empty()) continue;
+    FstLine line;
+    if (!TakeNumber(&rest, &line.id) || !TakeNumber(&rest, &line.technique) || line.id < 0 ||
+        line.id > 0xFFFF || line.technique < 0 || line.technique > 8) {
+      if (error)
+        *error = "FST line " + std::to_string(number) + ": expected \"id technique format\"";
+      return kFstError;
+    }
+    line.format = std::string(Trim(rest));
+    if (line.technique >= 5) TakePrefix(&line);
+    lines->push_back(std::move(line));
+  }
+  return kOk;
+}
+
+void SplitKeys(const FstLine& line, std::string_view output, const Stopwords& stopwords,
+               uint32_t mfn, std::vector<KeyEntry>* out) {
+  KeySink sink(line, mfn, out);
+  size_t occ = 0;
+  int technique = line.technique >= 5 ? line.technique - 4 : line.technique;
+  for (std::string_view text : Lines(output)) {
+    if (Trim(text).empty()) continue;
+    sink.set_occ(++occ);
+    switch (technique) {
+      case 0:
+        sink.Add(text, 1);
+        break;
+      case 1:
+        SplitSubfields(text, &sink);
+        break;
+      case 2:
+        SplitDelimited(text, '<', '>', &sink);
+        break;
+      case 3:
+        SplitDelimited(text, '/', '/', &sink);
+        break;
+      default:
+        SplitWords(text, stopwords, &sink);
+        break;
+    }
+  }
+}
+
+void Canonicalize(std::vector<KeyEntry>* entries) {
+  std::sort(entries->begin(), entries->end());
+  entries->erase(std::unique(entries->begin(), entries->end()), entries->end());
+}
+
+}  // namespace isis::index

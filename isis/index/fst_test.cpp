@@ -1,0 +1,85 @@
+#include "isis/index/fst.h"
+
+#include <gtest/gtest.h>
+
+#include "isis/index/codes.h"
+
+namespace isis::index {
+namespace {
+
+TEST(FstTest, ParsesLines) {
+  std::vector<FstLine> lines;
+  std::string error;
+  ASSERT_EQ(ParseFst("70 0 MHU,(V70/)\r\n\r\n24  4  MHU,V24\n1 8 'P:',v24\n2 5 '/TI=/' , v24^a\n"
+                     "3 6 v69\n",
+                     &lines, &error),
+            kOk)
+      << error;
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0].id, 70);
+  EXPECT_EQ(lines[0].technique, 0);
+  EXPECT_EQ(lines[0].format, "MHU,(V70/)");
+  EXPECT_EQ(lines[1].format, "MHU,V24");
+  EXPECT_EQ(lines[2].prefix, "P:");
+  EXPECT_EQ(lines[2].format, "v24");
+  EXPECT_EQ(lines[3].prefix, "TI=");
+  EXPECT_EQ(lines[3].format, "v24^a");
+  EXPECT_EQ(lines[4].prefix, "");  // no literal: no prefix
+  EXPECT_EQ(lines[4].format, "v69");
+}
+
+TEST(FstTest, RejectsMalformedLines) {
+  for (const char* text : {"x 0 v1", "10 9 v1", "10", "10 -1 v1", "70000 0 v1", "1 0 v1\n2 a v2"}) {
+    std::vector<FstLine> lines;
+    std::string error;
+    EXPECT_EQ(ParseFst(text, &lines, &error), kFstError) << text;
+    EXPECT_NE(error.find("FST line"), std::string::npos);
+  }
+}
+
+std::vector<std::string> Keys(int technique, const std::string& prefix, const std::string& output,
+                              const Stopwords& stw = {}) {
+  FstLine line{5, technique, prefix, ""};
+  std::vector<KeyEntry> entries;
+  SplitKeys(line, output, stw, 9, &entries);
+  std::vector<std::string> keys;
+  for (const KeyEntry& e : entries) {
+    keys.push_back(e.key + "@" + std::to_string(e.posting.occ) + "." +
+                   std::to_string(e.posting.cnt));
+    EXPECT_EQ(e.posting.mfn, 9u);
+    EXPECT_EQ(e.posting.tag, 5);
+  }
+  return keys;
+}
+
+using V = std::vector<std::string>;
+
+TEST(FstTest, Techniques) {
+  Stopwords stw = Stopwords::Parse("THE\r\nof\n\n");
+  EXPECT_EQ(Keys(0, "",
+                 "Garc\xa1"
+                 "a, Ana\n\nPeres, J.\n"),
+            (V{"GARCIA, ANA@1.1", "PERES, J.@2.1"}));
+  EXPECT_EQ(Keys(1, "", "^aParis^bUnesco^c-1965"), (V{"PARIS@1.1", "UNESCO@1.2", "-1965@1.3"}));
+  EXPECT_EQ(Keys(1, "", "Lead^a^bLast"), (V{"LEAD@1.1", "LAST@1.2"}));
+  EXPECT_EQ(Keys(2, "", "Paper on: <plant physiology><moisture> <x"),
+            (V{"PLANT PHYSIOLOGY@1.1", "MOISTURE@1.2"}));
+  EXPECT_EQ(Keys(3, "", "a /one/ b /two/ /"), (V{"ONE@1.1", "TWO@1.2"}));
+  EXPECT_EQ(Keys(4, "", "The measurement of water-vapour\nloss", stw),
+            (V{"MEASUREMENT@1.2", "WATER@1.4", "VAPOUR@1.5", "LOSS@2.1"}));
+  EXPECT_EQ(Keys(8, "P:", "agua  potable of", stw), (V{"P:AGUA@1.1", "P:POTABLE@1.2"}));
+  EXPECT_EQ(Keys(5, "S:", "^aUno^b ^cDos"), (V{"S:UNO@1.1", "S:DOS@1.2"}));
+  EXPECT_EQ(Keys(6, "D:", "<vacios>"), (V{"D:VACIOS@1.1"}));
+  EXPECT_EQ(Keys(4, "", std::string(35, 'x')), (V{std::string(30, 'X') + "@1.1"}));
+  EXPECT_EQ(Keys(0, "", "   \n"), V{});
+}
+
+TEST(FstTest, CanonicalizeSortsAndDropsDuplicates) {
+  std::vector<KeyEntry> e = {{"B", {1, 1, 1, 1}}, {"A", {1, 1, 1, 1}}, {"B", {1, 1, 1, 1}}};
+  Canonicalize(&e);
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].key, "A");
+}
+
+}  // namespace
+}  // namespace isis::index

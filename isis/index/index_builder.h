@@ -1,0 +1,74 @@
+// A full rebuild of an inverted file, in the engine's three steps:
+//   Begin + Add for each record   (link: extract every record's keys)
+//   Sort                          (order the dictionary)
+//   Load                          (write the new file and swap it in)
+// The new inverted file is written with sorted bulk appends into a separate
+// LMDB file and replaces the old one in one rename, so readers and a crash
+// see either the old index or the new one (see lmdb_env.h for the files and
+// the lock protocol). Records added in this process through InvertedFile::
+// Update between Begin and Load are lost by the swap: rebuild alone.
+//
+// Memory: about 12 bytes per posting plus the dictionary, until Load ends.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "isis/index/inverted_file.h"
+#include "isis/index/key_extractor.h"
+#include "isis/masterfile/master_file.h"
+#include "isis/pft/format.h"
+
+namespace isis::index {
+
+class IndexBuilder {
+ public:
+  // `file` must outlive the builder.
+  explicit IndexBuilder(InvertedFile& file);
+  // Gives up an unfinished rebuild: the old index stays, the lock is released.
+  ~IndexBuilder();
+  IndexBuilder(const IndexBuilder&) = delete;
+  IndexBuilder& operator=(const IndexBuilder&) = delete;
+
+  // Takes the database for the rebuild. kOk; kLocked when another process
+  // has the inverted file open; kIfError when the new file cannot be made.
+  int Begin();
+
+  // Adds the keys of record `mfn` (their postings' mfn is ignored). Records
+  // must come in ascending MFN order. kOk, kIfError (out of order, write
+  // failure) or kLocked when Begin did not succeed.
+  int Add(uint32_t mfn, std::vector<KeyEntry> keys);
+
+  // Reads records [from, to] (to = 0: the last) of `mf` and adds the keys that
+  // `extractor` gives them; `progress`, when set, is called with each MFN.
+  // Returns the number of postings added so far, or a negative code
+  // (kLocked, or kIfError also for a damaged master file; message in error()).
+  int64_t Link(const MasterFile& mf, const KeyExtractor& extractor, pft::Environment& env,
+               int64_t from = 1, int64_t to = 0,
+               const std::function<void(int64_t)>& progress = nullptr);
+
+  // Orders the dictionary. Returns the number of distinct keys, or kLocked.
+  int64_t Sort();
+
+  // Writes the new inverted file and swaps it in. Returns the number of
+  // distinct keys, or kLocked / kIfError. Sorts first if Sort was not called.
+  int64_t Load();
+
+  int64_t postings() const { return postings_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  struct State;
+  int64_t Fail(int64_t code, const std::string& message);
+  void Abandon();
+
+  InvertedFile& file_;
+  std::unique_ptr<State> state_;
+  int64_t postings_ = 0;
+  std::string error_;
+};
+
+}  // namespace isis::index

@@ -1,0 +1,217 @@
+#include "isis/index/index_builder.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <random>
+
+#include "isis/index/index_test_util.h"
+#include "testing/testsupport.h"
+
+namespace isis::index {
+namespace {
+
+using testing::DumpIndex;
+
+std::unique_ptr<InvertedFile> OpenOrDie(const std::string& db) {
+  std::string error;
+  auto file = InvertedFile::Open(db, &error);
+  EXPECT_TRUE(file) << error;
+  return file;
+}
+
+std::vector<KeyEntry> RandomKeys(std::mt19937& rng) {
+  static const char* words[] = {"AGUA",     "P:AGUA",  "P:AGUAS", "TIPO:LIBRO",
+                                "0:GARCIA", "MES:1",   "Z",       "T:HISTORIA ARGENTINA",
+                                "VENCIDOS", "20040412"};
+  std::vector<KeyEntry> keys;
+  int n = static_cast<int>(rng() % 6);
+  for (int i = 0; i < n; ++i) {
+    keys.push_back({words[rng() % 10],
+                    {0, static_cast<uint16_t>(rng() % 3), static_cast<uint16_t>(1 + rng() % 2),
+                     static_cast<uint16_t>(1 + rng() % 3)}});
+  }
+  return keys;
+}
+
+TEST(IndexBuilderTest, RecordByRecordUpdatesEqualAFullRebuild) {
+  testsupport::TempDir dir;
+  auto file = OpenOrDie(dir.file("db"));
+  std::mt19937 rng(42);
+  std::map<uint32_t, std::vector<KeyEntry>> model;
+  for (int edit = 0; edit < 600; ++edit) {
+    uint32_t mfn = 1 + rng() % 60;
+    model[mfn] = rng() % 7 == 0 ? std::vector<KeyEntry>{} : RandomKeys(rng);  // some deletions
+    ASSERT_EQ(file->Update(mfn, model[mfn]), kOk);
+  }
+  std::string incremental = DumpIndex(*file);
+  std::map<uint32_t, std::vector<KeyEntry>> stored;
+  for (auto& [mfn, keys] : model) stored[mfn] = file->RecordKeys(mfn);
+
+  IndexBuilder builder(*file);
+  ASSERT_EQ(builder.Begin(), kOk);
+  for (auto& [mfn, keys] : model) ASSERT_EQ(builder.Add(mfn, keys), kOk);
+  int64_t keys = builder.Sort();
+  EXPECT_EQ(builder.Load(), keys);
+  EXPECT_EQ(DumpIndex(*file), incremental);
+  for (auto& [mfn, keys] : model) EXPECT_EQ(file->RecordKeys(mfn), stored[mfn]) << mfn;
+  EXPECT_FALSE(incremental.empty());
+}
+
+TEST(IndexBuilderTest, LoadReplacesTheIndexAndCountsKeys) {
+  testsupport::TempDir dir;
+  auto file = OpenOrDie(dir.file("db"));
+  ASSERT_EQ(file->Update(1, testing::KeysOf({"OLD"})), kOk);
+  IndexBuilder builder(*file);
+  ASSERT_EQ(builder.Begin(), kOk);
+  ASSERT_EQ(builder.Add(2, testing::KeysOf({"B", "A", "B"})), kOk);
+  ASSERT_EQ(builder.Add(5, testing::KeysOf({"A"})), kOk);
+  EXPECT_EQ(builder.Add(4, testing::KeysOf({"A"})), kIfError);  // out of order: abandoned
+  EXPECT_EQ(DumpIndex(*file), "OLD 1.1.1.1\n");
+  EXPECT_EQ(builder.Load(), kLocked);
+
+  ASSERT_EQ(builder.Begin(), kOk);
+  ASSERT_EQ(builder.Add(2, testing::KeysOf({"B", "A"})), kOk);
+  ASSERT_EQ(builder.Add(5, testing::KeysOf({"A"})), kOk);
+  EXPECT_EQ(builder.Load(), 2);
+  EXPECT_EQ(DumpIndex(*file), "A 2.1.1.2 5.1.1.1\nB 2.1.1.1\n");
+  // The index stays writable after the swap.
+  ASSERT_EQ(file->Update(5, {}), kOk);
+  EXPECT_EQ(DumpIndex(*file), "A 2.1.1.2\nB 2.1.1.1\n");
+}
+
+// Runs `body` in a child process that reports through a pipe after setting
+// up and then waits to be told to end (or killed).
+struct Child {
+  pid_t pid = -1;
+  int to_parent[2] = {-1, -1}, to_child[2] = {-1, -1};
+  ~Child() {
+    for (int fd : {to_parent[0], to_parent[1], to_child[0], to_child[1]}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  // `body` may call Signal itself; it is called again when body returns.
+  template <typename Fn>
+  void Start(Fn body) {
+    ASSERT_EQ(pipe(to_parent), 0);
+    ASSERT_EQ(pipe(to_child), 0);
+    pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      char c = body() ? 'y' : 'n';
+      Signal(c);
+      (void)!read(to_child[0], &c, 1);
+      _exit(0);
+    }
+  }
+  void Signal(char c) { (void)!write(to_parent[1], &c, 1); }
+  bool Ready() {
+    char c = 0;
+    return read(to_parent[0], &c, 1) == 1 && c == 'y';
+  }
+  void End() {
+    char c = 'x';
+    (void)!write(to_child[1], &c, 1);
+    waitpid(pid, nullptr, 0);
+  }
+  void Kill() {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+};
+
+TEST(IndexBuilderTest, RefusedWhileAnotherProcessHoldsTheDatabase) {
+  testsupport::TempDir dir;
+  std::string db = dir.file("db");
+  Child child;
+  child.Start([&] { return InvertedFile::Open(db, nullptr).release() != nullptr; });
+  ASSERT_TRUE(child.Ready());
+
+  auto file = OpenOrDie(db);  // readers share the database
+  IndexBuilder builder(*file);
+  EXPECT_EQ(builder.Begin(), kLocked);
+  EXPECT_EQ(builder.Add(1, testing::KeysOf({"A"})), kLocked);
+  EXPECT_EQ(builder.Sort(), kLocked);
+  EXPECT_EQ(builder.Load(), kLocked);
+  ASSERT_EQ(file->Update(1, testing::KeysOf({"A"})), kOk);  // updates are not refused
+  child.End();
+  EXPECT_EQ(builder.Begin(), kOk);
+}
+
+TEST(IndexBuilderTest, ARebuildKilledHalfwayLeavesTheOldIndex) {
+  testsupport::TempDir dir;
+  std::string db = dir.file("db");
+  {
+    auto file = OpenOrDie(db);
+    for (uint32_t mfn = 1; mfn <= 50; ++mfn)
+      ASSERT_EQ(file->Update(mfn, testing::KeysOf({"OLD"})), kOk);
+  }
+  Child child;
+  child.Start([&] {
+    auto file = InvertedFile::Open(db, nullptr);
+    IndexBuilder* builder = new IndexBuilder(*file.release());
+    if (builder->Begin() != kOk) return false;
+    for (uint32_t mfn = 1; mfn <= 200000; ++mfn) {
+      if (builder->Add(mfn, testing::KeysOf({"NEW", "K" + std::to_string(mfn % 1000)})) != kOk) {
+        return false;
+      }
+    }
+    return builder->Sort() > 0;
+  });
+  ASSERT_TRUE(child.Ready());
+  child.Kill();
+
+  auto file = OpenOrDie(db);
+  EXPECT_EQ(file->Read("OLD").code, 50);
+  EXPECT_EQ(file->Read("NEW").code, kTermAbsent);  // "OLD" follows
+  IndexBuilder builder(*file);                     // the lock died with the child
+  ASSERT_EQ(builder.Begin(), kOk);
+  ASSERT_EQ(builder.Add(1, testing::KeysOf({"NEW"})), kOk);
+  EXPECT_EQ(builder.Load(), 1);
+  EXPECT_EQ(DumpIndex(*file), "NEW 1.1.1.1\n");
+}
+
+// Kills a full rebuild at different moments: the index is always either the
+// old one or the new one, whole.
+TEST(IndexBuilderTest, AKilledRebuildLeavesOneWholeIndex) {
+  constexpr uint32_t kNew = 100000;
+  for (int delay_ms : {0, 30, 100, 250, 600}) {
+    testsupport::TempDir dir;
+    std::string db = dir.file("db");
+    {
+      auto file = OpenOrDie(db);
+      for (uint32_t mfn = 1; mfn <= 50; ++mfn)
+        ASSERT_EQ(file->Update(mfn, testing::KeysOf({"OLD"})), kOk);
+    }
+    Child child;
+    child.Start([&] {
+      auto file = InvertedFile::Open(db, nullptr);
+      IndexBuilder* builder = new IndexBuilder(*file.release());
+      if (builder->Begin() != kOk) return false;
+      child.Signal('y');
+      for (uint32_t mfn = 1; mfn <= kNew; ++mfn) {
+        if (builder->Add(mfn, testing::KeysOf({"NEW", "K" + std::to_string(mfn % 5000)})) != kOk) {
+          return false;
+        }
+      }
+      return builder->Load() > 0;
+    });
+    ASSERT_TRUE(child.Ready());
+    usleep(delay_ms * 1000);
+    child.Kill();
+
+    auto file = OpenOrDie(db);
+    int old_count = file->Read("OLD").code, new_count = file->Read("NEW").code;
+    bool old_whole = old_count == 50 && new_count < 0;
+    bool new_whole = new_count == static_cast<int>(kNew) && old_count < 0;
+    EXPECT_TRUE(old_whole || new_whole)
+        << delay_ms << " ms: OLD " << old_count << ", NEW " << new_count;
+  }
+}
+
+}  // namespace
+}  // namespace isis::index

@@ -1,0 +1,77 @@
+#include "isis/index/key_extractor.h"
+
+#include <filesystem>
+
+#include "common/find_file.h"
+#include "isis/index/codes.h"
+
+namespace isis::index {
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::string* text) {
+  auto found = FindFileAnyCase(path);
+  if (!found) return false;
+  FILE* f = std::fopen(found->c_str(), "rb");
+  if (!f) return false;
+  char buf[8192];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
+  std::fclose(f);
+  return true;
+}
+
+}  // namespace
+
+int KeyExtractor::Load(const std::string& fst, const std::string& db_path, KeyExtractor* out,
+                       std::string* error) {
+  std::string text = fst;
+  std::string name = "FST";
+  if (!fst.empty() && fst[0] == '@') {
+    name = fst.substr(1);
+    text.clear();
+    if (!ReadWholeFile(name, &text)) {
+      if (error) *error = "cannot read FST file " + name;
+      return kFstError;
+    }
+  }
+  KeyExtractor loaded;
+  std::string message;
+  if (ParseFst(text, &loaded.lines_, &message) != kOk) {
+    if (error) *error = name + ": " + message;
+    return kFstError;
+  }
+  pft::CompileOptions options;
+  options.base_folder = std::filesystem::path(db_path).parent_path().string();
+  for (const FstLine& line : loaded.lines_) {
+    pft::Format format;
+    pft::Status st = pft::Format::Compile(line.format, &format, options);
+    if (!st.ok()) {
+      if (error) {
+        *error = name + ": format of line " + std::to_string(line.id) + " " +
+                 std::to_string(line.technique) + ": " + st.message();
+      }
+      return kFstError;
+    }
+    loaded.formats_.push_back(std::move(format));
+  }
+  if (auto stw = FindFileAnyCase(db_path + ".stw")) loaded.stopwords_ = Stopwords::Load(*stw);
+  *out = std::move(loaded);
+  return kOk;
+}
+
+std::vector<KeyEntry> KeyExtractor::Extract(const Record& record, pft::Environment& env) const {
+  std::vector<KeyEntry> keys;
+  if (record.deleted()) return keys;
+  pft::RunOptions options;
+  options.newline = "\n";
+  std::string output;
+  uint32_t mfn = static_cast<uint32_t>(record.mfn);
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (!formats_[i].Run(record, env, output, pft::kNoLimit, options).ok()) continue;
+    SplitKeys(lines_[i], output, stopwords_, mfn, &keys);
+  }
+  Canonicalize(&keys);
+  return keys;
+}
+
+}  // namespace isis::index

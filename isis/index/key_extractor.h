@@ -1,0 +1,40 @@
+// An FST ready to run over records: its lines parsed, each line's format
+// compiled once, and the database's stopword list loaded. Load one for every
+// index update: the FST file may be rewritten while the database is open, and
+// each update must follow the file as it is on disk at that moment.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "isis/index/fst.h"
+#include "isis/index/posting.h"
+#include "isis/pft/format.h"
+#include "isis/record.h"
+
+namespace isis::index {
+
+class KeyExtractor {
+ public:
+  // `fst` is "@" followed by the path of an FST file, or FST text itself.
+  // The stopword list is "<db_path>.stw" (found whatever its case; none when
+  // absent); `@name` inclusions in formats are looked up in db_path's folder.
+  // Returns kOk, or kFstError with `error` naming the file, line and fault
+  // (unreadable file, malformed line, a format that does not compile).
+  static int Load(const std::string& fst, const std::string& db_path, KeyExtractor* out,
+                  std::string* error);
+
+  // The keys of `record` (none for a deleted record), sorted and unique.
+  // A line whose format fails at run time gives no keys; the other lines
+  // still do. `env` serves the formats' ref/l look-ups.
+  std::vector<KeyEntry> Extract(const Record& record, pft::Environment& env) const;
+
+  const std::vector<FstLine>& lines() const { return lines_; }
+
+ private:
+  std::vector<FstLine> lines_;
+  std::vector<pft::Format> formats_;
+  Stopwords stopwords_;
+};
+
+}  // namespace isis::index

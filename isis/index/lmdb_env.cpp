@@ -1,0 +1,146 @@
+#include "isis/index/lmdb_env.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+namespace isis::index::detail {
+namespace {
+
+// Virtual size reserved for the map; the file itself grows only as needed.
+constexpr size_t kMapSize = size_t{64} << 30;
+
+std::mutex& RegistryMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::map<std::string, std::weak_ptr<Env>>& Registry() {
+  static std::map<std::string, std::weak_ptr<Env>> r;
+  return r;
+}
+
+bool SetHoldLock(int fd, short type, bool wait) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 1;
+  int rc;
+  do {
+    rc = fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
+void SyncFolder(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+}
+
+}  // namespace
+
+int OpenEnvFile(const std::string& path, unsigned flags, MDB_env** env, MDB_dbi* terms,
+                MDB_dbi* records) {
+  *env = nullptr;
+  MDB_env* e = nullptr;
+  int rc = mdb_env_create(&e);
+  if (rc == 0) rc = mdb_env_set_mapsize(e, kMapSize);
+  if (rc == 0) rc = mdb_env_set_maxdbs(e, 4);
+  if (rc == 0) rc = mdb_env_open(e, path.c_str(), MDB_NOSUBDIR | flags, 0644);
+  MDB_txn* txn = nullptr;
+  if (rc == 0) rc = mdb_txn_begin(e, nullptr, 0, &txn);
+  if (rc == 0) rc = mdb_dbi_open(txn, "terms", MDB_CREATE | MDB_DUPSORT | MDB_DUPFIXED, terms);
+  if (rc == 0) rc = mdb_dbi_open(txn, "records", MDB_CREATE | MDB_INTEGERKEY, records);
+  if (rc == 0) {
+    rc = mdb_txn_commit(txn);
+  } else if (txn) {
+    mdb_txn_abort(txn);
+  }
+  if (rc != 0) {
+    if (e) mdb_env_close(e);
+    return rc;
+  }
+  *env = e;
+  return 0;
+}
+
+Env::~Env() {
+  Close();
+  if (hold_fd_ >= 0) close(hold_fd_);  // releases the holder lock
+}
+
+std::shared_ptr<Env> Env::Acquire(const std::string& folder, bool sync, std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::string canonical = std::filesystem::weakly_canonical(folder, ec).string();
+  if (ec) canonical = folder;
+  std::lock_guard lock(RegistryMutex());
+  auto& slot = Registry()[canonical];
+  if (auto existing = slot.lock()) {
+    if (sync && !existing->sync_) {
+      std::unique_lock swap_lock(existing->mutex_);
+      existing->sync_ = true;
+      mdb_env_set_flags(existing->env_, MDB_NOSYNC, 0);
+    }
+    return existing;
+  }
+  std::shared_ptr<Env> env(new Env(canonical));
+  env->sync_ = sync;
+  if (!env->Open(error)) return nullptr;
+  slot = env;
+  return env;
+}
+
+bool Env::Open(std::string* error) {
+  hold_fd_ = open((folder_ + "/hold").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (hold_fd_ < 0 || !SetHoldLock(hold_fd_, F_RDLCK, /*wait=*/true)) {
+    if (error) *error = "cannot lock " + folder_ + "/hold";
+    return false;
+  }
+  int rc = OpenEnvFile(folder_ + "/data.mdb", Flags(), &env_, &terms_, &records_);
+  if (rc != 0) {
+    if (error) *error = "cannot open " + folder_ + "/data.mdb: " + mdb_strerror(rc);
+    return false;
+  }
+  return true;
+}
+
+void Env::Close() {
+  if (env_) mdb_env_close(env_);
+  env_ = nullptr;
+}
+
+unsigned Env::Flags() const { return MDB_NOTLS | (sync_ ? MDB_NOMETASYNC : MDB_NOSYNC); }
+
+bool Env::TryExclusive() { return SetHoldLock(hold_fd_, F_WRLCK, /*wait=*/false); }
+
+void Env::ReleaseExclusive() { SetHoldLock(hold_fd_, F_RDLCK, /*wait=*/true); }
+
+bool Env::SwapIn(std::string* error) {
+  std::unique_lock lock(mutex_);
+  Close();
+  std::string data = folder_ + "/data.mdb";
+  bool renamed = std::rename(rebuild_path().c_str(), data.c_str()) == 0;
+  if (renamed) {
+    SyncFolder(folder_);
+  } else if (error) {
+    *error = "cannot replace " + data;
+  }
+  int rc = OpenEnvFile(data, Flags(), &env_, &terms_, &records_);
+  if (rc != 0) {
+    if (error) *error = "cannot reopen " + data + ": " + mdb_strerror(rc);
+    return false;
+  }
+  return renamed;
+}
+
+}  // namespace isis::index::detail

@@ -1,0 +1,128 @@
+// Internal: the LMDB environment of one inverted file, shared by every user in
+// the process (LMDB forbids opening one environment twice in a process), and
+// the holder lock that lets a rebuild know whether another process uses it.
+//
+// Files, in the folder "<database>.ifl" beside the master file (the folder is
+// found whatever the case of its name):
+//   data.mdb        the LMDB environment (MDB_NOSUBDIR): tables "terms" and "records"
+//   data.mdb-lock   LMDB's reader table
+//   hold            the holder lock (below)
+//   rebuild.mdb     a full rebuild in progress; absent otherwise
+//
+// Lock protocol. Every process that has the inverted file open holds a shared
+// open-file-description lock (F_OFD_SETLK, F_RDLCK) on byte 0 of "hold"; the
+// lock goes with the process, so a crash never leaves it behind. A rebuild
+// converts that lock to an exclusive one without waiting (the conversion is
+// atomic for record locks); when another process holds the shared lock the
+// rebuild is refused with kLocked. The rebuild writes "rebuild.mdb", syncs it,
+// closes the environment, renames "rebuild.mdb" over "data.mdb" and reopens,
+// then converts the lock back to shared. A process opening the inverted file
+// waits for the shared lock, so it never opens a file that is being replaced.
+// A crash at any point leaves either the old "data.mdb" or the new one.
+//
+// Durability. Like the master file, commits are not flushed to disk unless
+// asked for (Acquire's `sync`): a killed process loses nothing (the data is
+// in the system's cache), a power loss may lose the latest updates or, rarely,
+// damage the file, and a rebuild from the master file repairs both. A rebuild
+// is always flushed before it is swapped in.
+#pragma once
+
+#include <lmdb.h>
+
+#include <memory>
+#include <shared_mutex>
+#include <string>
+
+namespace isis::index::detail {
+
+class Env {
+ public:
+  ~Env();
+  Env(const Env&) = delete;
+  Env& operator=(const Env&) = delete;
+
+  // The environment of the inverted file in `folder`, opened (and created when
+  // absent) once per process. `sync` flushes every commit (once any user of
+  // the environment asks for it). Null with `error` set on failure.
+  static std::shared_ptr<Env> Acquire(const std::string& folder, bool sync, std::string* error);
+
+  MDB_env* env() const { return env_; }
+  MDB_dbi terms() const { return terms_; }
+  MDB_dbi records() const { return records_; }
+  const std::string& folder() const { return folder_; }
+  std::string rebuild_path() const { return folder_ + "/rebuild.mdb"; }
+
+  // Held shared by every operation, exclusively while the file is swapped.
+  std::shared_mutex& mutex() { return mutex_; }
+
+  // Converts the holder lock to exclusive; false when another process holds it.
+  bool TryExclusive();
+  // Converts it back to shared.
+  void ReleaseExclusive();
+
+  // Replaces data.mdb by the rebuilt file at rebuild_path() and reopens.
+  // Caller holds the exclusive holder lock. Returns false with `error` set.
+  bool SwapIn(std::string* error);
+
+ private:
+  explicit Env(std::string folder) : folder_(std::move(folder)) {}
+  bool Open(std::string* error);
+  unsigned Flags() const;
+  void Close();
+
+  std::string folder_;
+  MDB_env* env_ = nullptr;
+  MDB_dbi terms_ = 0;
+  MDB_dbi records_ = 0;
+  int hold_fd_ = -1;
+  bool sync_ = false;
+  std::shared_mutex mutex_;
+};
+
+// Opens an environment file at `path` with the inverted file's tables.
+// `flags` are added to MDB_NOSUBDIR. Returns an LMDB code.
+int OpenEnvFile(const std::string& path, unsigned flags, MDB_env** env, MDB_dbi* terms,
+                MDB_dbi* records);
+
+// A transaction aborted unless committed.
+class Txn {
+ public:
+  Txn(MDB_env* env, bool write) {
+    rc_ = mdb_txn_begin(env, nullptr, write ? 0 : MDB_RDONLY, &txn_);
+  }
+  ~Txn() {
+    if (txn_) mdb_txn_abort(txn_);
+  }
+  Txn(const Txn&) = delete;
+  Txn& operator=(const Txn&) = delete;
+  int rc() const { return rc_; }
+  MDB_txn* get() const { return txn_; }
+  int Commit() {
+    int rc = mdb_txn_commit(txn_);
+    txn_ = nullptr;
+    return rc;
+  }
+
+ private:
+  MDB_txn* txn_ = nullptr;
+  int rc_ = 0;
+};
+
+// A cursor closed at the end of its scope (before its transaction ends).
+class Cursor {
+ public:
+  Cursor(MDB_txn* txn, MDB_dbi dbi) { rc_ = mdb_cursor_open(txn, dbi, &cur_); }
+  ~Cursor() {
+    if (cur_) mdb_cursor_close(cur_);
+  }
+  Cursor(const Cursor&) = delete;
+  Cursor& operator=(const Cursor&) = delete;
+  int rc() const { return rc_; }
+  MDB_cursor* get() const { return cur_; }
+
+ private:
+  MDB_cursor* cur_ = nullptr;
+  int rc_ = 0;
+};
+
+}  // namespace isis::index::detail
