@@ -49,7 +49,10 @@ void Output::Wrap() {
     std::string breaker(newline_);
     breaker.append(static_cast<size_t>(std::min(indent_, line_width_ - 1)), ' ');
     if (cut != std::string::npos) {
-      buf_.replace(cut, 1, breaker);
+      // The blanks at the break go with it, so no line starts with one.
+      size_t blanks_end = cut;
+      while (blanks_end < buf_.size() && buf_[blanks_end] == ' ') ++blanks_end;
+      buf_.replace(cut, blanks_end - cut, breaker);
     } else {
       buf_.insert(limit_pos, breaker);
       cut = limit_pos;
