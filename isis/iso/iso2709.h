@@ -101,6 +101,8 @@ class IsoReader {
   // Opens `path` for reading (a previous file is closed). kNoDatabase when the
   // file does not exist, kIoError when it cannot be opened.
   Status Open(const std::string& path, const IsoOptions& options = {});
+  // Reads the records held in `bytes` instead of a file.
+  void OpenBytes(std::string bytes, const IsoOptions& options = {});
   void Close();
   bool is_open() const;
 
