@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
+  g++ cmake ninja-build pkg-config clang libclang-rt-14-dev python3
   # libraries
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libqt6test6 liblmdb-dev lmdb-utils
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev

@@ -124,7 +124,8 @@ Schritter, Istvan | Los cuentos de la abuela : relatos de la tradición oral | B
 Villafañe, Javier | Los cuentos que me contaron | Buenos Aires | Sudamericana | 2010 | 128 p. | 398.2(82) | Cuentos folclóricos;Leyendas;geo:Argentina | 2 | ill=Villafañe, Javier
  | Leyendas argentinas | Buenos Aires | Longseller | 2014 | 96 p. | 398.2(82) | Leyendas;Mitología indígena;geo:Argentina | 3 | comp=Palermo, Miguel Ángel
 Palermo, Miguel Ángel | Los pueblos originarios de la Argentina | Buenos Aires | Longseller | 2011 | 80 p. | 39(=87)(82) | Pueblos originarios;Aborígenes;geo:Argentina | 2 | lvl=A partir de 9 años
-Bialet Massé, Juan | Informe sobre el estado de las clases obreras argentinas | Buenos Aires | Ministerio de Trabajo | 2010 | 912 p. | 331(82) | Trabajadores;Condiciones de trabajo;geo:Argentina | 0 | nota=Libro donado pendiente de inventario.
+Bialet Massé, Juan | Informe sobre el estado de las clases obreras argentinas | Buenos Aires | Ministerio de Trabajo | 2010 | 912 p. | 331(82) | Trabajadores;Condiciones de trabajo;geo:Argentina | 0 | nota=Libro donado pendiente de inventario.;;provisorio=Falta cotejar la portada y asignar inventario
+ | La biblioteca escolar, espacio de lectura : actas | Santa Fe | Universidad Nacional del Litoral | 2019 | 212 p. | 027.8 | Bibliotecas escolares;Promoción de la lectura;Congresos | 1 | congreso=Jornadas Nacionales de Bibliotecas Escolares:3:2018:Santa Fe;;co=Bombini, Gustavo
 Nine, Carlos | Bestiario de los siete mares | Buenos Aires | Sudamericana | 2011 | 48 p. | 741.5 | Historietas;Monstruos marinos | 1
 Quino | Toda Mafalda | Buenos Aires | De la Flor | 2012 | 672 p. | 741.5(82) | Historietas argentinas;Humor gráfico | 3 | key=mafalda
 Fontanarrosa, Roberto | Inodoro Pereyra : el renegau | Buenos Aires | De la Flor | 2009 | 96 p. | 741.5(82) | Historietas argentinas;Gauchos;Humor gráfico | 1
@@ -133,7 +134,7 @@ Bodoc, Liliana | Los días del venado | Buenos Aires | Norma | 2013 | 328 p. | 8
 Falconi, María Inés | Caídos del mapa | Buenos Aires | Quipu | 2012 | 96 p. | 821.134.2(82)-31 | Novela argentina;Escuelas;Amistad | 4 | lvl=A partir de 10 años
 Kuppenheim, Pablo | Cocina saludable para chicos | Buenos Aires | Albatros | 2015 | 128 p. | 641.5 | Cocina;Alimentación saludable | 1
 Ramírez, Hugo | Ajedrez para la escuela | Buenos Aires | Grupo Editorial Planeta | 2012 | 144 p. | 794.1 | Ajedrez;Juegos | 1
-Bellamy, David | El bosque | Buenos Aires | Sigmar | 2009 | 32 p. | 574.4 | Bosques;Ecología | 0
+Bellamy, David | El bosque | Buenos Aires | Sigmar | 2009 | 32 p. | 574.4 | Bosques;Ecología | 0 | provisorio=Donación sin inventariar
 Fernández, Diego | Huerta escolar : guía para docentes | Buenos Aires | INTA | 2016 | 88 p. | 635 | Huertas;Educación ambiental | 2 | serie=ProHuerta
 Scheines, Graciela | Juguetes y jugadores | Buenos Aires | Eudeba | 1998 | 160 p. | 793 | Juegos;Infancia | 1
 """

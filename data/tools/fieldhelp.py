@@ -89,6 +89,10 @@ HELP = {
           "^aRequiere lector de DVD."),
     600: ("Persona como tema del documento (biografías, estudios sobre un autor).",
           "^aSan Martín, José de^d1778-1850"),
+    609: ("Marca un registro provisorio: la catalogación está incompleta y debe "
+          "revisarse. Mientras el campo exista, la cabecera indica un nivel de "
+          "codificación parcial. Bórrelo al completar el registro.",
+          "^aFalta cotejar con el ejemplar: donación sin portada"),
     610: ("Entidad como tema del documento.", "^aNaciones Unidas"),
     650: ("Término controlado del tesauro o lista de encabezamientos que usa la "
           "biblioteca. Use F3 para elegir un término ya usado y mantener la "

@@ -148,8 +148,6 @@ def make_title(cat, letter, row, extra_fields=None):
     for key, relator in RELATOR_OF.items():
         added += [(name, relator) for name in ex.get(key, [])]
     added += [(name, "") for name in ex.get("co", [])]
-    if letter == "L" and any(r == "" for _, r in added) is False:
-        pass
     persons = [(n, r) for n, r in added if "," in n or r]
     bodies = [n for n, r in added if "," not in n and not r]
     gmd = ex.get("gmd", [{"C": "[material cartográfico]", "V": "[videograbación]",
@@ -186,6 +184,11 @@ def make_title(cat, letter, row, extra_fields=None):
         f[521] = ["^a" + lvl]
     for req in ex.get("req", []):
         f[538] = ["^a" + req]
+    for meeting in ex.get("congreso", []):
+        name, number, date, place = meeting.split(":")
+        f[111] = [f"^a{name}^n{number}^d{date}^c{place}"]
+    for reason in ex.get("provisorio", []):
+        f[609] = ["^a" + reason]
     for person in ex.get("subj600", []):
         f[600] = ["^a" + person]
     topical = [s for s in subjects.split(";") if s and not s.startswith(("geo:", "kw:"))]

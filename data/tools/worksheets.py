@@ -175,6 +175,8 @@ DEFINITIONS = [
       [s("a", "Nombre", "0"), s("d", "Fechas"), s("x", "Subdivisión de materia", "H", rep=True),
        s("v", "Subdivisión de forma", rep=True)],
       ind1=PERSON_IND1, ind2=SUBJECT_IND2, rep=True, f3=True),
+    d(ALL, 609, "Catalogación provisoria",
+      [s("a", "Motivo (datos por completar)", "-")]),
     d("LECPVMAN", 610, "Materia: entidad",
       [s("a", "Entidad", "A"), s("b", "Unidad subordinada", rep=True),
        s("x", "Subdivisión de materia", "H", rep=True)],

@@ -1,0 +1,250 @@
+#include "quillor/install/installer.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "common/codepage.h"
+#include "isis/api/dump_form.h"
+#include "isis/isis32.h"
+#include "quillor/install/record_text.h"
+
+namespace quillor::install {
+namespace fs = std::filesystem;
+
+namespace {
+
+// A database of the program folder and the sources it is made from (paths
+// relative to data/; null when there is none).
+struct DatabaseSource {
+  const char* path;         // relative to the program folder, without extension
+  const char* records;      // records of every installation
+  const char* demo;         // records of the demo only
+  const char* fst;          // field selection table; null: the dated loans table
+};
+
+constexpr DatabaseSource kDatabases[] = {
+    {"marc/marc", nullptr, "demo/marc.txt", "marc/marc.fst"},
+    {"marcesp/marcsp", "marcesp/marcsp.txt", nullptr, "marcesp/marcsp.fst"},
+    {"marcbe/marcbe", "marcesp/marcsp.txt", nullptr, "marcesp/marcsp.fst"},
+    {"marcdo/marcdo", "marcesp/marcsp.txt", nullptr, "marcesp/marcsp.fst"},
+    {"presta/presta", nullptr, "demo/presta.txt", nullptr},
+    {"usua/usua", nullptr, "demo/usua.txt", "usua/usua.fst"},
+    {"auxiliares/roles", "auxiliares/roles.txt", nullptr, "auxiliares/roles.fst"},
+    {"auxiliares/idio", "auxiliares/idio.txt", nullptr, "auxiliares/idio.fst"},
+};
+
+// Text files copied as they are (after conversion to the stored code page).
+constexpr const char* kTextFiles[] = {
+    "marc/etiq.pft", "marc/marc21.pft", "marc/isbd.pft", "marc/inven.pft",
+    "marc/tipo.pft", "marc/marc.stw",   "presta/presta.ori",
+};
+
+constexpr const char* kFolders[] = {"marc",       "marcesp", "marcbe",  "marcdo",  "presta",
+                                    "usua",       "auxiliares", "helps", "imagenes", "backups"};
+
+class Failure {
+ public:
+  explicit Failure(std::string message) : message_(std::move(message)) {}
+  const std::string& message() const { return message_; }
+
+ private:
+  std::string message_;
+};
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw Failure("No se puede leer " + file.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) throw Failure("No se puede escribir " + file.string());
+}
+
+// One engine application with one space, released on every path.
+class EngineSpace {
+ public:
+  EngineSpace() : app_(IsisAppNew()), space_(app_ > 0 ? IsisSpaNew(app_) : -1) {
+    if (space_ <= 0) throw Failure("No se pudo iniciar el motor de bases de datos");
+  }
+  ~EngineSpace() { IsisAppDelete(app_); }
+  EngineSpace(const EngineSpace&) = delete;
+  EngineSpace& operator=(const EngineSpace&) = delete;
+  int32_t space() const { return space_; }
+
+ private:
+  int32_t app_;
+  int32_t space_;
+};
+
+void Check(int32_t rc, const std::string& what) {
+  if (rc < 0) throw Failure(what + " (código " + std::to_string(rc) + ")");
+}
+
+std::vector<isis::Record> LoadRecords(const fs::path& file, std::chrono::sys_days today) {
+  std::vector<isis::Record> records;
+  std::string error;
+  if (!ParseRecordText(ReadText(file), today, &records, &error)) {
+    throw Failure(file.string() + ", " + error);
+  }
+  for (isis::Record& record : records) {
+    for (isis::Field& field : record.fields) field.value = Utf8ToOem(field.value);
+  }
+  return records;
+}
+
+// Creates the database at `db`, writes `records`, and builds its inverted
+// file from scratch with `fst`.
+void BuildDatabase(const fs::path& db, const std::vector<isis::Record>& records,
+                   const fs::path& fst) {
+  EngineSpace engine;
+  const int32_t sp = engine.space();
+  const std::string path = db.string();
+  IsisSpaMf(sp, path.c_str());  // not found yet: the space keeps the path
+  Check(IsisSpaMfCreate(sp), "No se pudo crear la base " + path);
+  for (const isis::Record& record : records) {
+    Check(IsisRecNew(sp, 0), "No se pudo agregar un registro a " + path);
+    std::string dump = isis::DumpFields(record.fields);
+    Check(IsisRecUpdate(sp, 0, dump.c_str()),
+          "Registro " + std::to_string(record.mfn) + " rechazado por " + path);
+    Check(IsisRecWrite(sp, 0), "No se pudo grabar el registro " + std::to_string(record.mfn) +
+                                   " de " + path);
+  }
+  Check(IsisSpaFst(sp, ("@" + fst.string()).c_str()), "FST inválida: " + fst.string());
+  Check(IsisSpaIf(sp, path.c_str()), "No se pudo abrir el índice de " + path);
+  Check(IsisSpaIfCreate(sp), "No se pudo crear el índice de " + path);
+  if (!records.empty()) {
+    Check(IsisRecLnk(sp, 1, static_cast<int32_t>(records.size())), "Indexación de " + path);
+    Check(IsisLnkSort(sp), "Indexación de " + path);
+    Check(IsisLnkIfLoad(sp), "Indexación de " + path);
+  }
+}
+
+void CopyConverted(const fs::path& from, const fs::path& to) {
+  WriteText(to, Utf8ToOem(ReadText(from)));
+}
+
+void CopyFolderFiles(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), to / entry.path().filename());
+  }
+  if (ec) throw Failure("No se puede leer la carpeta " + from.string());
+}
+
+void Assemble(const InitOptions& options, const fs::path& data, const fs::path& images,
+              const fs::path& root) {
+  for (const char* folder : kFolders) fs::create_directories(root / folder);
+  for (const char* file : kTextFiles) CopyConverted(data / file, root / file);
+  CopyFolderFiles(data / "helps", root / "helps");
+  if (!images.empty()) CopyFolderFiles(images, root / "imagenes");
+
+  std::string error;
+  if (!WriteDatedFst(data / "presta/presta.ori", root / "presta/presta.FST", options.today,
+                     &error)) {
+    throw Failure(error);
+  }
+  for (const DatabaseSource& db : kDatabases) {
+    const fs::path target = root / db.path;
+    fs::path fst = target;
+    if (db.fst) {
+      fst += ".fst";
+      CopyConverted(data / db.fst, fst);
+    } else {
+      fst += ".FST";
+    }
+    std::vector<isis::Record> records;
+    if (db.records) records = LoadRecords(data / db.records, options.today);
+    if (options.demo && db.demo) records = LoadRecords(data / db.demo, options.today);
+    BuildDatabase(target, records, fst);
+  }
+}
+
+// An absent folder or an empty one may become a library; anything else holds
+// someone's files.
+bool MayUse(const fs::path& target) {
+  std::error_code ec;
+  if (!fs::exists(target, ec)) return !ec;
+  return fs::is_directory(target, ec) && fs::is_empty(target, ec);
+}
+
+fs::path EnvPath(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? fs::path(value) : fs::path(fallback);
+}
+
+}  // namespace
+
+fs::path DefaultDataDir() { return EnvPath("QUILLOR_DATA_DIR", QUILLOR_SOURCE_DATA_DIR); }
+fs::path DefaultImagesDir() { return EnvPath("QUILLOR_IMAGES_DIR", QUILLOR_BUILT_IMAGES_DIR); }
+
+bool WriteDatedFst(const fs::path& ori, const fs::path& fst, std::chrono::sys_days today,
+                   std::string* error) {
+  try {
+    const std::string literal = "'" + DateText(today) + "'";
+    std::istringstream lines(ReadText(ori));
+    std::string table, line;
+    while (std::getline(lines, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      for (size_t at; (at = line.find("DATE")) != std::string::npos;) {
+        line.replace(at, 4, literal);
+      }
+      table += line + "\r\n";
+    }
+    fs::path temporary = fst;
+    temporary += ".tmp";
+    WriteText(temporary, table);
+    fs::rename(temporary, fst);
+    return true;
+  } catch (const Failure& failure) {
+    if (error) *error = failure.message();
+  } catch (const fs::filesystem_error& e) {
+    if (error) *error = std::string("No se pudo escribir la FST de préstamos: ") + e.what();
+  }
+  return false;
+}
+
+InitResult InitLibrary(const InitOptions& options) {
+  if (options.target.empty()) return {false, "Falta la carpeta de la biblioteca"};
+  const fs::path target = fs::absolute(options.target).lexically_normal();
+  if (!MayUse(target)) {
+    return {false, "La carpeta " + target.string() +
+                       " ya existe y no está vacía: no se crea la biblioteca para no "
+                       "sobrescribir nada"};
+  }
+  const fs::path data = options.data_dir.empty() ? DefaultDataDir() : options.data_dir;
+  const fs::path images = options.images_dir.empty() ? DefaultImagesDir() : options.images_dir;
+  std::error_code ec;
+  const bool with_images = fs::is_directory(images, ec);
+  const fs::path work = target.parent_path() /
+                        ("." + target.filename().string() + ".tmp-" + std::to_string(getpid()));
+  fs::remove_all(work, ec);
+  try {
+    fs::create_directories(work);
+    Assemble(options, data, with_images ? images : fs::path(), work);
+    fs::rename(work, target);
+  } catch (const Failure& failure) {
+    fs::remove_all(work, ec);
+    return {false, failure.message()};
+  } catch (const fs::filesystem_error& e) {
+    fs::remove_all(work, ec);
+    return {false, std::string("Error de archivos: ") + e.what()};
+  }
+  std::string message = (options.demo ? "Biblioteca de demostración creada en "
+                                       : "Biblioteca vacía creada en ") +
+                        target.string();
+  if (!with_images) message += " (sin imágenes: no se encontró " + images.string() + ")";
+  return {true, message};
+}
+
+}  // namespace quillor::install
