@@ -109,6 +109,34 @@ def write_help(tag, text, example):
         out.write(rtf_document("".join(body)) + "\n")
 
 
+def guide_rtf(source):
+    """The user's guide: "# " title, "## " section, "- " item, blank line = new paragraph."""
+    body = []
+    paragraph = []
+
+    def flush():
+        if paragraph:
+            body.append(rtf_escape(" ".join(paragraph)) + r"\par\par ")
+            paragraph.clear()
+
+    for line in source.splitlines():
+        if line.startswith("## "):
+            flush()
+            body.append(r"\par {\b\fs26\cf2 " + rtf_escape(line[3:]) + r"}\par\par ")
+        elif line.startswith("# "):
+            flush()
+            body.append(r"{\b\fs32 " + rtf_escape(line[2:]) + r"}\par\par ")
+        elif line.startswith("- "):
+            flush()
+            body.append(r"\li400\fi-200 " + rtf_escape("• " + line[2:]) + r"\par\li0\fi0 ")
+        elif not line.strip():
+            flush()
+        else:
+            paragraph.append(line.strip())
+    flush()
+    return rtf_document("".join(body))
+
+
 def main():
     write_records(os.path.join(DATA, "marcesp", "marcsp.txt"), SPEC_HEADER, spec_records())
     write_records(os.path.join(DATA, "auxiliares", "roles.txt"),
@@ -124,6 +152,10 @@ def main():
         sys.exit(f"no help text for fields {missing}")
     for tag in tags:
         write_help(tag, *HELP[tag])
+    with open(os.path.join(os.path.dirname(__file__), "ayuda.txt"), encoding="utf-8") as src:
+        guide = guide_rtf(src.read())
+    with open(os.path.join(DATA, "helps", "ayuda.rtf"), "w", encoding="ascii", newline="\r\n") as out:
+        out.write(guide + "\n")
 
 
 if __name__ == "__main__":
