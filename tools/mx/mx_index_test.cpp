@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "testing/testsupport.h"
+#include "tools/mx/mx.h"
+
+namespace {
+
+class MxIndexTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = (testsupport::CopyTestData("isis/cds", dir_.path()) / "cds").string();
+  }
+
+  int Mx(std::vector<std::string> args) {
+    out_.str("");
+    err_.str("");
+    return mx::Run(args, out_, err_);
+  }
+
+  testsupport::TempDir dir_;
+  std::string db_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(MxIndexTest, InvertsListsAndSearches) {
+  ASSERT_EQ(Mx({db_, "fst=@" + db_ + ".fst", "fullinv=" + db_}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "");  // progress and the key count go to stderr
+  EXPECT_NE(err_.str().find("1317 keys"), std::string::npos) << err_.str();
+
+  ASSERT_EQ(Mx({"dict=" + db_, "k1=WAT", "k2=WATER YIELD"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "WATER 15\nWATER BALANCE 6\nWATER YIELD 1\n");
+
+  ASSERT_EQ(Mx({db_, "bool=WATER * PLANT$", "count=0"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "Hits=11\n");
+  ASSERT_EQ(Mx({db_, "bool=BOSIAN, G.", "-all"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "Hits=2\n");
+  ASSERT_EQ(Mx({db_, "bool=VOLKER, ADRIAAN ^ WATER$", "pft=mfn(3)/"}), 0) << err_.str();
+  std::string out = out_.str();
+  EXPECT_EQ(out.substr(0, 7), "Hits=3\n");
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 4);  // Hits and three MFNs
+}
+
+TEST_F(MxIndexTest, ClearErrors) {
+  EXPECT_EQ(Mx({"dict=" + db_}), 1);  // not inverted yet
+  EXPECT_NE(err_.str().find("no inverted file"), std::string::npos) << err_.str();
+  EXPECT_EQ(Mx({db_, "fullinv=" + db_, "fst=@" + db_ + ".nope"}), 1);
+  EXPECT_NE(err_.str().find("cannot read FST file"), std::string::npos) << err_.str();
+  ASSERT_EQ(Mx({db_, "fullinv=" + db_}), 0) << err_.str();  // the database's own FST
+  EXPECT_EQ(Mx({db_, "bool=(WATER"}), 1);
+  EXPECT_NE(err_.str().find("missing \")\""), std::string::npos) << err_.str();
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(Mx({"k1=A"}), 2);
+  EXPECT_EQ(Mx({db_, "fst=@x"}), 2);
+}
+
+}  // namespace
