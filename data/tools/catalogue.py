@@ -61,7 +61,7 @@ Vargas Llosa, Mario | La ciudad y los perros | Buenos Aires | Alfaguara | 2012 |
 Allende, Isabel | La casa de los espíritus | Buenos Aires | Sudamericana | 2014 | 496 p. | 821.134.2(83)-31 | Novela chilena;Sagas familiares | 2
 Benedetti, Mario | La tregua | Buenos Aires | Sudamericana | 2015 | 192 p. | 821.134.2(899)-31 | Novela uruguaya | 2
 Galeano, Eduardo | Las venas abiertas de América Latina | Buenos Aires | Siglo Veintiuno | 2010 | 400 p. | 338(8) | Historia económica;Colonialismo;geo:América Latina | 2
-Cervantes Saavedra, Miguel de | Don Quijote de la Mancha | Madrid | Real Academia Española | 2004 | 1248 p. | 821.134.2-31 | Novela española;Caballería | 2 | co=Rico, Francisco;;ed=Ed. del IV centenario;;country=sp España
+Cervantes Saavedra, Miguel de | Don Quijote de la Mancha | Madrid | Real Academia Española | 2004 | 1248 p. | 821.134.2-31 | Novela española;Caballería | 2 | edt=Rico, Francisco;;ed=Ed. del IV centenario;;country=sp España
 García Lorca, Federico | Bodas de sangre | Buenos Aires | Losada | 2012 | 128 p. | 821.134.2-2 | Teatro español;Tragedia | 2 | country=ag Argentina
 Saint-Exupéry, Antoine de | El principito | Buenos Aires | Emecé | 2015 | 96 p. | 821.133.1-31 | Novela francesa;Amistad;Literatura infantil | 5 | trad=Carril, Bonifacio del;;lvl=A partir de 9 años;;isbn=9789500423203;;res=Un aviador perdido en el desierto del Sahara conoce a un pequeño príncipe llegado de otro planeta, que le cuenta su viaje y le enseña a mirar con el corazón.
 Carroll, Lewis | Alicia en el país de las maravillas | Buenos Aires | Colihue | 2012 | 184 p. | 821.111-31 | Novela inglesa;Literatura fantástica | 3 | trad=Makarius, Laura;;ill=Tenniel, John

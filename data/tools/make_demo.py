@@ -24,7 +24,7 @@ LEADER_06 = {3: "e", 4: "s", 5: "k", 6: "c", 7: "a"}
 LOCATION_PREFIX = {"C": "M", "V": "V", "E": "CD", "P": "H", "M": "D", "N": "N"}
 SUPPLIERS = ["Librería Santa Fe", "Distribuidora Escolar del Litoral", "Librería El Ateneo"]
 
-RELATOR_OF = {"ill": "ilustrador", "trad": "traductor", "pro": "prologuista",
+RELATOR_OF = {"ill": "ilustrador", "trad": "traductor", "pro": "prologuista", "edt": "editor",
               "comp": "compilador", "dir": "director", "int": "intérprete",
               "cmp": "compositor"}
 PHRASE_OF = {term: phrase for _, term, phrase in RELATORS}
