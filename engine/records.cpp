@@ -25,21 +25,17 @@ std::string TrimBlanks(std::string_view text) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The delimiters to try for a command around `text`: the preferred ones it
-// does not hold, then one more byte it does not hold, so that a delimiter
-// never occurs inside the text it encloses (where the engine would either
-// reject the command or run the rest of the text as commands).
+// does not hold, or, when it holds them all, another byte it does not hold.
+// A delimiter never occurs inside the text it encloses, where the engine
+// would either reject the command or run the rest of the text as commands.
 std::vector<char> Delimiters(std::initializer_list<char> preferred, std::string_view text) {
   std::vector<char> out;
   for (char d : preferred) {
     if (text.find(d) == std::string_view::npos) out.push_back(d);
   }
-  for (int b = '!'; b <= 0xFF; ++b) {
+  for (int b = '!'; out.empty() && b <= 0xFF; ++b) {
     const char d = static_cast<char>(b);
-    if (!IsDigit(d) && text.find(d) == std::string_view::npos &&
-        std::find(preferred.begin(), preferred.end(), d) == preferred.end()) {
-      out.push_back(d);
-      break;
-    }
+    if (!IsDigit(d) && text.find(d) == std::string_view::npos) out.push_back(d);
   }
   return out;
 }
