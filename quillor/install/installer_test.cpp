@@ -234,6 +234,36 @@ TEST_F(DemoLibraryTest, LoanKeysFollowTheLoanStates) {
   EXPECT_FALSE(db.Search(db.Field(60)).empty()) << "the loan date is a key";
 }
 
+// Re-dating the loans table and rebuilding the index, as the overdue list
+// does, turns loans that fell due since into "VENCIDOS".
+TEST(InitLibraryTest, RedatedLoansTableMarksLaterDueLoansOverdue) {
+  TempDir dir;
+  InitOptions options;
+  options.target = dir.path() / "b";
+  options.demo = true;
+  options.today = kToday;
+  ASSERT_TRUE(InitLibrary(options).ok);
+  const fs::path presta = dir.path() / "b/presta/presta";
+  const auto later = kToday + std::chrono::days(60);
+  std::string error;
+  ASSERT_TRUE(WriteDatedFst(presta.string() + ".ori", presta.string() + ".FST", later, &error));
+  Database db(dir.path() / "b", "presta/presta");
+  ASSERT_EQ(db.open(), 0);
+  const size_t before = db.Search("VENCIDOS").size();
+  ASSERT_EQ(IsisSpaFst(db.space(), ("@" + presta.string() + ".FST").c_str()), 0);
+  ASSERT_GE(IsisRecLnk(db.space(), 1, db.LastMfn()), 0);
+  ASSERT_GE(IsisLnkSort(db.space()), 0);
+  ASSERT_GT(IsisLnkIfLoad(db.space()), 0);
+  int open = 0;
+  for (int32_t mfn = 1; mfn <= db.LastMfn(); ++mfn) {
+    ASSERT_TRUE(db.Read(mfn));
+    open += db.Field(70).empty();
+  }
+  EXPECT_GT(static_cast<int>(before), 0);
+  EXPECT_LT(static_cast<int>(before), open);
+  EXPECT_EQ(static_cast<int>(db.Search("VENCIDOS").size()), open);
+}
+
 TEST_F(DemoLibraryTest, ReadersIncludeEveryTypeAndOneSuspension) {
   Database db(root(), "usua/usua");
   ASSERT_EQ(db.open(), 0);
@@ -266,7 +296,7 @@ TEST_F(DemoLibraryTest, EveryDisplayFormatFormatsEveryRecord) {
       ASSERT_GT(length, 0) << format << " MFN " << mfn;
       std::string text(out.data(), length);
       if (std::string(format) == "etiq") {
-        EXPECT_NE(text.find("CDU:"), std::string::npos);
+        EXPECT_EQ(text.find("CDU:") != std::string::npos, db.Occurrences(80) > 0) << mfn;
         // The display closes the groups the format leaves open (13 braces at most).
         long open = std::count(text.begin(), text.end(), '{') -
                     std::count(text.begin(), text.end(), '}');
