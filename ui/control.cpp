@@ -10,8 +10,7 @@ namespace ui {
 namespace {
 
 bool IsListKind(ControlKind k) {
-  return k == ControlKind::kListBox || k == ControlKind::kComboBox ||
-         k == ControlKind::kDriveList;
+  return k == ControlKind::kListBox || k == ControlKind::kComboBox || k == ControlKind::kDriveList;
 }
 
 int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
@@ -20,21 +19,36 @@ int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
 const char* KindName(ControlKind kind) {
   switch (kind) {
-    case ControlKind::kLabel: return "label";
-    case ControlKind::kTextBox: return "text box";
-    case ControlKind::kRichTextBox: return "rich text box";
-    case ControlKind::kComboBox: return "combo";
-    case ControlKind::kListBox: return "list box";
-    case ControlKind::kButton: return "button";
-    case ControlKind::kCheckBox: return "check box";
-    case ControlKind::kOptionButton: return "option button";
-    case ControlKind::kFrame: return "frame";
-    case ControlKind::kTabStrip: return "tab strip";
-    case ControlKind::kPicture: return "picture";
-    case ControlKind::kLine: return "line";
-    case ControlKind::kScrollBar: return "scroll bar";
-    case ControlKind::kTimer: return "timer";
-    case ControlKind::kDriveList: return "drive list";
+    case ControlKind::kLabel:
+      return "label";
+    case ControlKind::kTextBox:
+      return "text box";
+    case ControlKind::kRichTextBox:
+      return "rich text box";
+    case ControlKind::kComboBox:
+      return "combo";
+    case ControlKind::kListBox:
+      return "list box";
+    case ControlKind::kButton:
+      return "button";
+    case ControlKind::kCheckBox:
+      return "check box";
+    case ControlKind::kOptionButton:
+      return "option button";
+    case ControlKind::kFrame:
+      return "frame";
+    case ControlKind::kTabStrip:
+      return "tab strip";
+    case ControlKind::kPicture:
+      return "picture";
+    case ControlKind::kLine:
+      return "line";
+    case ControlKind::kScrollBar:
+      return "scroll bar";
+    case ControlKind::kTimer:
+      return "timer";
+    case ControlKind::kDriveList:
+      return "drive list";
   }
   return "control";
 }
@@ -183,12 +197,16 @@ bool Control::IsEditable() const { return TakesText() && !locked_; }
 
 std::string Control::text() const {
   switch (kind_) {
-    case ControlKind::kRichTextBox: return rich_->text();
+    case ControlKind::kRichTextBox:
+      return rich_->text();
     case ControlKind::kTextBox:
     case ControlKind::kComboBox:
-    case ControlKind::kDriveList: return text_;
-    case ControlKind::kListBox: return list(list_index_);
-    default: return caption_;
+    case ControlKind::kDriveList:
+      return text_;
+    case ControlKind::kListBox:
+      return list(list_index_);
+    default:
+      return caption_;
   }
 }
 

@@ -32,27 +32,27 @@ class Form;
 // What changed, for FormObserver::ControlChanged.
 enum class Prop {
   kCaption,
-  kText,       // text, or the content of a rich text box
+  kText,  // text, or the content of a rich text box
   kTag,
-  kBounds,     // left, top, width, height
-  kLine,       // x1, y1, x2, y2, border width
+  kBounds,  // left, top, width, height
+  kLine,    // x1, y1, x2, y2, border width
   kVisible,
   kEnabled,
   kLocked,
-  kColors,     // back, fore, border colour
+  kColors,  // back, fore, border colour
   kFont,
   kToolTip,
   kPicture,
-  kItems,      // list entries added, removed or cleared
+  kItems,  // list entries added, removed or cleared
   kListIndex,
   kValue,      // check box, option button, scroll bar
   kRange,      // scroll bar min, max, changes
   kSelection,  // caret and selection
   kTabs,       // tab strip captions, enabled or visible tabs
   kCurrentTab,
-  kTimer,      // interval or enabled of a timer
+  kTimer,  // interval or enabled of a timer
   kContainer,
-  kStyle,      // multi-line, list-only, horizontal, tab stop
+  kStyle,  // multi-line, list-only, horizontal, tab stop
 };
 
 class Control {
@@ -183,8 +183,8 @@ class Control {
   int sel_start() const { return sel_start_; }
   int sel_length() const { return sel_length_; }
   std::string sel_text() const;
-  Control& SetSelStart(int pos);    // clamps; collapses the selection
-  Control& SetSelLength(int len);   // clamps
+  Control& SetSelStart(int pos);   // clamps; collapses the selection
+  Control& SetSelLength(int len);  // clamps
   Control& SetSelection(int start, int length);
   // Replaces the selection by text (Change fires); the caret goes after it.
   Control& SetSelText(std::string_view text);
@@ -241,7 +241,7 @@ class Control {
   Event<Control> OnChange;
   Event<Control, int&, int> OnKeyDown;  // key code (0 cancels), shift state
   Event<Control, int&, int> OnKeyUp;
-  Event<Control, int&> OnKeyPress;      // character (change it, or 0 cancels)
+  Event<Control, int&> OnKeyPress;  // character (change it, or 0 cancels)
   Event<Control> OnGotFocus;
   Event<Control> OnLostFocus;
   Event<Control, const MouseEvent&> OnMouseDown;

@@ -11,9 +11,7 @@ std::string& AppTitleStorage() {
   return title;
 }
 
-std::string TitleOr(const std::string& title) {
-  return title.empty() ? AppTitleStorage() : title;
-}
+std::string TitleOr(const std::string& title) { return title.empty() ? AppTitleStorage() : title; }
 
 std::vector<std::string> Split(std::string_view text, char separator) {
   std::vector<std::string> parts;
@@ -40,11 +38,16 @@ MousePointer g_pointer = MousePointer::kDefault;
 
 std::vector<MsgAnswer> AnswersOf(MsgButtons buttons) {
   switch (buttons) {
-    case MsgButtons::kOk: return {MsgAnswer::kOk};
-    case MsgButtons::kOkCancel: return {MsgAnswer::kOk, MsgAnswer::kCancel};
-    case MsgButtons::kYesNo: return {MsgAnswer::kYes, MsgAnswer::kNo};
-    case MsgButtons::kYesNoCancel: return {MsgAnswer::kYes, MsgAnswer::kNo, MsgAnswer::kCancel};
-    case MsgButtons::kRetryCancel: return {MsgAnswer::kRetry, MsgAnswer::kCancel};
+    case MsgButtons::kOk:
+      return {MsgAnswer::kOk};
+    case MsgButtons::kOkCancel:
+      return {MsgAnswer::kOk, MsgAnswer::kCancel};
+    case MsgButtons::kYesNo:
+      return {MsgAnswer::kYes, MsgAnswer::kNo};
+    case MsgButtons::kYesNoCancel:
+      return {MsgAnswer::kYes, MsgAnswer::kNo, MsgAnswer::kCancel};
+    case MsgButtons::kRetryCancel:
+      return {MsgAnswer::kRetry, MsgAnswer::kCancel};
     case MsgButtons::kAbortRetryIgnore:
       return {MsgAnswer::kAbort, MsgAnswer::kRetry, MsgAnswer::kIgnore};
   }
@@ -59,13 +62,20 @@ MsgAnswer DefaultAnswer(const MessageBoxRequest& request) {
 
 const char* AnswerName(MsgAnswer answer) {
   switch (answer) {
-    case MsgAnswer::kOk: return "OK";
-    case MsgAnswer::kCancel: return "Cancel";
-    case MsgAnswer::kYes: return "Yes";
-    case MsgAnswer::kNo: return "No";
-    case MsgAnswer::kAbort: return "Abort";
-    case MsgAnswer::kRetry: return "Retry";
-    case MsgAnswer::kIgnore: return "Ignore";
+    case MsgAnswer::kOk:
+      return "OK";
+    case MsgAnswer::kCancel:
+      return "Cancel";
+    case MsgAnswer::kYes:
+      return "Yes";
+    case MsgAnswer::kNo:
+      return "No";
+    case MsgAnswer::kAbort:
+      return "Abort";
+    case MsgAnswer::kRetry:
+      return "Retry";
+    case MsgAnswer::kIgnore:
+      return "Ignore";
   }
   return "?";
 }
@@ -81,8 +91,8 @@ MsgAnswer MsgBox(std::string_view text, MsgButtons buttons, MsgIcon icon, std::s
   return CurrentBackend().MessageBox(request);
 }
 
-std::string InputBox(std::string_view prompt, std::string_view title,
-                     std::string_view default_text, std::optional<Point> position) {
+std::string InputBox(std::string_view prompt, std::string_view title, std::string_view default_text,
+                     std::optional<Point> position) {
   InputBoxRequest request{std::string(prompt), TitleOr(std::string(title)),
                           std::string(default_text), position};
   return CurrentBackend().InputBox(request).value_or("");
@@ -142,7 +152,9 @@ void SetMousePointer(MousePointer pointer) {
 
 MousePointer CurrentMousePointer() { return g_pointer; }
 
-HourglassScope::HourglassScope() : previous_(g_pointer) { SetMousePointer(MousePointer::kHourglass); }
+HourglassScope::HourglassScope() : previous_(g_pointer) {
+  SetMousePointer(MousePointer::kHourglass);
+}
 
 HourglassScope::~HourglassScope() { SetMousePointer(previous_); }
 

@@ -71,7 +71,7 @@ struct FileDialogRequest {
   std::vector<FileFilter> filters;  // the first one is selected
   std::string title;
   std::string initial_folder;
-  std::string file_name;            // proposed name
+  std::string file_name;  // proposed name
   bool hide_read_only = true;
 };
 // The standard open / save dialog with the filter texts of the system ("desc|pattern|...",

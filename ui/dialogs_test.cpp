@@ -71,7 +71,8 @@ TEST(ModalForms, ScriptRunsUntilTheFormHidesThenTheCallerGoesOn) {
   });
   d.Click("BotonRenovar");
   EXPECT_EQ(desk.days, "14");
-  EXPECT_EQ(desk.log, (std::vector<std::string>{"FrmDias.Activate", "Form1.Activate", "after modal"}));
+  EXPECT_EQ(desk.log,
+            (std::vector<std::string>{"FrmDias.Activate", "Form1.Activate", "after modal"}));
   EXPECT_EQ(d.active_form(), &desk);
 
   // Cancelling unloads the dialog: the caller goes on without an answer.
@@ -103,9 +104,9 @@ TEST(MessageBoxes, ScriptedAnswersAndEveryMessageRecorded) {
   d.Click("BotonDevolver");
   d.AnswerNext(MsgAnswer::kNo);
   d.Click("BotonDevolver");
-  EXPECT_EQ(d.Messages(), (std::vector<std::string>{"¿Desea devolver el documento 000123?",
-                                                     "Item devuelto",
-                                                     "¿Desea devolver el documento 000123?"}));
+  EXPECT_EQ(d.Messages(),
+            (std::vector<std::string>{"¿Desea devolver el documento 000123?", "Item devuelto",
+                                      "¿Desea devolver el documento 000123?"}));
   const ShownMessage& question = d.backend().messages()[0];
   EXPECT_EQ(question.request.buttons, MsgButtons::kYesNo);
   EXPECT_EQ(question.request.icon, MsgIcon::kQuestion);

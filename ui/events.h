@@ -27,14 +27,13 @@ class Event {
   Event() = default;
 
   template <typename F>
-    requires std::is_invocable_v<F&, Sender&, Args...>
-  Event& operator=(F handler) {
+  requires std::is_invocable_v<F&, Sender&, Args...> Event& operator=(F handler) {
     handler_ = std::move(handler);
     return *this;
   }
   template <typename F>
-    requires(!std::is_invocable_v<F&, Sender&, Args...> && std::is_invocable_v<F&, Args...>)
-  Event& operator=(F handler) {
+  requires(!std::is_invocable_v<F&, Sender&, Args...> && std::is_invocable_v<F&, Args...>) Event&
+  operator=(F handler) {
     handler_ = [h = std::move(handler)](Sender&, Args... args) mutable {
       h(std::forward<Args>(args)...);
     };

@@ -151,7 +151,8 @@ Control& Form::Create(ControlKind kind, std::string name, int index, bool design
   if (index >= 0) {
     auto it = arrays_.find(name);
     if (it == arrays_.end()) {
-      it = arrays_.emplace(name, std::unique_ptr<ControlArray>(new ControlArray(*this, name))).first;
+      it =
+          arrays_.emplace(name, std::unique_ptr<ControlArray>(new ControlArray(*this, name))).first;
     }
     it->second->elements_[index] = &c;
   }

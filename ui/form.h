@@ -40,7 +40,8 @@ enum class WindowState { kNormal, kMinimized, kMaximized };
 
 // What a renderer learns of a form. Calls arrive after the model has changed; a renderer
 // that pushes a user's change back (Control::User...) receives the change again and should
-// skip writing a value its widget already holds.
+// skip writing a value its widget already holds. Controls that exist when the observer is
+// added are not announced: the renderer walks controls() then.
 class FormObserver {
  public:
   virtual ~FormObserver() = default;
@@ -125,7 +126,9 @@ class Form {
   Control* Find(std::string_view name, int index = -1) const;
   // The array `name` (an empty array when there is none).
   ControlArray& Array(std::string_view name);
-  // Every control, in creation order ("the window's order of controls").
+  // Every control, in creation order ("the window's order of controls"). Loading or
+  // unloading controls changes the vector: a loop that may do so (directly or through an
+  // event) iterates a copy.
   const std::vector<Control*>& controls() const { return order_; }
   // Unloads a run-time array element; false for design-time controls.
   bool UnloadControl(Control& c);

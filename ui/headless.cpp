@@ -130,8 +130,7 @@ std::optional<std::string> HeadlessBackend::InputBox(const InputBoxRequest& requ
 std::string HeadlessBackend::FileDialog(const FileDialogRequest& request) {
   file_dialogs_.push_back(request);
   if (files_.empty()) {
-    Problem(std::string("no path queued for the ") + (request.save ? "save" : "open") +
-            " dialog");
+    Problem(std::string("no path queued for the ") + (request.save ? "save" : "open") + " dialog");
     return "";
   }
   std::string path = std::move(files_.front());

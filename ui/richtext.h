@@ -26,8 +26,8 @@ namespace ui {
 constexpr int kMaxRtfDepth = 200;
 
 struct CharFormat {
-  std::string font;            // "" = the box's font
-  double size = 0;             // points; 0 = the box's font size
+  std::string font;  // "" = the box's font
+  double size = 0;   // points; 0 = the box's font size
   bool bold = false;
   bool italic = false;
   bool underline = false;

@@ -12,14 +12,19 @@ namespace {
 
 // The deleted-record banners of the search tab, as the system writes them.
 const char kBanner[] =
-    "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss MS Sans Serif;}{\\f1\\froman\\fcharset2 "
-    "Symbol;}{\\f2\\fswiss MS Sans Serif;}}{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;"
+    "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss MS Sans "
+    "Serif;}{\\f1\\froman\\fcharset2 "
+    "Symbol;}{\\f2\\fswiss MS Sans "
+    "Serif;}}{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;"
     "\\red0\\green0\\blue255;\\red255\\green0\\blue0;}\\deflang1034\\pard\\plain\\f2\\fs17\\parfc3 "
     "{ \\fs24 \\cf3 REGISTRO BORRADO}}";
 const char kBannerAfterFormat[] =
-    "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss MS Sans Serif;}{\\f1\\froman\\fcharset2 "
-    "Symbol;}{\\f2\\fswiss MS Sans Serif;}}{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;"
-    "\\red0\\green0\\blue255;\\red255\\green0\\blue0;}\\deflang1034\\pard\\plain\\f2\\fs17\\parfc3  "
+    "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss MS Sans "
+    "Serif;}{\\f1\\froman\\fcharset2 "
+    "Symbol;}{\\f2\\fswiss MS Sans "
+    "Serif;}}{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;"
+    "\\red0\\green0\\blue255;\\red255\\green0\\blue0;}\\deflang1034\\pard\\plain\\f2\\fs17\\parfc3 "
+    " "
     "\\cf3 REGISTRO BORRADO}";
 
 TEST(RtfReader, DeletedBannersShowTheirWordsInColourThree) {
@@ -105,8 +110,7 @@ TEST(RtfReader, MalformedInputGivesSomeTextAndNeverCrashes) {
       {"{\\rtf1 \\fs-999999999 \\cf99999 \\f77 big}", "big"},
       {"{\\rtf1{\\colortbl\\red999;;}\\cf1 c}", "c"},
       {"{\\rtf1 \\bin999999999", ""},
-      {"{\\rtf1 " + std::string(100000, '{') + "deep" + std::string(100000, '}') + " end}",
-       " end"},
+      {"{\\rtf1 " + std::string(100000, '{') + "deep" + std::string(100000, '}') + " end}", " end"},
       {"{\\rtf1 " + std::string(kMaxRtfDepth - 2, '{') + "kept}", "kept"},
       {std::string("{\\rtf1 a\0b}", 11), "ab"},
   };

@@ -16,10 +16,10 @@ struct GroupState {
   bool bold = false;
   bool italic = false;
   bool underline = false;
-  int font = -1;    // -1: no \f given (the box's font)
+  int font = -1;  // -1: no \f given (the box's font)
   int half_points = 0;
-  int color = -1;   // -1: no \cf given
-  int uc = 1;       // characters that stand for each \u
+  int color = -1;  // -1: no \cf given
+  int uc = 1;      // characters that stand for each \u
   ParaFormat para;
 };
 
@@ -46,12 +46,37 @@ int HexValue(char c) {
 }
 
 bool IsSkippedDestination(std::string_view word) {
-  static const char* const kWords[] = {
-      "stylesheet", "info",    "pict",    "object",  "header",     "headerl",  "headerr",
-      "headerf",    "footer",  "footerl", "footerr", "footerf",    "footnote", "xe",
-      "tc",         "listtable", "listoverridetable", "revtbl",  "rsidtbl", "generator",
-      "filetbl",    "themedata", "colorschememapping", "datastore", "latentstyles",
-      "bkmkstart",  "bkmkend", "fldinst", "nonshppict", "shppict", "userprops"};
+  static const char* const kWords[] = {"stylesheet",
+                                       "info",
+                                       "pict",
+                                       "object",
+                                       "header",
+                                       "headerl",
+                                       "headerr",
+                                       "headerf",
+                                       "footer",
+                                       "footerl",
+                                       "footerr",
+                                       "footerf",
+                                       "footnote",
+                                       "xe",
+                                       "tc",
+                                       "listtable",
+                                       "listoverridetable",
+                                       "revtbl",
+                                       "rsidtbl",
+                                       "generator",
+                                       "filetbl",
+                                       "themedata",
+                                       "colorschememapping",
+                                       "datastore",
+                                       "latentstyles",
+                                       "bkmkstart",
+                                       "bkmkend",
+                                       "fldinst",
+                                       "nonshppict",
+                                       "shppict",
+                                       "userprops"};
   for (const char* w : kWords) {
     if (word == w) return true;
   }

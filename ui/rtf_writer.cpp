@@ -73,10 +73,17 @@ std::string WriteRtf(const RichText& doc) {
     if (para.left_indent != 0) out += "\\li" + std::to_string(para.left_indent);
     if (para.first_line_indent != 0) out += "\\fi" + std::to_string(para.first_line_indent);
     switch (para.alignment) {
-      case Alignment::kCenter: out += "\\qc"; break;
-      case Alignment::kRight: out += "\\qr"; break;
-      case Alignment::kJustify: out += "\\qj"; break;
-      case Alignment::kLeft: break;
+      case Alignment::kCenter:
+        out += "\\qc";
+        break;
+      case Alignment::kRight:
+        out += "\\qr";
+        break;
+      case Alignment::kJustify:
+        out += "\\qj";
+        break;
+      case Alignment::kLeft:
+        break;
     }
     out += ' ';
     while (run < runs.size() && runs[run].start + runs[run].length <= start) ++run;

@@ -81,8 +81,8 @@ constexpr int kInsert = 45;
 constexpr int kDelete = 46;
 constexpr int kF1 = 112;  // F1..F12 are 112..123
 constexpr int F(int n) { return kF1 + n - 1; }
-constexpr int kF2 = F(2), kF3 = F(3), kF4 = F(4), kF5 = F(5), kF6 = F(6), kF7 = F(7),
-              kF8 = F(8), kF9 = F(9), kF10 = F(10), kF11 = F(11), kF12 = F(12);
+constexpr int kF2 = F(2), kF3 = F(3), kF4 = F(4), kF5 = F(5), kF6 = F(6), kF7 = F(7), kF8 = F(8),
+              kF9 = F(9), kF10 = F(10), kF11 = F(11), kF12 = F(12);
 }  // namespace key
 
 // Shift state bits of key and mouse events.

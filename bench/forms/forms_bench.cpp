@@ -69,9 +69,10 @@ BENCHMARK(BM_MoveRowsBelowAnInsertedSubfield)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::printf("Worksheet: %d fields, %d subfield rows each, %d run-time controls "
-              "(+7 design-time), headless backend, one counting observer\n",
-              bench_forms::kFields, bench_forms::kRowsPerField, bench_forms::kControls);
+  std::printf(
+      "Worksheet: %d fields, %d subfield rows each, %d run-time controls "
+      "(+7 design-time), headless backend, one counting observer\n",
+      bench_forms::kFields, bench_forms::kRowsPerField, bench_forms::kControls);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

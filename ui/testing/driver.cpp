@@ -24,13 +24,20 @@ int VirtualKeyOf(char ch, int* shift) {
   if (std::islower(u)) return std::toupper(u);
   if (std::isdigit(u) || ch == ' ') return u;
   switch (ch) {
-    case ',': return 188;
-    case '-': return 189;
-    case '.': return 190;
-    case '/': return 191;
-    case ';': return 186;
-    case '=': return 187;
-    default: return 0;
+    case ',':
+      return 188;
+    case '-':
+      return 189;
+    case '.':
+      return 190;
+    case '/':
+      return 191;
+    case ';':
+      return 186;
+    case '=':
+      return 187;
+    default:
+      return 0;
   }
 }
 
@@ -42,6 +49,33 @@ bool IsTextKind(const Control& c) {
 bool IsListKind(const Control& c) {
   return c.kind() == ControlKind::kListBox || c.kind() == ControlKind::kComboBox ||
          c.kind() == ControlKind::kDriveList;
+}
+
+// Character a key sends to KeyPress (0: none): Enter, Esc, Backspace, Ctrl+letter (1..26),
+// letters, digits and the space bar.
+int CharOfKey(int key_code, int shift) {
+  if (key_code == key::kReturn || key_code == key::kEscape || key_code == key::kBack) {
+    return key_code;
+  }
+  bool letter = key_code >= 'A' && key_code <= 'Z';
+  if (letter && (shift & kCtrlMask) != 0) return key_code - 'A' + 1;
+  if ((shift & (kCtrlMask | kAltMask)) != 0) return 0;
+  if (letter) return (shift & kShiftMask) != 0 ? key_code : key_code - 'A' + 'a';
+  if ((key_code >= '0' && key_code <= '9') || key_code == key::kSpace) return key_code;
+  return 0;
+}
+
+// Enter or the space bar on a focused button, the space bar on a check or option button.
+bool PressesButton(const Control& c, int key_code) {
+  switch (c.kind()) {
+    case ControlKind::kButton:
+      return key_code == key::kReturn || key_code == key::kSpace;
+    case ControlKind::kCheckBox:
+    case ControlKind::kOptionButton:
+      return key_code == key::kSpace;
+    default:
+      return false;
+  }
 }
 
 bool StillThere(const Control& c) {
@@ -197,9 +231,7 @@ void Driver::KeyEffect(Control& c, int key_code, int shift) {
     case key::kDelete:
       if (IsTextKind(c) && !c.locked()) {
         int start = c.sel_start();
-        int n = c.sel_length() > 0 ? c.sel_length()
-                : text.compare(start, 2, "\r\n") == 0 ? 2
-                                                      : 1;
+        int n = c.sel_length() > 0 ? c.sel_length() : text.compare(start, 2, "\r\n") == 0 ? 2 : 1;
         c.UserEdit(start, n, "");
       }
       break;
@@ -236,11 +268,16 @@ bool Driver::Press(int key_code, int shift) {
   }
   int k = c->UserKeyDown(key_code, shift);
   if (k == 0 || !StillThere(*c)) return true;
-  int ch = k == key::kReturn ? '\r' : k == key::kEscape ? 27 : k == key::kBack ? '\b' : 0;
-  if (ch != 0) {
+  if (int ch = CharOfKey(k, shift); ch != 0) {
     ch = c->UserKeyPress(ch);
     if (!StillThere(*c)) return true;
-    if (ch != 0) InsertChar(*c, ch);
+    if (ch != 0) {
+      if (PressesButton(*c, k)) {
+        c->UserClick();
+      } else {
+        InsertChar(*c, ch);
+      }
+    }
   } else {
     KeyEffect(*c, k, shift);
   }

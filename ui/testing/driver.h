@@ -60,9 +60,11 @@ class Driver {
   // Replaces the whole text, as a paste over a full selection would (one Change).
   bool Paste(Control& c, std::string_view text);
   bool Paste(std::string_view name, std::string_view text);
-  // A key to the control with the focus: KeyDown, KeyPress (Enter, Esc, Backspace), the
-  // key's usual effect (caret and list moves, Delete, Backspace, Enter in multi-line boxes,
-  // Tab moves the focus), KeyUp.
+  // A key to the control with the focus: KeyDown, KeyPress for keys that send a character
+  // (Enter 13, Esc 27, Backspace 8, Ctrl+letter 1..26, letters, digits, space), the key's
+  // usual effect (caret and list moves, Delete, Backspace, Enter in multi-line boxes, Enter
+  // or space pressing a focused button, space ticking a check box), KeyUp. Tab and Shift+Tab
+  // move the focus in the window's order without key events.
   bool Press(int key_code, int shift = 0);
   // Focus `c`, then Press.
   bool Press(Control& c, int key_code, int shift = 0);

@@ -85,8 +85,8 @@ TEST(Driver, ListsByArrowsLettersClicksAndDoubleClicks) {
   d.Press(key::kDown);  // no entry below the last
   d.Press(key::kUp);
   d.Type("ComboSubcampos", "^");  // the first entry starting with "^" after the current
-  EXPECT_EQ(w.chosen, (std::vector<std::string>{"^b Subtítulo", "^c Mención", "^b Subtítulo",
-                                                "^c Mención"}));
+  EXPECT_EQ(w.chosen,
+            (std::vector<std::string>{"^b Subtítulo", "^c Mención", "^b Subtítulo", "^c Mención"}));
   d.Choose("ListTerminos", "QUIROGA");
   d.DblClick("ListTerminos");
   EXPECT_EQ(w.TxtExpresion.text(), "QUIROGA");
@@ -107,6 +107,16 @@ TEST(Driver, FocusOrderPopupMenusAndFormKeys) {
   d.PopupChoiceNext("MnuCopiar");
   d.RightClick("TextoCampo");
   EXPECT_EQ(w.copied, "Pérez");
+
+  // Ctrl+T reaches KeyPress as character 20; Enter on a focused button clicks it.
+  int typed = -1;
+  w.ListTerminos.OnKeyPress = [&](int& ch) { typed = ch; };
+  d.Press("ListTerminos", 'T', kCtrlMask);
+  EXPECT_EQ(typed, 20);
+  int clicks = 0;
+  w.Oculto.SetVisible(true).OnClick = [&] { ++clicks; };
+  d.Press("Oculto", key::kReturn);
+  EXPECT_EQ(clicks, 1);
 
   d.Press(key::kEscape);  // the form sees the key first and hides itself
   EXPECT_FALSE(w.visible());
