@@ -14,6 +14,8 @@ namespace {
 
 // First read of a version: most records fit, so one read usually suffices.
 constexpr size_t kFirstRead = 2048;
+// The most MFNs a write takes from the control record may add to the .xrf.
+constexpr int64_t kMaxXrfJump = 1000000;
 // How many pointers layout detection looks at for a first record.
 constexpr int64_t kDetectionPointers = 4 * kXrfPointersPerBlock;
 
@@ -117,14 +119,16 @@ Status MasterFile::WriteControlRecord(const ControlRecord& control) {
   return mst_.WriteAt(0, bytes, sizeof bytes);
 }
 
-// The layout is recognised from the first record the .xrf points to: the one
-// layout whose pointer coding reaches a leader that holds that record's MFN
-// and a consistent length, base and field count. A database without records
-// gets the standard layout.
+// The layout is recognised from the first records the .xrf points to: the
+// one layout whose pointer coding reaches a leader that holds that record's
+// MFN and a consistent length, base and field count. A damaged record is
+// passed over (reading it will report the damage) as long as a later one
+// decides; a database without records gets the standard layout.
 Status MasterFile::DetectLayout(const ControlRecord& control) {
   const MstLayout candidates[] = {MstLayout::Standard(), MstLayout::ExtendedLeader(),
                                   MstLayout::Ffi()};
   const int64_t last = std::min(control.next_mfn - 1, kDetectionPointers);
+  int64_t first_undecided = 0;
   for (int64_t mfn = 1; mfn <= last; ++mfn) {
     int32_t raw = 0;
     Status st = ReadPointer(mfn, &raw);
@@ -146,8 +150,12 @@ Status MasterFile::DetectLayout(const ControlRecord& control) {
         return Status::Ok();
       }
     }
-    return Status(StatusCode::kCorrupt, mst_path_ + ": " + MfnText(mfn) +
-                                            ": no known master file layout fits its record");
+    if (first_undecided == 0) first_undecided = mfn;
+  }
+  if (first_undecided != 0) {
+    return Status(StatusCode::kCorrupt, mst_path_ + ": no known master file layout fits the " +
+                                            "records (the first is " + MfnText(first_undecided) +
+                                            ")");
   }
   layout_ = MstLayout::Standard();
   return Status::Ok();
@@ -245,6 +253,8 @@ Status MasterFile::Reserve(int64_t* mfn) {
   st = ReadControlRecord(&control);
   if (!st.ok()) return st;
   const int64_t reserved = control.next_mfn;
+  st = EnsureXrfHolds(reserved, true);  // every MFN below the next one has a pointer slot
+  if (!st.ok()) return st;
   ++control.next_mfn;
   st = WriteControlRecord(control);
   if (st.ok()) *mfn = reserved;
@@ -279,6 +289,15 @@ Status MasterFile::WriteVersion(Record& record, bool exact) {
   st = ReadControlRecord(&control);  // 1
   if (!st.ok()) return st;
 
+  // The .mst never extends past the block of the next free position; when it
+  // does, the control record lags behind the data and writing at its
+  // position would overwrite records.
+  if (mst_size_ > static_cast<int64_t>(control.next_block) * kMstBlockSize) {
+    return Status(StatusCode::kCorrupt, mst_path_ + ": control record: next position " +
+                                            std::to_string(NextFreePosition(control)) +
+                                            " lies inside the file's " + std::to_string(mst_size_) +
+                                            " bytes");
+  }
   const bool is_new = !exact && (record.mfn < 1 || record.mfn >= control.next_mfn);
   const int64_t mfn = is_new ? control.next_mfn : record.mfn;
   if (mfn >= (int64_t{1} << 31) - 1) {
@@ -301,7 +320,7 @@ Status MasterFile::WriteVersion(Record& record, bool exact) {
   StoreLe(reinterpret_cast<unsigned char*>(encoded_.data()) + layout_.mfn.offset, layout_.mfn.width,
           mfn);
 
-  st = EnsureXrfHolds(mfn);  // 2
+  st = EnsureXrfHolds(mfn, !exact);  // 2
   if (!st.ok()) return st;
   Reached(WriteStep::kXrfExtended);
 
@@ -344,7 +363,7 @@ Status MasterFile::WriteVersion(Record& record, bool exact) {
 // made positive, so that at most one block, the last, is ever marked last. A
 // crash in between leaves no block so marked, which readers (going by the
 // file's length) do not need; the next extension writes the mark.
-Status MasterFile::EnsureXrfHolds(int64_t mfn) {
+Status MasterFile::EnsureXrfHolds(int64_t mfn, bool mfn_from_control) {
   const int64_t needed = (mfn - 1) / kXrfPointersPerBlock + 1;
   if (needed <= xrf_blocks_) return Status::Ok();
   int64_t size = 0;
@@ -355,19 +374,34 @@ Status MasterFile::EnsureXrfHolds(int64_t mfn) {
     xrf_blocks_ = have;
     return Status::Ok();
   }
+  // The next MFN normally has its slot already or needs one more block; a
+  // control record that asks for megabytes of empty pointers is damaged.
+  if (mfn_from_control && (needed - have) * kXrfPointersPerBlock > kMaxXrfJump) {
+    return Status(StatusCode::kCorrupt, mst_path_ + ": control record: next MFN " +
+                                            std::to_string(mfn) + " lies far beyond the " +
+                                            std::to_string(have * kXrfPointersPerBlock) +
+                                            " MFNs of the .xrf");
+  }
   if (have > 0) {
     unsigned char header[4];
     StoreLe(header, 4, have);
     st = xrf_.WriteAt((have - 1) * kMstBlockSize, header, sizeof header);
     if (!st.ok()) return st;
   }
-  std::string blocks(static_cast<size_t>((needed - have) * kMstBlockSize), '\0');
-  for (int64_t b = have; b < needed; ++b) {
-    StoreLe(reinterpret_cast<unsigned char*>(blocks.data()) + (b - have) * kMstBlockSize, 4,
-            b + 1 == needed ? -(b + 1) : b + 1);
+  // Appended in slices, so a far MFN (a copy that keeps a high MFN) needs
+  // little memory.
+  constexpr int64_t kSliceBlocks = 2048;
+  std::string slice;
+  for (int64_t first = have; first < needed; first += kSliceBlocks) {
+    const int64_t count = std::min(kSliceBlocks, needed - first);
+    slice.assign(static_cast<size_t>(count * kMstBlockSize), '\0');
+    for (int64_t b = first; b < first + count; ++b) {
+      StoreLe(reinterpret_cast<unsigned char*>(slice.data()) + (b - first) * kMstBlockSize, 4,
+              b + 1 == needed ? -(b + 1) : b + 1);
+    }
+    st = xrf_.WriteAt(first * kMstBlockSize, slice.data(), slice.size());
+    if (!st.ok()) return st;
   }
-  st = xrf_.WriteAt(have * kMstBlockSize, blocks.data(), blocks.size());
-  if (!st.ok()) return st;
   xrf_blocks_ = needed;
   return Status::Ok();
 }
@@ -385,20 +419,22 @@ Status MasterFile::Count(RecordCounts* counts) const {
   Status st = ReadControlRecord(&control);
   if (!st.ok()) return st;
   // Whole blocks at a time: 4 bytes per MFN, so even large files read fast.
-  std::string block(static_cast<size_t>(64 * kMstBlockSize), '\0');
-  for (int64_t first = 1; first < control.next_mfn; first += 64 * kXrfPointersPerBlock) {
+  constexpr int64_t kBlocks = 64;
+  std::string bytes(static_cast<size_t>(kBlocks * kMstBlockSize), '\0');
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  int64_t mfn = 1;
+  while (mfn < control.next_mfn) {
     size_t got = 0;
-    st = xrf_.ReadAt((first - 1) / kXrfPointersPerBlock * kMstBlockSize, block.data(), block.size(),
+    st = xrf_.ReadAt((mfn - 1) / kXrfPointersPerBlock * kMstBlockSize, bytes.data(), bytes.size(),
                      &got);
     if (!st.ok()) return st;
-    for (int64_t i = 0; i < 64 * kXrfPointersPerBlock; ++i) {
-      const int64_t mfn = first + i;
-      if (mfn >= control.next_mfn) break;
-      const size_t at = static_cast<size_t>((i / kXrfPointersPerBlock) * kMstBlockSize + 4 +
-                                            (i % kXrfPointersPerBlock) * 4);
-      int32_t raw =
-          at + 4 <= got ? LoadLe(reinterpret_cast<const unsigned char*>(block.data()) + at, 4) : 0;
-      switch (UnpackPointer(layout_, raw).state) {
+    const int64_t whole_blocks = static_cast<int64_t>(got) / kMstBlockSize;
+    if (whole_blocks == 0) break;  // the .xrf ends: the rest hold no record
+    for (int64_t i = 0; i < whole_blocks * kXrfPointersPerBlock && mfn < control.next_mfn;
+         ++i, ++mfn) {
+      const int64_t at =
+          (i / kXrfPointersPerBlock) * kMstBlockSize + 4 + (i % kXrfPointersPerBlock) * 4;
+      switch (UnpackPointer(layout_, LoadLe(data + at, 4)).state) {
         case XrfPointer::State::kActive:
           ++counts->active;
           break;
@@ -410,6 +446,7 @@ Status MasterFile::Count(RecordCounts* counts) const {
       }
     }
   }
+  counts->absent += control.next_mfn - mfn;
   return Status::Ok();
 }
 

@@ -139,8 +139,9 @@ class MasterFile {
   // Writes the encoded version of `record` under the lock; `exact` keeps
   // record.mfn (WriteAt), otherwise a new record takes the next MFN.
   Status WriteVersion(Record& record, bool exact);
-  // Makes the .xrf long enough to hold the pointer of `mfn`.
-  Status EnsureXrfHolds(int64_t mfn);
+  // Makes the .xrf long enough to hold the pointer of `mfn`; kCorrupt when
+  // `mfn_from_control` and that takes an implausible jump.
+  Status EnsureXrfHolds(int64_t mfn, bool mfn_from_control);
   Status RequireWritable() const;
   void Reached(WriteStep step) const {
     if (options_.after_step) options_.after_step(step);

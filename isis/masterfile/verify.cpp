@@ -1,5 +1,6 @@
 #include "isis/masterfile/verify.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "isis/masterfile/master_file.h"
@@ -56,9 +57,25 @@ class Checker {
   // would overwrite it.
   void CheckRecords(const MasterFile& mf, const ControlRecord& control) {
     const int64_t free_position = NextFreePosition(control);
+    int64_t mst_size = 0;
+    PosixFile mst;
+    if (PosixFile::Open(mf.mst_path(), false, &mst).ok() && mst.Size(&mst_size).ok() &&
+        mst_size > static_cast<int64_t>(control.next_block) * kMstBlockSize) {
+      Problem(mf.mst_path() + ": the control record's next position (byte " +
+              std::to_string(free_position) + ") lies inside the file's " +
+              std::to_string(mst_size) + " bytes");
+    }
+    // Every MFN below the next one has a pointer slot (writers extend the
+    // .xrf before they take an MFN).
+    const int64_t capacity = xrf_blocks_ * kXrfPointersPerBlock;
+    if (capacity < control.next_mfn - 1) {
+      Problem(mf.xrf_path() + ": holds pointers up to mfn " + std::to_string(capacity) +
+              " but the next MFN is " + std::to_string(control.next_mfn));
+    }
+    const int64_t last = std::min(control.next_mfn - 1, capacity);
     Record record;
     RecordLeader leader;
-    for (int64_t mfn = 1; mfn < control.next_mfn; ++mfn) {
+    for (int64_t mfn = 1; mfn <= last; ++mfn) {
       XrfPointer where;
       Status st = mf.Locate(mfn, &where);
       if (!st.ok()) {
