@@ -1,0 +1,194 @@
+#include "engine/terms.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/test_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+using Terms = EngineTest;
+
+std::string Padded(const std::string& term) { return term + std::string(31 - term.size(), ' '); }
+
+TEST_F(Terms, NextTermWalksMonthKeysWithTheirPostings) {
+  const int32_t a = AddRecord({{"30", "200401"}});
+  const int32_t b = AddRecord({{"30", "200402"}});
+  const int32_t c = AddRecord({{"30", "200401"}});
+  std::string key = NextTerm(area_, "MES:1");
+  EXPECT_EQ(key, Padded("MES:200401"));
+  EXPECT_EQ(PostingCount, 2);
+  EXPECT_EQ(Postings, (std::vector<int32_t>{a, c}));
+  key = NextTerm(area_, key);
+  EXPECT_EQ(key, Padded("MES:200402"));
+  EXPECT_EQ(Postings, std::vector<int32_t>{b});
+  EXPECT_EQ(NextTerm(area_, key), "");
+  EXPECT_TRUE(Postings.empty());
+  EXPECT_EQ(NextTerm(area_, "mes:200401"), Padded("MES:200402"));  // the key is normalised
+}
+
+TEST_F(Terms, FindTermLooksUpTheFirst30Characters) {
+  const std::string forty = "abcdefghijklmnopqrstuvwxyzabcdefghijklmn";
+  const int32_t mfn = AddRecord({{"100", forty}});
+  AddRecord({{"100", "ZETA"}});
+  const std::string found = FindTerm(area_, forty);
+  EXPECT_EQ(found.substr(0, 30), "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD");
+  EXPECT_EQ(Postings, std::vector<int32_t>{mfn});
+  EXPECT_EQ(FindTerm(area_, "x").substr(0, 4), "ZETA");  // the following term
+  EXPECT_EQ(FindTerm(area_, "zz"), "");
+  EXPECT_EQ(PostingCount, ISIS_TRM_END);
+}
+
+TEST_F(Terms, TermExistsIsFalseForAnAbsentKey) {
+  AddRecord({{"100", "GARCIA"}});
+  EXPECT_TRUE(TermExists(area_, "GARCIA"));
+  EXPECT_FALSE(TermExists(area_, "GARCI"));
+  EXPECT_EQ(TermKey, Padded("GARCIA"));  // the engine left the next term
+}
+
+TEST_F(Terms, FindRecordByKeyReadsTheRecordOfAPosting) {
+  AddRecord({{"1", "7"}, {"245", "^aUno"}});
+  AddRecord({{"1", "7"}, {"245", "^aDos"}});
+  const int32_t third = AddRecord({{"1", "7"}, {"245", "^aTres"}});
+  ReadRecord(area_, 1);
+  EXPECT_EQ(FindRecordByKey(area_, "I:7"), third);
+  EXPECT_EQ(CurrentMfn, third);
+  EXPECT_EQ(GetSubfield(area_, 245, 1, 'a'), "Tres");
+  EXPECT_EQ(FindRecordByKeyAt(area_, "I:7", 2), 2);
+  EXPECT_EQ(GetSubfield(area_, 245, 1, 'a'), "Dos");
+  EXPECT_EQ(FindRecordByKeyAt(area_, "I:7", 4), 0);
+  EXPECT_EQ(FindRecordByKey(area_, "I:8"), 0);
+  std::string key = "i:7";
+  EXPECT_EQ(CountPostings(area_, key), 3);
+  EXPECT_EQ(key, "I:7");
+  key = "i:8";
+  EXPECT_EQ(CountPostings(area_, key), ISIS_TRM_NEXT);
+  key = "zz";
+  EXPECT_EQ(CountPostings(area_, key), ISIS_TRM_END);
+}
+
+TEST_F(Terms, SearchesRunOnTheFoldedUpperCaseForm) {
+  const int32_t a = AddRecord({{"100",
+                                "Garc\xED"
+                                "a"},
+                               {"245", "^aHistoria argentina"}});
+  AddRecord({{"245",
+              "^aHistoria de Espa\xF1"
+              "a"}});
+  std::string expression =
+      "garc\xED"
+      "a";
+  EXPECT_EQ(SearchMfns(area_, expression), 1);
+  EXPECT_EQ(expression, "GARCIA");
+  EXPECT_EQ(HitMfns, std::vector<int32_t>{a});
+  expression =
+      "historia * espa\xF1"
+      "a";
+  EXPECT_EQ(SearchMfns(area_, expression), 1);
+  EXPECT_EQ(HitMfns, std::vector<int32_t>{2});
+  expression = "hist$";
+  EXPECT_EQ(SearchMfns(area_, expression), 2);
+  expression = "";
+  EXPECT_EQ(SearchMfns(area_, expression), 0);
+  EXPECT_TRUE(HitMfns.empty());
+  expression = "(historia";
+  EXPECT_EQ(SearchMfns(area_, expression), 0);
+  EXPECT_LT(LastRc, 0);
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(Terms, QrbModeLeavesTheIndexUntilItIsRebuilt) {
+  Options().index_on_write = false;
+  const int32_t mfn = AddRecord({{"100", "PEREZ"}, {"245", "^aUno dos"}});
+  EXPECT_FALSE(TermExists(area_, "PEREZ"));
+  RebuildInvertedFile(area_);
+  EXPECT_EQ(messages_,
+            std::vector<std::string>{"El archivo invertido ha sido creado con 3 claves"});
+  EXPECT_TRUE(TermExists(area_, "PEREZ"));
+  EXPECT_EQ(FindRecordByKey(area_, "DOS"), mfn);
+}
+
+TEST_F(Terms, IsoInputReadsOneRecordAtATime) {
+  AddRecord({{"245", "^aUno"}});
+  AddRecord({{"245", "^aDos"}});
+  const std::string iso = dir_.file("salida.iso");
+  ASSERT_EQ(IsisSpaIsoOut(area_.space, iso.c_str()), 0);
+  ASSERT_EQ(IsisSpaIsoOutCreate(area_.space), 0);
+  for (int32_t mfn : {1, 2}) {
+    ReadRecord(area_, mfn);
+    ASSERT_EQ(IsisRecIsoWrite(area_.space, 0), 0);
+  }
+  WorkArea input = WorkAreas[4];
+  EXPECT_FALSE(OpenIsoInput(input, dir_.file("nada.iso")));
+  EXPECT_EQ(messages_, std::vector<std::string>{"No se encontr\xF3 el archivo iso"});
+  ASSERT_TRUE(OpenIsoInput(input, dir_.file("SALIDA.ISO")));
+  EXPECT_FALSE(ReadIsoRecord(input, 1));
+  EXPECT_EQ(GetField(input, 245, 1), "^aUno");
+  EXPECT_EQ(RecordMfn(input), 0);
+  EXPECT_FALSE(ReadIsoRecord(input, 1));
+  EXPECT_EQ(GetField(input, 245, 1), "^aDos");
+  EXPECT_TRUE(ReadIsoRecord(input, 1));
+}
+
+// Run in a process of its own by the next test: opens the database named by
+// ENGINE_TEST_HOLD, says so on stdout, and keeps it open until stdin closes.
+TEST(TermsHelper, HoldDatabase) {
+  const char* path = std::getenv("ENGINE_TEST_HOLD");
+  if (path == nullptr) GTEST_SKIP() << "helper process only";
+  const int32_t app = IsisAppNew();
+  const int32_t space = IsisSpaNew(app);
+  ASSERT_EQ(IsisSpaMf(space, path), 0);
+  ASSERT_EQ(IsisSpaIf(space, path), 0);
+  std::cout << "ready" << std::endl;
+  std::string line;
+  std::getline(std::cin, line);
+  IsisAppDelete(app);
+}
+
+TEST_F(Terms, RebuildRefusesADatabaseHeldByAnotherProcess) {
+  AddRecord({{"100", "PEREZ"}});
+  int to_child[2], from_child[2];
+  ASSERT_EQ(pipe(to_child), 0);
+  ASSERT_EQ(pipe(from_child), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(to_child[0], 0);
+    dup2(from_child[1], 1);
+    close(to_child[1]);
+    close(from_child[0]);
+    setenv("ENGINE_TEST_HOLD", area_.path().c_str(), 1);
+    execl("/proc/self/exe", "engine_test", "--gtest_filter=TermsHelper.HoldDatabase",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(to_child[0]);
+  close(from_child[1]);
+  std::string output;
+  char c;
+  while (output.find("ready") == std::string::npos && read(from_child[0], &c, 1) == 1) {
+    output += c;
+  }
+  ASSERT_NE(output.find("ready"), std::string::npos) << output;
+
+  RebuildInvertedFile(area_);
+  EXPECT_EQ(messages_, std::vector<std::string>(3, "Base bloqueada"));
+  EXPECT_EQ(LastRc, ISIS_ERR_LOCKED);
+  EXPECT_TRUE(TermExists(area_, "PEREZ"));  // the index is as it was
+
+  close(to_child[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(from_child[0]);
+  messages_.clear();
+  RebuildInvertedFile(area_);
+  EXPECT_EQ(messages_,
+            std::vector<std::string>{"El archivo invertido ha sido creado con 1 claves"});
+}
+
+}  // namespace
+}  // namespace engine::testing
