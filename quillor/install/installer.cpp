@@ -21,10 +21,10 @@ namespace {
 // A database of the program folder and the sources it is made from (paths
 // relative to data/; null when there is none).
 struct DatabaseSource {
-  const char* path;         // relative to the program folder, without extension
-  const char* records;      // records of every installation
-  const char* demo;         // records of the demo only
-  const char* fst;          // field selection table; null: the dated loans table
+  const char* path;     // relative to the program folder, without extension
+  const char* records;  // records of every installation
+  const char* demo;     // records of the demo only
+  const char* fst;      // field selection table; null: the dated loans table
 };
 
 constexpr DatabaseSource kDatabases[] = {
@@ -40,12 +40,12 @@ constexpr DatabaseSource kDatabases[] = {
 
 // Text files copied as they are (after conversion to the stored code page).
 constexpr const char* kTextFiles[] = {
-    "marc/etiq.pft", "marc/marc21.pft", "marc/isbd.pft", "marc/inven.pft",
+    "marc/etiq.pft", "marc/marc21.pft", "marc/isbd.pft",     "marc/inven.pft",
     "marc/tipo.pft", "marc/marc.stw",   "presta/presta.ori",
 };
 
-constexpr const char* kFolders[] = {"marc",       "marcesp", "marcbe",  "marcdo",  "presta",
-                                    "usua",       "auxiliares", "helps", "imagenes", "backups"};
+constexpr const char* kFolders[] = {"marc", "marcesp",    "marcbe", "marcdo",   "presta",
+                                    "usua", "auxiliares", "helps",  "imagenes", "backups"};
 
 class Failure {
  public:
@@ -117,8 +117,8 @@ void BuildDatabase(const fs::path& db, const std::vector<isis::Record>& records,
     std::string dump = isis::DumpFields(record.fields);
     Check(IsisRecUpdate(sp, 0, dump.c_str()),
           "Registro " + std::to_string(record.mfn) + " rechazado por " + path);
-    Check(IsisRecWrite(sp, 0), "No se pudo grabar el registro " + std::to_string(record.mfn) +
-                                   " de " + path);
+    Check(IsisRecWrite(sp, 0),
+          "No se pudo grabar el registro " + std::to_string(record.mfn) + " de " + path);
   }
   Check(IsisSpaFst(sp, ("@" + fst.string()).c_str()), "FST inválida: " + fst.string());
   Check(IsisSpaIf(sp, path.c_str()), "No se pudo abrir el índice de " + path);
@@ -240,9 +240,9 @@ InitResult InitLibrary(const InitOptions& options) {
     fs::remove_all(work, ec);
     return {false, std::string("Error de archivos: ") + e.what()};
   }
-  std::string message = (options.demo ? "Biblioteca de demostración creada en "
-                                       : "Biblioteca vacía creada en ") +
-                        target.string();
+  std::string message =
+      (options.demo ? "Biblioteca de demostración creada en " : "Biblioteca vacía creada en ") +
+      target.string();
   if (!with_images) message += " (sin imágenes: no se encontró " + images.string() + ")";
   return {true, message};
 }

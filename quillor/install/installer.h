@@ -38,8 +38,8 @@ struct InitOptions {
   std::filesystem::path data_dir;    // the sources; empty: DefaultDataDir()
   std::filesystem::path images_dir;  // drawn pictures; empty: DefaultImagesDir()
   // Day the library is made: dates the loans FST and the demo's relative dates.
-  std::chrono::sys_days today = std::chrono::floor<std::chrono::days>(
-      std::chrono::system_clock::now());
+  std::chrono::sys_days today =
+      std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
 };
 
 struct InitResult {

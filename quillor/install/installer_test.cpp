@@ -102,14 +102,10 @@ TEST_F(DemoLibraryTest, EveryDatabaseOpensWithItsRecordsAndIndex) {
     int at_least;
     const char* some_term;
   } cases[] = {
-      {"marc/marc", 200, "T:EL PRINCIPITO"},
-      {"marcesp/marcsp", 40, "HOJA:LIBROS"},
-      {"marcbe/marcbe", 40, "HOJA:NORMAS"},
-      {"marcdo/marcdo", 40, "HOJA:ANALITICAS"},
-      {"presta/presta", 40, "MES:"},
-      {"usua/usua", 55, "C6A"},
-      {"auxiliares/roles", 10, "ILUSTRADOR"},
-      {"auxiliares/idio", 20, "ESPAÑOL"},
+      {"marc/marc", 200, "T:EL PRINCIPITO"},  {"marcesp/marcsp", 40, "HOJA:LIBROS"},
+      {"marcbe/marcbe", 40, "HOJA:NORMAS"},   {"marcdo/marcdo", 40, "HOJA:ANALITICAS"},
+      {"presta/presta", 40, "MES:"},          {"usua/usua", 55, "C6A"},
+      {"auxiliares/roles", 10, "ILUSTRADOR"}, {"auxiliares/idio", 20, "ESPAÑOL"},
   };
   for (const Case& c : cases) {
     Database db(root(), c.name);
@@ -118,10 +114,10 @@ TEST_F(DemoLibraryTest, EveryDatabaseOpensWithItsRecordsAndIndex) {
     std::string key = Utf8ToOem(c.some_term);
     EXPECT_EQ(db.TermFrom(key).substr(0, 4), key.substr(0, 4)) << c.name;
   }
-  for (const char* file : {"marc/etiq.pft", "marc/marc21.pft", "marc/isbd.pft", "marc/inven.pft",
-                           "presta/presta.ori", "presta/presta.FST", "helps/ayuda.rtf",
-                           "helps/nada.rtf", "helps/245.rtf", "imagenes/1A.bmp",
-                           "imagenes/barra.gif", "imagenes/busqueda.bmp"}) {
+  for (const char* file :
+       {"marc/etiq.pft", "marc/marc21.pft", "marc/isbd.pft", "marc/inven.pft", "presta/presta.ori",
+        "presta/presta.FST", "helps/ayuda.rtf", "helps/nada.rtf", "helps/245.rtf",
+        "imagenes/1A.bmp", "imagenes/barra.gif", "imagenes/busqueda.bmp"}) {
     EXPECT_TRUE(fs::is_regular_file(root() / file)) << file;
   }
   EXPECT_TRUE(fs::is_directory(root() / "backups"));
@@ -176,10 +172,20 @@ TEST_F(DemoLibraryTest, EveryWorksheetFindsDefinitionsTheSaveCanUse) {
 TEST_F(DemoLibraryTest, EverySearchPrefixHasTermsInTheDemo) {
   Database db(root(), "marc/marc");
   ASSERT_EQ(db.open(), 0);
-  for (const char* prefix :
-       {"0:", "A:", "B:", "T:", "5:", "6:", "2:", "K:", "L:", "3:", "8:", "H:", "I:", "S:", "E:",
-        "V:", "P:", "N:", "O:", "R:", "TIPO:LIBRO", "TIPO:CD", "TIPO:MAPA", "TIPO:REVISTA",
-        "TIPO:VIDEO", "TIPO:PARTITURAS", "TIPO:NORMAS", "D:VACIOS"}) {
+  for (const char* prefix : {"0:",          "A:",
+                             "B:",          "T:",
+                             "5:",          "6:",
+                             "2:",          "K:",
+                             "L:",          "3:",
+                             "8:",          "H:",
+                             "I:",          "S:",
+                             "E:",          "V:",
+                             "P:",          "N:",
+                             "O:",          "R:",
+                             "TIPO:LIBRO",  "TIPO:CD",
+                             "TIPO:MAPA",   "TIPO:REVISTA",
+                             "TIPO:VIDEO",  "TIPO:PARTITURAS",
+                             "TIPO:NORMAS", "D:VACIOS"}) {
     std::string term = db.TermFrom(prefix);
     EXPECT_EQ(term.rfind(prefix, 0), 0u) << prefix << " gave " << term;
   }
@@ -298,8 +304,8 @@ TEST_F(DemoLibraryTest, EveryDisplayFormatFormatsEveryRecord) {
       if (std::string(format) == "etiq") {
         EXPECT_EQ(text.find("CDU:") != std::string::npos, db.Occurrences(80) > 0) << mfn;
         // The display closes the groups the format leaves open (13 braces at most).
-        long open = std::count(text.begin(), text.end(), '{') -
-                    std::count(text.begin(), text.end(), '}');
+        long open =
+            std::count(text.begin(), text.end(), '{') - std::count(text.begin(), text.end(), '}');
         EXPECT_TRUE(open >= 1 && open <= 13) << "MFN " << mfn << ": " << open;
       }
       if (std::string(format) == "isbd") {
@@ -368,7 +374,8 @@ TEST(InitLibraryTest, FailureLeavesNothingBehind) {
 
 TEST(InitLibraryTest, DatedFstReplacesEveryDateAndEndsWithCrLf) {
   TempDir dir;
-  testsupport::WriteFileBytes(dir.path() / "t.ori", "50 0 if v50<DATE and v60<DATE then 'X' fi\n60 0 'date'");
+  testsupport::WriteFileBytes(dir.path() / "t.ori",
+                              "50 0 if v50<DATE and v60<DATE then 'X' fi\n60 0 'date'");
   std::string error;
   ASSERT_TRUE(WriteDatedFst(dir.path() / "t.ori", dir.path() / "t.FST", kToday, &error)) << error;
   EXPECT_EQ(ReadFileBytes(dir.path() / "t.FST"),

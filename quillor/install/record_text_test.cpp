@@ -32,10 +32,8 @@ TEST(RecordTextTest, DatesAcrossMonthsAndYears) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"{HOY}", "20240301"},
-      {"{HOY+31}", "20240401"},
-      {"{HOY-61}", "20231231"},
-      {"a{HOY}b{HOY+1}c", "a20240301b20240302c"},
+      {"{HOY}", "20240301"},      {"{HOY+31}", "20240401"},
+      {"{HOY-61}", "20231231"},   {"a{HOY}b{HOY+1}c", "a20240301b20240302c"},
       {"sin fecha", "sin fecha"},
   };
   for (const Case& c : cases) {
