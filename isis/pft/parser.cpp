@@ -256,17 +256,32 @@ class Parser {
     return ParseWordItem(node);
   }
 
+  // Sets where the fields parsed next are recorded as a group's (nullptr:
+  // nowhere) for the life of the object, also when parsing fails and a
+  // caller backtracks.
+  struct GroupScope {
+    GroupScope(Parser& p, std::vector<const FieldSelector*>* fields)
+        : p(p), saved_in_group(p.in_group_), saved_fields(p.group_fields_) {
+      p.in_group_ = fields != nullptr;
+      p.group_fields_ = fields;
+    }
+    ~GroupScope() {
+      p.in_group_ = saved_in_group;
+      p.group_fields_ = saved_fields;
+    }
+    Parser& p;
+    bool saved_in_group;
+    std::vector<const FieldSelector*>* saved_fields;
+  };
+
   void ParseGroup(Node& node) {
     if (in_group_) Fail("repeatable groups cannot be nested");
     ++pos_;
     node.kind = NodeKind::Group;
-    in_group_ = true;
-    group_fields_ = &node.group_fields;
+    GroupScope scope(*this, &node.group_fields);
     Stops stops;
     stops.paren = true;
     ParseItems(node.body, stops);
-    in_group_ = false;
-    group_fields_ = nullptr;
     Expect(')');
   }
 
@@ -493,6 +508,7 @@ class Parser {
     if (Peek() == '(') {
       // Either a parenthesised condition or the start of a numeric operand.
       size_t save = pos_;
+      size_t fields_before = group_fields_ ? group_fields_->size() : 0;
       if (++backtracks_ > kMaxBacktracks) Fail("condition too complex");
       try {
         ++pos_;
@@ -502,6 +518,8 @@ class Parser {
         if (!AtRelation()) return inner;
       } catch (const SyntaxError&) {
       }
+      // Parsed again below: forget the selectors of the attempt, now freed.
+      if (group_fields_) group_fields_->resize(fields_before);
       pos_ = save;
     }
     return ParseComparison();
@@ -724,14 +742,11 @@ class Parser {
       ParseDatabase(*e);
       e->kids.push_back(ParseSum());
       comma();
-      // The format of a ref runs on another record, where groups may start afresh.
-      bool saved_in_group = in_group_;
-      in_group_ = false;
-      auto* saved_fields = group_fields_;
-      group_fields_ = nullptr;
-      ParseFormatArg(e->format, false);
-      group_fields_ = saved_fields;
-      in_group_ = saved_in_group;
+      {
+        // The format of a ref runs on another record, where groups may start afresh.
+        GroupScope scope(*this, nullptr);
+        ParseFormatArg(e->format, false);
+      }
       close();
     } else if (w == "f") {
       e = Make(ExprKind::F);
