@@ -140,9 +140,14 @@ void Clear() { CurrentBackend().ClearClipboard(); }
 void SetText(std::string_view text) { CurrentBackend().SetClipboardText(std::string(text)); }
 std::string Text() { return CurrentBackend().ClipboardText(); }
 void SetRtf(std::string_view rtf) {
-  CurrentBackend().SetClipboardRtf(std::string(rtf), RtfToText(rtf));
+  RichText doc = ParseRtf(rtf);
+  CurrentBackend().SetClipboardRtf(IsRtf(rtf) ? std::string(rtf) : WriteRtf(doc), doc.text());
 }
 std::string Rtf() { return CurrentBackend().ClipboardRtf(); }
+std::string RtfAsText() {
+  std::string rtf = Rtf();
+  return rtf.empty() ? Text() : RtfToText(rtf);
+}
 }  // namespace clipboard
 
 void SetMousePointer(MousePointer pointer) {

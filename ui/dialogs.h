@@ -85,10 +85,14 @@ namespace clipboard {
 void Clear();
 void SetText(std::string_view text);
 std::string Text();
-// RTF content; its plain text is offered as text as well.
+// Rich text content, offered with its plain text. A text that is not RTF is offered as an
+// RTF document holding that text, so that other programs receive valid RTF.
 void SetRtf(std::string_view rtf);
-// The rich text content ("" when the clipboard holds none).
+// The rich text content as RTF ("" when the clipboard holds none).
 std::string Rtf();
+// The rich text content as plain text; the plain text when the clipboard holds no rich text
+// (pasting what a plain-text program copied must not empty a field).
+std::string RtfAsText();
 }  // namespace clipboard
 
 // ---- Mouse pointer ----

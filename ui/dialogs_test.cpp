@@ -8,6 +8,7 @@
 
 #include "ui/form.h"
 #include "ui/headless.h"
+#include "ui/richtext.h"
 #include "ui/testing/driver.h"
 
 namespace ui {
@@ -167,14 +168,20 @@ TEST(FileDialogs, FilterTextsAndCancel) {
 
 TEST(Desktop, ClipboardPointerAndScreen) {
   Driver d;
-  // A subfield copied "under the rich-text format" is read back as text.
-  clipboard::SetRtf("Pérez, Juan");
-  EXPECT_EQ(clipboard::Rtf(), "Pérez, Juan");
+  // A subfield copied "under the rich-text format" goes out as valid RTF and comes back as
+  // the same text; what another program copied as RTF or as plain text pastes as its text.
+  clipboard::SetRtf("P\xe9rez, {Juan}");
+  EXPECT_TRUE(IsRtf(clipboard::Rtf()));
+  EXPECT_EQ(clipboard::RtfAsText(), "P\xe9rez, {Juan}");
+  EXPECT_EQ(clipboard::Text(), "P\xe9rez, {Juan}");
   clipboard::SetRtf("{\\rtf1 {\\b Juan}}");
-  EXPECT_EQ(clipboard::Text(), "Juan");
+  EXPECT_EQ(clipboard::Rtf(), "{\\rtf1 {\\b Juan}}");
+  EXPECT_EQ(clipboard::RtfAsText(), "Juan");
   clipboard::SetText("plain");
   EXPECT_EQ(clipboard::Rtf(), "");
-  EXPECT_EQ(clipboard::Text(), "plain");
+  EXPECT_EQ(clipboard::RtfAsText(), "plain");
+  clipboard::Clear();
+  EXPECT_EQ(clipboard::RtfAsText(), "");
 
   {
     HourglassScope busy;

@@ -120,6 +120,8 @@ RichText ParseRtf(std::string_view rtf);
 std::string WriteRtf(const RichText& doc);
 // Plain text of RTF (shortcut for ParseRtf(rtf).text()).
 std::string RtfToText(std::string_view rtf);
+// Whether a text is RTF (starts with "{\rtf", blanks before it allowed).
+bool IsRtf(std::string_view text);
 
 // Position conversions for toolkits whose documents count a paragraph break as one
 // character (Qt): `flat` positions count "\r\n" as 1, model positions as 2.

@@ -400,15 +400,15 @@ class Reader {
   ParaFormat last_para_;
 };
 
-bool LooksLikeRtf(std::string_view text) {
+}  // namespace
+
+bool IsRtf(std::string_view text) {
   size_t i = text.find_first_not_of(" \t\r\n");
   return i != std::string_view::npos && text.substr(i, 5) == "{\\rtf";
 }
 
-}  // namespace
-
 RichText ParseRtf(std::string_view rtf) {
-  if (!LooksLikeRtf(rtf)) {
+  if (!IsRtf(rtf)) {
     RichText doc;
     doc.SetPlainText(rtf);
     return doc;
