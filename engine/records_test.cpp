@@ -25,6 +25,12 @@ TEST_F(Records, OpenDatabaseFindsItsFilesWhateverTheirCase) {
             "a|Cien a\xF1os");              // bib.pft
   EXPECT_TRUE(TermExists(area, "GARCIA"));  // bib.fst
 
+  // Either separator, as the program folder's relative paths use "\\".
+  area.folder = dir_.path().string() + "\\";
+  area.name = "BIB";
+  EXPECT_TRUE(OpenDatabase(area));
+
+  area.folder = area_.folder;
   area.name = "nada";
   EXPECT_FALSE(OpenDatabase(area));
   EXPECT_LT(LastRc, 0);

@@ -112,6 +112,37 @@ TEST_F(Terms, QrbModeLeavesTheIndexUntilItIsRebuilt) {
   EXPECT_EQ(FindRecordByKey(area_, "DOS"), mfn);
 }
 
+TEST_F(Terms, IndexUpdatesFollowTheFstAsItIsOnDisk) {
+  const int32_t mfn = AddRecord({{"100", "PEREZ"}, {"20", "X1"}});
+  EXPECT_FALSE(TermExists(area_, "X1"));
+  testsupport::WriteFileBytes(area_.path() + ".fst", "20 0 v20\r\n");
+  ReadRecord(area_, mfn);
+  WriteRecord(area_);
+  EXPECT_TRUE(TermExists(area_, "X1"));
+  EXPECT_FALSE(TermExists(area_, "PEREZ"));
+  DeleteRecord(area_, mfn);  // a deleted record leaves the index
+  EXPECT_FALSE(TermExists(area_, "X1"));
+}
+
+TEST_F(Terms, FormatsLookUpKeysAndOtherDatabases) {
+  AddRecord({{"100", "PEREZ"}});
+  AddRecord({{"100", "PEREZ"}});
+  WorkArea other = WorkAreas[2];
+  other.folder = area_.folder;
+  other.name = "otra";
+  MakeDatabase(other.path(), kFst, "v1");
+  ASSERT_TRUE(OpenDatabase(other));
+  NewRecord(other);
+  AddField(other, "245", "^aDe otra base");
+  WriteRecord(other);
+  ReadRecord(area_, 1);
+  ASSERT_EQ(IsisSpaPft(area_.space,
+                       "f(l('perez'),1,0),'/',f(npost('PEREZ'),1,0),'/',"
+                       "ref(['otra']1,v245^a),'/',ref(2,v100)"),
+            0);
+  EXPECT_EQ(FormatRecord(area_), "1/2/De otra base/PEREZ");
+}
+
 TEST_F(Terms, IsoInputReadsOneRecordAtATime) {
   AddRecord({{"245", "^aUno"}});
   AddRecord({{"245", "^aDos"}});
