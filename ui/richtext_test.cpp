@@ -151,6 +151,68 @@ TEST(RtfWriter, RoundTripKeepsTextAndFormats) {
   EXPECT_TRUE(ParseRtf(WriteRtf(empty)) == empty);
 }
 
+// Runs cover the text without gaps or empty runs; one paragraph format per paragraph.
+void ExpectConsistent(const RichText& doc) {
+  int at = 0;
+  for (const TextRun& r : doc.runs()) {
+    ASSERT_EQ(r.start, at);
+    ASSERT_GT(r.length, 0);
+    at += r.length;
+  }
+  ASSERT_EQ(at, doc.length());
+  size_t breaks = 0;
+  for (size_t i = doc.text().find("\r\n"); i != std::string::npos;
+       i = doc.text().find("\r\n", i + 2)) {
+    ++breaks;
+  }
+  ASSERT_EQ(doc.paragraphs().size(), breaks + 1);
+}
+
+// Random RTF-like input, then random edits: whatever the document holds, it stays
+// consistent and the writer expresses it exactly.
+TEST(RtfWriter, RoundTripOfWhateverTheReaderMakesOfRandomInput) {
+  const char* const pieces[] = {
+      "{",         "}",      "\\b ",    "\\b0 ",    "\\i ",    "\\ul ",      "\\ulnone ",
+      "\\par ",    "\\tab ", "\\cf1 ",  "\\cf2 ",   "\\fs30 ", "\\f1 ",      "\\li720 ",
+      "\\fi-360 ", "\\qc ",  "\\pard ", "\\plain ", "\\'e9",   "\\{",        "\\\\",
+      "a",         "b c",    "\t",      "\r\n",     ";",       "{\\*\\x y}", "\\u8364?"};
+  const std::string header =
+      "{\\rtf1{\\fonttbl{\\f1 Arial;}}{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\"
+      "blue128;}";
+  unsigned seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    std::string rtf = header;
+    int n = static_cast<int>(next() % 40);
+    for (int i = 0; i < n; ++i) rtf += pieces[next() % std::size(pieces)];
+    RichText doc = ParseRtf(rtf);
+    ExpectConsistent(doc);
+    for (int edit = 0; edit < 3; ++edit) {
+      // Edits start and end on character boundaries, never inside a CR LF pair.
+      auto boundary = [&] {
+        int pos = doc.length() == 0 ? 0 : static_cast<int>(next() % (doc.length() + 1));
+        return pos > 0 && doc.text()[pos - 1] == '\r' ? pos - 1 : pos;
+      };
+      int from = boundary();
+      int to = std::max(from, boundary());
+      if (next() % 2 == 0) {
+        const char* inserted[] = {"", "x", "\r\nnew", "\t{\\}"};
+        CharFormat f;
+        f.bold = next() % 2 == 0;
+        doc.Replace(from, to - from, inserted[next() % 4], f);
+      } else {
+        doc.ChangeFormat(from, to - from, [](CharFormat& f) { f.underline = !f.underline; });
+      }
+      ExpectConsistent(doc);
+    }
+    std::string written = WriteRtf(doc);
+    ASSERT_TRUE(ParseRtf(written) == doc) << rtf << "\n" << written;
+  }
+}
+
 TEST(RichText, EditsKeepFormatsAndParagraphs) {
   RichText doc = ParseRtf("{\\rtf1 {\\b bold}plain\\par \\li500 second}");
   doc.Replace(4, 0, "er", doc.CaretFormat(4));  // typed after "bold": bold too

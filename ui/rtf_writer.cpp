@@ -35,6 +35,19 @@ void AppendEscaped(std::string& out, std::string_view text) {
   }
 }
 
+// The control words of a character format, ended by a blank when there are any.
+void AppendFormat(std::string& out, const CharFormat& f, std::vector<std::string>& fonts,
+                  std::vector<Color>& colors) {
+  size_t words = out.size();
+  if (!f.font.empty()) out += "\\f" + std::to_string(IndexOf(fonts, f.font));
+  if (f.size > 0) out += "\\fs" + std::to_string(std::lround(f.size * 2));
+  if (f.bold) out += "\\b";
+  if (f.italic) out += "\\i";
+  if (f.underline) out += "\\ul";
+  if (f.color) out += "\\cf" + std::to_string(IndexOf(colors, *f.color) + 1);
+  if (out.size() > words) out += ' ';
+}
+
 }  // namespace
 
 std::string WriteRtf(const RichText& doc) {
@@ -91,21 +104,16 @@ std::string WriteRtf(const RichText& doc) {
       int from = std::max(runs[r].start, start);
       int to = std::min(runs[r].start + runs[r].length, end);
       if (from >= to) continue;
-      const CharFormat& f = runs[r].format;
       out += '{';
-      size_t words = out.size();
-      if (!f.font.empty()) out += "\\f" + std::to_string(IndexOf(fonts, f.font));
-      if (f.size > 0) out += "\\fs" + std::to_string(std::lround(f.size * 2));
-      if (f.bold) out += "\\b";
-      if (f.italic) out += "\\i";
-      if (f.underline) out += "\\ul";
-      if (f.color) out += "\\cf" + std::to_string(IndexOf(colors, *f.color) + 1);
-      if (out.size() > words) out += ' ';  // ends the last control word
+      AppendFormat(out, runs[r].format, fonts, colors);
       AppendEscaped(out, std::string_view(text).substr(from, to - from));
       out += '}';
     }
     if (brk == std::string::npos) break;
-    out += "\\par\n";
+    // The break keeps its own format, so that the text reads back exactly as it was.
+    out += '{';
+    AppendFormat(out, doc.FormatAt(end), fonts, colors);
+    out += "\\par}\n";
     start = end + 2;
   }
   out += "}";
