@@ -119,8 +119,11 @@ def paragraph(c, x, y, s):
 
 
 def everything(c, x, y, s):
-    book(c, x, y - s // 6, s * 2 // 3)
-    film(c, x + s // 3, y + s // 4, s * 2 // 3)
+    half = s // 2
+    book(c, x, y, half)
+    film(c, x + half, y, half)
+    globe(c, x, y + half, half)
+    note(c, x + half, y + half, half)
 
 
 def write_bmp(canvas, path):
