@@ -66,34 +66,31 @@ void SetNextFreePosition(int64_t position, ControlRecord* c) {
   c->next_offset = static_cast<int32_t>(position % kMstBlockSize + 1);
 }
 
-// The pointer is a bit field: a signed block number above `xrf_low_bits`
-// bits holding two flags and the offset. Arithmetic shifts keep the block's
-// sign, which marks deletion.
+// A pointer packs block and offset as block << xrf_low_bits | flags | offset;
+// deletion negates the whole pointer, whose absolute value still locates the
+// version (the reading other ISIS software shares).
 XrfPointer UnpackPointer(const MstLayout& layout, int32_t raw) {
   XrfPointer p;
   if (raw == 0) return p;
   const int bits = layout.xrf_low_bits;
-  int64_t block = static_cast<int64_t>(raw) >> bits;
-  int64_t low = static_cast<int64_t>(raw) & ((int64_t{1} << bits) - 1);
-  int64_t offset = (low & ((int64_t{1} << (bits - 2)) - 1)) * layout.offset_unit;
-  if (block < 0) {
-    if (block == -1 && offset == 0) {
-      p.state = XrfPointer::State::kPurged;
-      return p;
-    }
-    p.state = XrfPointer::State::kDeleted;
-    block = -block;
-  } else {
-    p.state = XrfPointer::State::kActive;
+  const int64_t magnitude = raw < 0 ? -static_cast<int64_t>(raw) : raw;
+  const int64_t block = magnitude >> bits;
+  const int64_t low = magnitude & ((int64_t{1} << bits) - 1);
+  const int64_t offset = (low & ((int64_t{1} << (bits - 2)) - 1)) * layout.offset_unit;
+  if (raw < 0 && block == 1 && offset == 0) {
+    p.state = XrfPointer::State::kPurged;  // block -1, offset 0
+    return p;
   }
+  p.state = raw < 0 ? XrfPointer::State::kDeleted : XrfPointer::State::kActive;
   p.position = (block - 1) * kMstBlockSize + offset;
   return p;
 }
 
 int32_t PackPointer(const MstLayout& layout, int64_t position, bool deleted) {
-  int64_t block = position / kMstBlockSize + 1;
-  int64_t low = (position % kMstBlockSize) / layout.offset_unit;
-  return static_cast<int32_t>(((deleted ? -block : block) << layout.xrf_low_bits) + low);
+  const int64_t block = position / kMstBlockSize + 1;
+  const int64_t low = (position % kMstBlockSize) / layout.offset_unit;
+  const int64_t pointer = (block << layout.xrf_low_bits) + low;
+  return static_cast<int32_t>(deleted ? -pointer : pointer);
 }
 
 Status EncodeRecord(const MstLayout& layout, const Record& record, std::string* out) {

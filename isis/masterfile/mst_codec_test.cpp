@@ -9,7 +9,7 @@ namespace {
 
 using State = XrfPointer::State;
 
-TEST(XrfPointer, UnpacksTheBitFieldOfEachLayout) {
+TEST(XrfPointer, UnpacksThePointersOfEachLayout) {
   struct Case {
     MstLayout layout;
     int32_t raw;
@@ -20,12 +20,13 @@ TEST(XrfPointer, UnpacksTheBitFieldOfEachLayout) {
       {MstLayout::Standard(), 1 * 2048 + 64, State::kActive, 64},         // first record of cds
       {MstLayout::Standard(), 1 * 2048 + 1024 + 64, State::kActive, 64},  // "new record" flag
       {MstLayout::Standard(), 5 * 2048 + 512 + 100, State::kActive, 4 * 512 + 100},
-      {MstLayout::Standard(), -5 * 2048 + 100, State::kDeleted, 4 * 512 + 100},
+      {MstLayout::Standard(), -(5 * 2048 + 100), State::kDeleted, 4 * 512 + 100},
+      {MstLayout::Standard(), -(5 * 2048 + 1024 + 100), State::kDeleted, 4 * 512 + 100},
       {MstLayout::Standard(), -3 * 2048, State::kDeleted, 2 * 512},
       {MstLayout::Standard(), -2048, State::kPurged, 0},          // block -1, offset 0
       {MstLayout::Ffi(), 1 * 256 + 128 + 8, State::kActive, 64},  // first record of cdsffi
       {MstLayout::Ffi(), 7 * 256 + 128 + 57, State::kActive, 6 * 512 + 456},
-      {MstLayout::Ffi(), -7 * 256 + 57, State::kDeleted, 6 * 512 + 456},
+      {MstLayout::Ffi(), -(7 * 256 + 57), State::kDeleted, 6 * 512 + 456},
       {MstLayout::Ffi(), -256, State::kPurged, 0},
   };
   for (const Case& c : cases) {

@@ -38,10 +38,10 @@
 //     FFI:                       block * 256 + flags * 64 + offset / 8
 // where flags (1 = inverted-file update pending, 2 = new record) concern
 // other software's inverted files and are ignored on reading and written 0.
-// The block number is signed: a negative block marks a logically deleted
-// record, whose version is still found at the block's absolute value and the
-// offset; block -1 with offset 0 marks a physically deleted record; a zero
-// pointer an MFN that holds no record.
+// A negative pointer marks a logically deleted record (its absolute value
+// still locates the version); -2048 (-256 in FFI: block 1, offset 0, where
+// the control record lies) a physically deleted one; 0 an MFN that holds no
+// record.
 #pragma once
 
 #include <cstdint>
