@@ -110,6 +110,7 @@ void Control::CopyFrom(const Control& model) {
   small_change_ = model.small_change_;
   large_change_ = model.large_change_;
   horizontal_ = model.horizontal_;
+  graphical_ = model.graphical_;
   *rich_ = *model.rich_;
   tabs_ = model.tabs_;
   tab_ = model.tab_;
@@ -506,6 +507,13 @@ Control& Control::SetHorizontal(bool v) {
   return *this;
 }
 
+Control& Control::SetGraphical(bool v) {
+  if (v == graphical_) return *this;
+  graphical_ = v;
+  Changed(Prop::kStyle);
+  return *this;
+}
+
 // ---- Selection ----
 
 void Control::ClampSelection() {
@@ -636,6 +644,19 @@ int Control::AddTab(std::string_view caption) {
   tabs_.push_back(Tab{std::string(caption)});
   Changed(Prop::kTabs);
   return tab_count() - 1;
+}
+
+Control& Control::SetTabCount(int n) {
+  n = std::max(n, 0);
+  if (n == tab_count()) return *this;
+  tabs_.resize(n);
+  Changed(Prop::kTabs);
+  if (tab_ >= n && n > 0) {
+    previous_tab_ = tab_;
+    tab_ = n - 1;
+    Changed(Prop::kCurrentTab);
+  }
+  return *this;
 }
 
 std::string Control::tab_caption(int i) const {

@@ -178,6 +178,9 @@ class Control {
   Control& SetChanges(int small_change, int large_change);
   bool horizontal() const { return horizontal_; }
   Control& SetHorizontal(bool v);
+  // Check and option buttons drawn as push buttons that stay down while ticked (toggles).
+  bool graphical() const { return graphical_; }
+  Control& SetGraphical(bool v);
 
   // ---- Selection of text boxes, rich text boxes and editable combos ----
   int sel_start() const { return sel_start_; }
@@ -211,6 +214,9 @@ class Control {
   // ---- Tab strip: pages are 0-based ----
   int AddTab(std::string_view caption);
   int tab_count() const { return static_cast<int>(tabs_.size()); }
+  // Adds tabs with empty captions or removes the last ones. When the shown page goes, the
+  // last remaining page is shown, without a Click.
+  Control& SetTabCount(int n);
   std::string tab_caption(int i) const;
   Control& SetTabCaption(int i, std::string_view caption);
   bool tab_enabled(int i) const;
@@ -329,6 +335,7 @@ class Control {
   int value_ = 0;
   int min_ = 0, max_ = 32767, small_change_ = 1, large_change_ = 1;
   bool horizontal_ = false;
+  bool graphical_ = false;
 
   int sel_start_ = 0, sel_length_ = 0;
   std::unique_ptr<RichText> rich_;

@@ -220,6 +220,15 @@ TEST(Containers, TabPagesAndFramesHideAndDisableTheirControls) {
   frame.SetEnabled(false);
   EXPECT_FALSE(button.usable());
   EXPECT_FALSE(button.UserClick());
+
+  // One tab per copy: removing the shown last tab shows the one before, silently.
+  int clicks = 0;
+  tabs.OnClick = [&] { ++clicks; };
+  tabs.SetTabCount(3).SetTab(2);
+  tabs.SetTabCount(2);
+  EXPECT_EQ(tabs.tab(), 1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(button.shown());
 }
 
 TEST(Timers, RunOnTheClockWhileEnabled) {
