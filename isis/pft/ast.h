@@ -26,14 +26,14 @@ inline constexpr int kLastOccurrence = INT_MAX;
 // v / d / n tag ^x [from..to] *offset .length (indent1,indent2), with the
 // conditional and repeatable literals tied to it.
 struct FieldSelector {
-  char kind = 'v';     // 'v' field, 'd' dummy (present), 'n' dummy (absent)
+  char kind = 'v';  // 'v' field, 'd' dummy (present), 'n' dummy (absent)
   int tag = 0;
-  char subfield = 0;   // 0 = whole occurrence, '*' = first subfield, else a lower-case code
-  int occ_from = 1;    // occurrence range, from 1; kLastOccurrence stands for LAST
+  char subfield = 0;  // 0 = whole occurrence, '*' = first subfield, else a lower-case code
+  int occ_from = 1;   // occurrence range, from 1; kLastOccurrence stands for LAST
   int occ_to = kLastOccurrence;
-  int offset = 0;      // characters skipped
-  int length = -1;     // characters kept; -1 = all
-  int indent1 = -1;    // -1 = no indentation given
+  int offset = 0;    // characters skipped
+  int length = -1;   // characters kept; -1 = all
+  int indent1 = -1;  // -1 = no indentation given
   int indent2 = 0;
   std::vector<Literal> prefix;
   std::vector<Literal> suffix;
@@ -42,18 +42,18 @@ struct FieldSelector {
 enum class Mode { Proof, Heading, Data };
 
 enum class NodeKind {
-  Text,     // unconditional literal
-  Field,    // field selector
-  Group,    // repeatable group: body
-  SetMode,  // mode, upper
-  Slash,    // new line unless at the start of one
-  Hash,     // new line
-  Percent,  // drop empty lines at the end of the output
-  Spaces,   // x n
-  Column,   // c n
-  If,       // cond, body (then), alt (else)
-  Value,    // a function or expression written to the output: expr
-  Sequence, // the items of an included file: body
+  Text,      // unconditional literal
+  Field,     // field selector
+  Group,     // repeatable group: body
+  SetMode,   // mode, upper
+  Slash,     // new line unless at the start of one
+  Hash,      // new line
+  Percent,   // drop empty lines at the end of the output
+  Spaces,    // x n
+  Column,    // c n
+  If,        // cond, body (then), alt (else)
+  Value,     // a function or expression written to the output: expr
+  Sequence,  // the items of an included file: body
 };
 
 struct Node {
@@ -83,18 +83,27 @@ enum class ExprKind {
   Instr,   // format, format2
   Lookup,  // l(): db (may be empty list), format
   Npost,   // db, format
-  Neg, Add, Sub, Mul, Div,  // kids
+  Neg,
+  Add,
+  Sub,
+  Mul,
+  Div,  // kids
   // text
   Format,  // format: a list of items
   Date,    // width: 0 plain, 1 DATETIME, 2 DATEONLY
   F,       // kids: value, width, decimals (width and decimals may be absent)
-  Mid, Left, Right,  // format, kids: numbers
-  Type,    // format
-  Ref,     // db, kids[0] = mfn, format
+  Mid,
+  Left,
+  Right,  // format, kids: numbers
+  Type,   // format
+  Ref,    // db, kids[0] = mfn, format
   // boolean
-  Present, Absent,  // field
-  Not, And, Or,     // kids
-  Compare,          // op, kids[0], kids[1]
+  Present,
+  Absent,  // field
+  Not,
+  And,
+  Or,       // kids
+  Compare,  // op, kids[0], kids[1]
 };
 
 enum class CompareOp { Eq, Ne, Lt, Gt, Le, Ge, Contains };

@@ -14,11 +14,11 @@ TEST(PftErrorsTest, SyntaxErrorsGivePositionAndKeepTheOldFormat) {
     size_t position;
   };
   const Case cases[] = {
-      {"v10,'abc", 4},          // unterminated literal
+      {"v10,'abc", 4},  // unterminated literal
       {"v10,\"abc", 4},
       {"v10,|abc", 4},
-      {"v10,(v20", 8},          // group not closed
-      {"(v10,(v20))", 5},       // nested group
+      {"v10,(v20", 8},     // group not closed
+      {"(v10,(v20))", 5},  // nested group
       {"v10,)", 4},
       {"if p(v10) 'x' fi", 10},  // then missing
       {"if p(v10) then 'x'", 18},
@@ -54,8 +54,8 @@ TEST(PftErrorsTest, DeepNestingIsRefused) {
   std::string deep_if;
   for (int i = 0; i < 500; ++i) deep_if += "if p(v1) then ";
   for (int i = 0; i < 500; ++i) deep_if += " fi";
-  std::string deep_parens = "if " + std::string(5000, '(') + "p(v1)" + std::string(5000, ')') +
-                            " then 'x' fi";
+  std::string deep_parens =
+      "if " + std::string(5000, '(') + "p(v1)" + std::string(5000, ')') + " then 'x' fi";
   std::string deep_numbers = "f(" + std::string(5000, '-') + "1,1,0)";
   std::string deep_s;
   for (int i = 0; i < 500; ++i) deep_s += "s(";
@@ -100,8 +100,9 @@ TEST(PftErrorsTest, RunawayWorkStopsWithAnError) {
 
 TEST(PftFilesTest, LoadsFilesWithoutCommentsAndIncludes) {
   testsupport::TempDir dir;
-  testsupport::WriteFileBytes(dir.path() / "Main.PFT",
-                              "/* labelled display */\r\n'T: ',v1, /* the title */\r\n@part.pft\r\n");
+  testsupport::WriteFileBytes(
+      dir.path() / "Main.PFT",
+      "/* labelled display */\r\n'T: ',v1, /* the title */\r\n@part.pft\r\n");
   testsupport::WriteFileBytes(dir.path() / "part.pft", "' A: ',v2\r\n");
   Record r;
   r.add(1, "title");

@@ -21,7 +21,8 @@ std::string_view ExtractSubfield(std::string_view value, char code) {
     if (std::tolower(static_cast<unsigned char>(value[p + 1])) == code) {
       size_t start = p + 2;
       size_t end = value.find('^', start);
-      return value.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+      return value.substr(start,
+                          end == std::string_view::npos ? std::string_view::npos : end - start);
     }
   }
   return {};
@@ -32,14 +33,17 @@ std::string_view Extract(std::string_view value, const FieldSelector& field) {
   if (field.offset > 0) {
     v = static_cast<size_t>(field.offset) >= v.size() ? std::string_view{} : v.substr(field.offset);
   }
-  if (field.length >= 0 && static_cast<size_t>(field.length) < v.size()) v = v.substr(0, field.length);
+  if (field.length >= 0 && static_cast<size_t>(field.length) < v.size())
+    v = v.substr(0, field.length);
   return v;
 }
 
 void AppendInMode(std::string& out, std::string_view value, Mode mode, bool upper) {
   if (mode == Mode::Proof) {
-    if (upper) AppendUpperCp850(out, value);
-    else out.append(value);
+    if (upper)
+      AppendUpperCp850(out, value);
+    else
+      out.append(value);
     return;
   }
   const size_t start = out.size();

@@ -25,7 +25,10 @@ Record Sample() {
                         {69, "<plant physiology><moisture>"},
                         {30, "^ap. 211-224^billus."},
                         {5, "12.5 cm"},
-                        {6, "ma\xa4" "ana \x82" "t\x82"}});
+                        {6,
+                         "ma\xa4"
+                         "ana \x82"
+                         "t\x82"}});
 }
 
 struct Case {
@@ -131,8 +134,12 @@ TEST(PftModesTest, ProofHeadingData) {
       {"mhl,v69", "plant physiology; moisture"},
       {"mhu,v20", "THE PLANT"},
       {"mpu,v20", "<THE> PLANT"},
-      {"mpu,v6", "MA\xa5""ANA \x90T\x90"},
-      {"mpu,'lit',v6", "litMA\xa5""ANA \x90T\x90"},
+      {"mpu,v6",
+       "MA\xa5"
+       "ANA \x90T\x90"},
+      {"mpu,'lit',v6",
+       "litMA\xa5"
+       "ANA \x90T\x90"},
       {"mdl,v20", "The Plant.  "},
       {"mdl,v30", "p. 211-224, illus.  "},
       {"mdl,v70[1..2]", "Magalhaes, A.C.  Franco, C.M.  "},

@@ -39,11 +39,17 @@ Record MakeRecord(int64_t mfn, std::initializer_list<std::pair<int, const char*>
 }
 
 // "García Márquez" in CP850 (í = A1, á = A0).
-const char* const kAuthor = "^aGarc\xa1" "a M\xa0" "rquez, Gabriel^d1927-2014";
+const char* const kAuthor =
+    "^aGarc\xa1"
+    "a M\xa0"
+    "rquez, Gabriel^d1927-2014";
 
 Record Book() {
   return MakeRecord(5, {{100, kAuthor},
-                        {245, "^aCien a\xa4os de soledad^cG. Garc\xa1" "a M\xa0" "rquez"},
+                        {245,
+                         "^aCien a\xa4os de soledad^cG. Garc\xa1"
+                         "a M\xa0"
+                         "rquez"},
                         {250, "^a2a ed."},
                         {260, "^aBuenos Aires^bSudamericana^c1967"},
                         {859, "^a000101^bA^lR^m863^nGAR^ddomicilio"},
@@ -62,8 +68,12 @@ std::string Format1(const char* source, const Record& record, MemoryEnvironment&
 TEST(PftInlineFormatsTest, TituloUniforme) {
   MemoryEnvironment env;
   EXPECT_EQ(Format1(kTituloUniforme,
-                    MakeRecord(1, {{245, "^aObras^nParte 1^pPoes\xa1" "a"}}), env),
-            "Obras. Parte 1. Poes\xa1" "a");
+                    MakeRecord(1, {{245,
+                                    "^aObras^nParte 1^pPoes\xa1"
+                                    "a"}}),
+                    env),
+            "Obras. Parte 1. Poes\xa1"
+            "a");
   EXPECT_EQ(Format1(kTituloUniforme, MakeRecord(1, {{245, "^aSolo el t\xa1tulo^bresto"}}), env),
             "Solo el t\xa1tulo");
   EXPECT_EQ(Format1(kTituloUniforme, MakeRecord(1, {{130, "^aBiblia"}}), env), "Biblia");
@@ -74,8 +84,15 @@ TEST(PftInlineFormatsTest, TituloUniforme) {
 
 TEST(PftInlineFormatsTest, AutorPrincipal) {
   MemoryEnvironment env;
-  EXPECT_EQ(Format1(kAutorPrincipal, Book(), env), "Garc\xa1" "a M\xa0" "rquez, Gabriel");
-  EXPECT_EQ(Format1(kAutorPrincipal, MakeRecord(1, {{110, "^aUNESCO^bSecretar\xa1" "a"}}), env),
+  EXPECT_EQ(Format1(kAutorPrincipal, Book(), env),
+            "Garc\xa1"
+            "a M\xa0"
+            "rquez, Gabriel");
+  EXPECT_EQ(Format1(kAutorPrincipal,
+                    MakeRecord(1, {{110,
+                                    "^aUNESCO^bSecretar\xa1"
+                                    "a"}}),
+                    env),
             "UNESCO");
 }
 
@@ -84,7 +101,9 @@ TEST(PftInlineFormatsTest, MadreFollowsTheHostRecord) {
   env.AddRecord("", Book());
   Record analytic = MakeRecord(9, {{245, "^aUn cap\xa1tulo"}, {901, "5"}});
   EXPECT_EQ(Format1(kMadre, analytic, env),
-            "Garc\xa1" "a M\xa0" "rquez, Gabriel: Cien a\xa4os de soledadinv: 000101; 000102; ");
+            "Garc\xa1"
+            "a M\xa0"
+            "rquez, Gabriel: Cien a\xa4os de soledadinv: 000101; 000102; ");
   // A host without author or copies.
   env.AddRecord("", MakeRecord(6, {{245, "^aRevista^bde todos"}}));
   EXPECT_EQ(Format1(kMadre, MakeRecord(9, {{901, "6"}}), env), ": Revista");
@@ -117,8 +136,14 @@ TEST(PftInlineFormatsTest, PrestamoWritesTheLoanLine) {
 TEST(PftInlineFormatsTest, Listings) {
   MemoryEnvironment env;
   const std::string title = "Cien a\xa4os de soledad";
-  const std::string by = "G. Garc\xa1" "a M\xa0" "rquez";
-  const std::string author = "Garc\xa1" "a M\xa0" "rquez, Gabriel";
+  const std::string by =
+      "G. Garc\xa1"
+      "a M\xa0"
+      "rquez";
+  const std::string author =
+      "Garc\xa1"
+      "a M\xa0"
+      "rquez, Gabriel";
   EXPECT_EQ(Format1(kListaInventario, Book(), env),
             title + " / " + by + ". 2a ed.. -- Buenos Aires : Sudamericana, 1967");
   EXPECT_EQ(Format1(kListaInventario, MakeRecord(1, {{245, "^aT"}, {260, "^c1990"}}), env),
@@ -130,9 +155,9 @@ TEST(PftInlineFormatsTest, Listings) {
                 ". 2a ed.. Buenos Aires : Sudamericana, 1967\\par \\tab R863 GAR; 863; ");
   EXPECT_EQ(Format1(kListaAutores, MakeRecord(1, {{245, "^aSin autor"}}), env),
             "{\\i Sin autor} \\par \\tab ");
-  EXPECT_EQ(Format1(kListaTopografica, Book(), env),
-            author + ". {\\i " + title + "}  / " + by +
-                ". 2a ed.. Buenos Aires : Sudamericana, 1967");
+  EXPECT_EQ(
+      Format1(kListaTopografica, Book(), env),
+      author + ". {\\i " + title + "}  / " + by + ". 2a ed.. Buenos Aires : Sudamericana, 1967");
 }
 
 }  // namespace

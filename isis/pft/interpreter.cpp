@@ -68,13 +68,20 @@ int CompareBytes(std::string_view a, std::string_view b) {
 template <typename T>
 bool Holds(CompareOp op, T cmp) {  // cmp: <0, 0, >0
   switch (op) {
-    case CompareOp::Eq: return cmp == 0;
-    case CompareOp::Ne: return cmp != 0;
-    case CompareOp::Lt: return cmp < 0;
-    case CompareOp::Gt: return cmp > 0;
-    case CompareOp::Le: return cmp <= 0;
-    case CompareOp::Ge: return cmp >= 0;
-    case CompareOp::Contains: return false;
+    case CompareOp::Eq:
+      return cmp == 0;
+    case CompareOp::Ne:
+      return cmp != 0;
+    case CompareOp::Lt:
+      return cmp < 0;
+    case CompareOp::Gt:
+      return cmp > 0;
+    case CompareOp::Le:
+      return cmp <= 0;
+    case CompareOp::Ge:
+      return cmp >= 0;
+    case CompareOp::Contains:
+      return false;
   }
   return false;
 }
@@ -121,21 +128,43 @@ class Interpreter {
   void RunNode(const Node& node) {
     Step();
     switch (node.kind) {
-      case NodeKind::Text: out_->Write(node.text); break;
-      case NodeKind::Field: RunField(*node.field); break;
-      case NodeKind::Group: RunGroup(node); break;
+      case NodeKind::Text:
+        out_->Write(node.text);
+        break;
+      case NodeKind::Field:
+        RunField(*node.field);
+        break;
+      case NodeKind::Group:
+        RunGroup(node);
+        break;
       case NodeKind::SetMode:
         mode_ = node.mode;
         upper_ = node.upper;
         break;
-      case NodeKind::Slash: out_->NewlineUnlessAtStart(); break;
-      case NodeKind::Hash: out_->Newline(); break;
-      case NodeKind::Percent: out_->DropEmptyLines(); break;
-      case NodeKind::Spaces: out_->Spaces(node.number); break;
-      case NodeKind::Column: out_->Column(node.number); break;
-      case NodeKind::If: RunList(EvalBool(*node.expr) ? node.body : node.alt); break;
-      case NodeKind::Value: EmitValue(*node.expr); break;
-      case NodeKind::Sequence: RunList(node.body); break;
+      case NodeKind::Slash:
+        out_->NewlineUnlessAtStart();
+        break;
+      case NodeKind::Hash:
+        out_->Newline();
+        break;
+      case NodeKind::Percent:
+        out_->DropEmptyLines();
+        break;
+      case NodeKind::Spaces:
+        out_->Spaces(node.number);
+        break;
+      case NodeKind::Column:
+        out_->Column(node.number);
+        break;
+      case NodeKind::If:
+        RunList(EvalBool(*node.expr) ? node.body : node.alt);
+        break;
+      case NodeKind::Value:
+        EmitValue(*node.expr);
+        break;
+      case NodeKind::Sequence:
+        RunList(node.body);
+        break;
     }
   }
 
@@ -298,7 +327,8 @@ class Interpreter {
   std::string EvalText(const Expr& e) {
     Step();
     switch (e.kind) {
-      case ExprKind::Format: return Text(e.format);
+      case ExprKind::Format:
+        return Text(e.format);
       case ExprKind::Ref: {
         std::string s;
         Output tmp(s, kTextLimit, options_.newline, 0);
@@ -310,15 +340,20 @@ class Interpreter {
       }
       case ExprKind::Mfn: {
         char buf[48];
-        std::snprintf(buf, sizeof buf, "%0*lld", e.width, static_cast<long long>(frame_->record->mfn));
+        std::snprintf(buf, sizeof buf, "%0*lld", e.width,
+                      static_cast<long long>(frame_->record->mfn));
         return buf;
       }
-      case ExprKind::Date: return DateText(e.width);
-      case ExprKind::F: return FText(e);
+      case ExprKind::Date:
+        return DateText(e.width);
+      case ExprKind::F:
+        return FText(e);
       case ExprKind::Mid:
       case ExprKind::Left:
-      case ExprKind::Right: return Substring(e);
-      case ExprKind::Type: return TypeOf(Text(e.format));
+      case ExprKind::Right:
+        return Substring(e);
+      case ExprKind::Type:
+        return TypeOf(Text(e.format));
       default:
         if (e.boolean()) return EvalBool(e) ? "1" : "0";
         return NumberText(EvalNumber(e));
@@ -382,12 +417,18 @@ class Interpreter {
   double EvalNumber(const Expr& e) {
     Step();
     switch (e.kind) {
-      case ExprKind::Number: return e.number;
-      case ExprKind::Mfn: return static_cast<double>(frame_->record->mfn);
-      case ExprKind::Iocc: return frame_->iocc;
-      case ExprKind::Nocc: return frame_->record->occurrences(e.field->tag);
-      case ExprKind::Val: return FirstNumber(Text(e.format));
-      case ExprKind::Size: return static_cast<double>(Text(e.format).size());
+      case ExprKind::Number:
+        return e.number;
+      case ExprKind::Mfn:
+        return static_cast<double>(frame_->record->mfn);
+      case ExprKind::Iocc:
+        return frame_->iocc;
+      case ExprKind::Nocc:
+        return frame_->record->occurrences(e.field->tag);
+      case ExprKind::Val:
+        return FirstNumber(Text(e.format));
+      case ExprKind::Size:
+        return static_cast<double>(Text(e.format).size());
       case ExprKind::Instr: {
         std::string hay = Text(e.format), needle = Text(e.format2);
         size_t p = hay.find(needle);
@@ -399,12 +440,17 @@ class Interpreter {
         std::string key = Text(e.format);
         if (key.empty()) return 0;
         Environment::Postings postings = env_.LookupKey(db, key);
-        return static_cast<double>(e.kind == ExprKind::Lookup ? postings.first_mfn : postings.count);
+        return static_cast<double>(e.kind == ExprKind::Lookup ? postings.first_mfn
+                                                              : postings.count);
       }
-      case ExprKind::Neg: return -EvalNumber(*e.kids[0]);
-      case ExprKind::Add: return EvalNumber(*e.kids[0]) + EvalNumber(*e.kids[1]);
-      case ExprKind::Sub: return EvalNumber(*e.kids[0]) - EvalNumber(*e.kids[1]);
-      case ExprKind::Mul: return EvalNumber(*e.kids[0]) * EvalNumber(*e.kids[1]);
+      case ExprKind::Neg:
+        return -EvalNumber(*e.kids[0]);
+      case ExprKind::Add:
+        return EvalNumber(*e.kids[0]) + EvalNumber(*e.kids[1]);
+      case ExprKind::Sub:
+        return EvalNumber(*e.kids[0]) - EvalNumber(*e.kids[1]);
+      case ExprKind::Mul:
+        return EvalNumber(*e.kids[0]) * EvalNumber(*e.kids[1]);
       case ExprKind::Div: {
         double d = EvalNumber(*e.kids[1]);
         double n = EvalNumber(*e.kids[0]);
@@ -419,12 +465,18 @@ class Interpreter {
   bool EvalBool(const Expr& e) {
     Step();
     switch (e.kind) {
-      case ExprKind::Present: return Present(*e.field);
-      case ExprKind::Absent: return !Present(*e.field);
-      case ExprKind::Not: return !EvalBool(*e.kids[0]);
-      case ExprKind::And: return EvalBool(*e.kids[0]) && EvalBool(*e.kids[1]);
-      case ExprKind::Or: return EvalBool(*e.kids[0]) || EvalBool(*e.kids[1]);
-      case ExprKind::Compare: return Compare(e);
+      case ExprKind::Present:
+        return Present(*e.field);
+      case ExprKind::Absent:
+        return !Present(*e.field);
+      case ExprKind::Not:
+        return !EvalBool(*e.kids[0]);
+      case ExprKind::And:
+        return EvalBool(*e.kids[0]) && EvalBool(*e.kids[1]);
+      case ExprKind::Or:
+        return EvalBool(*e.kids[0]) || EvalBool(*e.kids[1]);
+      case ExprKind::Compare:
+        return Compare(e);
       default:
         if (e.numeric()) return EvalNumber(e) != 0;
         return !EvalText(e).empty();
@@ -457,8 +509,8 @@ class Interpreter {
 
 }  // namespace
 
-Status RunProgram(const Program& program, const Record& record, Environment& env,
-                  std::string& out, size_t limit, const RunOptions& options) {
+Status RunProgram(const Program& program, const Record& record, Environment& env, std::string& out,
+                  size_t limit, const RunOptions& options) {
   out.clear();
   try {
     Output output(out, limit, options.newline, options.line_width);

@@ -9,7 +9,7 @@
 namespace isis::pft {
 
 // Formats `record` with `program` into `out` (replaced), at most `limit` bytes.
-Status RunProgram(const Program& program, const Record& record, Environment& env,
-                  std::string& out, size_t limit, const RunOptions& options);
+Status RunProgram(const Program& program, const Record& record, Environment& env, std::string& out,
+                  size_t limit, const RunOptions& options);
 
 }  // namespace isis::pft

@@ -15,11 +15,11 @@ class Output {
   Output(std::string& buf, size_t limit, std::string_view newline, int line_width);
 
   void Write(std::string_view text);
-  void Newline();            // "#"
+  void Newline();               // "#"
   void NewlineUnlessAtStart();  // "/"
-  void DropEmptyLines();     // "%"
-  void Spaces(int n);        // "x": n blanks, or a new line when they do not fit
-  void Column(int n);        // "c": moves to column n (from 1), on a new line if past it
+  void DropEmptyLines();        // "%"
+  void Spaces(int n);           // "x": n blanks, or a new line when they do not fit
+  void Column(int n);           // "c": moves to column n (from 1), on a new line if past it
   // Pads with blanks up to column `first` (from 0) and indents wrapped lines by `rest`.
   void BeginIndent(int first, int rest);
   void EndIndent() { indent_ = 0; }

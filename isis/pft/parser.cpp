@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "common/text.h"
 #include "common/find_file.h"
+#include "common/text.h"
 
 namespace isis::pft {
 namespace {
@@ -327,7 +327,8 @@ class Parser {
         return true;
       }
     }
-    if (word.size() == 3 && word[0] == 'm' && (word[1] == 'p' || word[1] == 'h' || word[1] == 'd') &&
+    if (word.size() == 3 && word[0] == 'm' &&
+        (word[1] == 'p' || word[1] == 'h' || word[1] == 'd') &&
         (word[2] == 'l' || word[2] == 'u')) {
       pos_ += 3;
       node.kind = NodeKind::SetMode;
@@ -587,8 +588,8 @@ class Parser {
   }
 
   static bool IsNumericFunction(const std::string& w) {
-    return w == "val" || w == "nocc" || w == "iocc" || w == "size" || w == "instr" ||
-           w == "l" || w == "npost" || w == "mfn";
+    return w == "val" || w == "nocc" || w == "iocc" || w == "size" || w == "instr" || w == "l" ||
+           w == "npost" || w == "mfn";
   }
 
   bool StartsNumeric() const {
@@ -712,9 +713,12 @@ class Parser {
         SkipBlanks();
         std::string kw = PeekWord();
         pos_ += kw.size();
-        if (kw == "datetime") e->width = 1;
-        else if (kw == "dateonly") e->width = 2;
-        else Fail("DATETIME or DATEONLY expected");
+        if (kw == "datetime")
+          e->width = 1;
+        else if (kw == "dateonly")
+          e->width = 2;
+        else
+          Fail("DATETIME or DATEONLY expected");
         close();
       }
     } else if (w == "nocc" || w == "p" || w == "a") {

@@ -9,7 +9,9 @@ namespace {
 
 class MxPftTest : public ::testing::Test {
  protected:
-  void SetUp() override { db_ = (testsupport::CopyTestData("isis/cds", dir_.path()) / "cds").string(); }
+  void SetUp() override {
+    db_ = (testsupport::CopyTestData("isis/cds", dir_.path()) / "cds").string();
+  }
 
   int Mx(std::vector<std::string> args) {
     args.insert(args.begin(), db_);
