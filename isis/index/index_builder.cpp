@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <unordered_map>
+#include <functional>
+#include <string_view>
 
 #include "isis/index/codes.h"
 #include "isis/index/key_fold.h"
@@ -24,6 +25,65 @@ MDB_val Val(std::string_view s) { return {s.size(), const_cast<char*>(s.data())}
 
 }  // namespace
 
+// The dictionary of a rebuild: terms interned in an arena, found through an
+// open-addressing hash table; postings kept in one flat array in the order
+// they come (ascending MFN), tagged with their term's id. Load orders them by
+// term with one counting pass, so no posting list is ever sorted or grown.
+class TermTable {
+ public:
+  TermTable() : slots_(1 << 16, 0) {}
+
+  uint32_t Intern(std::string_view term) {
+    uint64_t h = Hash(term);
+    size_t mask = slots_.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      uint32_t id = slots_[i];
+      if (id == 0) {
+        id = Add(term);
+        slots_[i] = id;
+        if (terms_.size() * 2 > slots_.size()) Grow();
+        return id - 1;
+      }
+      if (Name(id - 1) == term) return id - 1;
+    }
+  }
+  std::string_view Name(uint32_t id) const {
+    const Term& t = terms_[id];
+    return {arena_.data() + t.offset, t.length};
+  }
+  size_t size() const { return terms_.size(); }
+
+ private:
+  struct Term {
+    uint64_t offset;
+    uint32_t length;
+  };
+  static uint64_t Hash(std::string_view s) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return h ^ (h >> 29);
+  }
+  uint32_t Add(std::string_view term) {
+    terms_.push_back({arena_.size(), static_cast<uint32_t>(term.size())});
+    arena_.insert(arena_.end(), term.begin(), term.end());
+    return static_cast<uint32_t>(terms_.size());
+  }
+  void Grow() {
+    std::vector<uint32_t> bigger(slots_.size() * 2, 0);
+    size_t mask = bigger.size() - 1;
+    for (uint32_t id = 1; id <= terms_.size(); ++id) {
+      size_t i = Hash(Name(id - 1)) & mask;
+      while (bigger[i] != 0) i = (i + 1) & mask;
+      bigger[i] = id;
+    }
+    slots_.swap(bigger);
+  }
+
+  std::vector<char> arena_;
+  std::vector<Term> terms_;
+  std::vector<uint32_t> slots_;  // term id + 1, 0 = empty
+};
+
 struct IndexBuilder::State {
   MDB_env* out = nullptr;
   MDB_dbi terms = 0, records = 0;
@@ -32,10 +92,10 @@ struct IndexBuilder::State {
   uint32_t last_mfn = 0;
   bool exclusive = false;
   bool sorted = false;
-  std::unordered_map<std::string, uint32_t> ids;
-  std::vector<const std::string*> names;   // by id, pointing into `ids`
-  std::vector<std::vector<Packed>> lists;  // by id, in MFN order
-  std::vector<uint32_t> order;             // ids sorted by name
+  TermTable table;
+  std::vector<uint32_t> term_of;  // term id of each posting
+  std::vector<Packed> postings;   // in the order added
+  std::vector<uint32_t> order;    // term ids sorted by name
 
   int Commit() {
     int rc = txn ? mdb_txn_commit(txn) : 0;
@@ -108,16 +168,11 @@ int IndexBuilder::Add(uint32_t mfn, std::vector<KeyEntry> keys) {
   if (rc != 0)
     return static_cast<int>(Fail(kIfError, std::string("cannot write: ") + mdb_strerror(rc)));
 
-  for (KeyEntry& e : keys) {
-    auto [it, inserted] =
-        s.ids.try_emplace(std::move(e.key), static_cast<uint32_t>(s.names.size()));
-    if (inserted) {
-      s.names.push_back(&it->first);
-      s.lists.emplace_back();
-    }
+  for (const KeyEntry& e : keys) {
+    s.term_of.push_back(s.table.Intern(e.key));
     Packed p;
     detail::EncodePosting(e.posting, p.data());
-    s.lists[it->second].push_back(p);
+    s.postings.push_back(p);
   }
   postings_ += static_cast<int64_t>(keys.size());
   return kOk;
@@ -143,10 +198,22 @@ int64_t IndexBuilder::Sort() {
   if (!state_) return Fail(kLocked, "no rebuild in progress");
   State& s = *state_;
   if (!s.sorted) {
-    s.order.resize(s.names.size());
-    for (uint32_t i = 0; i < s.order.size(); ++i) s.order[i] = i;
-    std::sort(s.order.begin(), s.order.end(),
-              [&](uint32_t a, uint32_t b) { return *s.names[a] < *s.names[b]; });
+    // Sort by the first eight bytes as one number, then by the whole name.
+    std::vector<std::pair<uint64_t, uint32_t>> keyed(s.table.size());
+    for (uint32_t id = 0; id < keyed.size(); ++id) {
+      std::string_view name = s.table.Name(id);
+      uint64_t head = 0;
+      for (size_t i = 0; i < 8; ++i) {
+        head = (head << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0);
+      }
+      keyed[id] = {head, id};
+    }
+    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+      if (a.first != b.first) return a.first < b.first;
+      return s.table.Name(a.second) < s.table.Name(b.second);
+    });
+    s.order.resize(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i) s.order[i] = keyed[i].second;
     s.sorted = true;
   }
   return static_cast<int64_t>(s.order.size());
@@ -157,21 +224,34 @@ int64_t IndexBuilder::Load() {
   if (keys < 0) return keys;
   State& s = *state_;
   int rc = s.Commit();
+  // Counting pass: each term's postings become one contiguous run, in term
+  // order, keeping the order they were added in (ascending MFN).
+  std::vector<uint64_t> start(s.order.size() + 1, 0);
+  std::vector<uint32_t> rank(s.order.size());
+  for (uint32_t r = 0; r < s.order.size(); ++r) rank[s.order[r]] = r;
+  for (uint32_t id : s.term_of) ++start[rank[id] + 1];
+  for (size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
+  std::vector<Packed> runs(s.postings.size());
+  {
+    std::vector<uint64_t> next(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < s.postings.size(); ++i) runs[next[rank[s.term_of[i]]]++] = s.postings[i];
+  }
+  std::vector<Packed>().swap(s.postings);
+  std::vector<uint32_t>().swap(s.term_of);
+
   size_t in_txn = 0;
-  for (uint32_t id : s.order) {
-    if (rc != 0) break;
+  for (uint32_t r = 0; r < s.order.size() && rc == 0; ++r) {
     rc = s.EnsureTxn();
     MDB_cursor* cur = nullptr;
     if (rc == 0) rc = mdb_cursor_open(s.txn, s.terms, &cur);
     if (rc != 0) break;
-    std::vector<Packed>& list = s.lists[id];
-    MDB_val k = Val(*s.names[id]);
+    size_t count = start[r + 1] - start[r];
+    MDB_val k = Val(s.table.Name(s.order[r]));
     // Several fixed-size postings in one call, appended after the last key.
-    MDB_val data[2] = {{detail::kPostingSize, list.data()}, {list.size(), nullptr}};
+    MDB_val data[2] = {{detail::kPostingSize, runs[start[r]].data()}, {count, nullptr}};
     rc = mdb_cursor_put(cur, &k, data, MDB_APPEND | MDB_MULTIPLE);
     mdb_cursor_close(cur);
-    in_txn += list.size();
-    std::vector<Packed>().swap(list);
+    in_txn += count;
     if (rc == 0 && in_txn >= kPostingsPerCommit) {
       rc = s.Commit();
       in_txn = 0;

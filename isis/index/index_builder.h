@@ -8,7 +8,8 @@
 // the lock protocol). Records added in this process through InvertedFile::
 // Update between Begin and Load are lost by the swap: rebuild alone.
 //
-// Memory: about 12 bytes per posting plus the dictionary, until Load ends.
+// Memory: 14 bytes per posting plus the dictionary, and 10 more per posting
+// while Load runs.
 #pragma once
 
 #include <cstdint>

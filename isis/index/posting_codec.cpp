@@ -1,17 +1,50 @@
 #include "isis/index/posting_codec.h"
 
+#include <algorithm>
+
 namespace isis::index::detail {
+namespace {
+
+void PutVarint(uint16_t v, std::string* out) {
+  while (v >= 0x80) {
+    out->push_back(static_cast<char>((v & 0x7F) | 0x80));
+    v >>= 7;
+  }
+  out->push_back(static_cast<char>(v));
+}
+
+bool GetVarint(std::string_view bytes, size_t* pos, uint16_t* v) {
+  uint32_t value = 0;
+  for (int shift = 0; shift <= 14; shift += 7) {
+    if (*pos >= bytes.size()) return false;
+    unsigned char b = static_cast<unsigned char>(bytes[(*pos)++]);
+    value |= uint32_t{b & 0x7Fu} << shift;
+    if (!(b & 0x80)) {
+      if (value > 0xFFFF) return false;
+      *v = static_cast<uint16_t>(value);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 std::string EncodeRecordKeys(const std::vector<KeyEntry>& entries) {
   std::string out;
+  std::string_view previous;
   for (const KeyEntry& e : entries) {
-    out.push_back(static_cast<char>(e.key.size()));
-    out += e.key;
-    char buf[6];
-    Put16(buf, e.posting.tag);
-    Put16(buf + 2, e.posting.occ);
-    Put16(buf + 4, e.posting.cnt);
-    out.append(buf, 6);
+    size_t shared =
+        std::mismatch(previous.begin(), previous.end(), e.key.begin(), e.key.end()).first -
+        previous.begin();
+    shared = std::min(shared, e.key.size());
+    out.push_back(static_cast<char>(shared));
+    out.push_back(static_cast<char>(e.key.size() - shared));
+    out.append(e.key, shared);
+    PutVarint(e.posting.tag, &out);
+    PutVarint(e.posting.occ, &out);
+    PutVarint(e.posting.cnt, &out);
+    previous = e.key;
   }
   return out;
 }
@@ -19,15 +52,24 @@ std::string EncodeRecordKeys(const std::vector<KeyEntry>& entries) {
 bool DecodeRecordKeys(std::string_view bytes, uint32_t mfn, std::vector<KeyEntry>* out) {
   out->clear();
   size_t pos = 0;
+  std::string previous;
   while (pos < bytes.size()) {
-    size_t len = static_cast<unsigned char>(bytes[pos]);
-    if (len == 0 || pos + 1 + len + 6 > bytes.size()) return false;
+    if (pos + 2 > bytes.size()) return false;
+    size_t shared = static_cast<unsigned char>(bytes[pos]);
+    size_t rest = static_cast<unsigned char>(bytes[pos + 1]);
+    pos += 2;
+    if (shared > previous.size() || pos + rest > bytes.size() || shared + rest == 0) return false;
     KeyEntry e;
-    e.key.assign(bytes.data() + pos + 1, len);
-    const char* p = bytes.data() + pos + 1 + len;
-    e.posting = {mfn, Get16(p), Get16(p + 2), Get16(p + 4)};
+    e.key.assign(previous, 0, shared);
+    e.key.append(bytes.data() + pos, rest);
+    pos += rest;
+    e.posting.mfn = mfn;
+    if (!GetVarint(bytes, &pos, &e.posting.tag) || !GetVarint(bytes, &pos, &e.posting.occ) ||
+        !GetVarint(bytes, &pos, &e.posting.cnt)) {
+      return false;
+    }
+    previous = e.key;
     out->push_back(std::move(e));
-    pos += 1 + len + 6;
   }
   return true;
 }

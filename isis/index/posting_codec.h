@@ -3,8 +3,10 @@
 //            10 bytes big-endian: MFN (4), tag (2), occurrence (2), count (2),
 //            so that LMDB's byte order is the order of Posting.
 //   records: key = MFN (native uint32, MDB_INTEGERKEY); value = the record's
-//            keys as it was last indexed, each: key length (1), key bytes,
-//            tag (2), occurrence (2), count (2), big-endian.
+//            keys as it was last indexed, sorted, each front-coded against
+//            the one before: bytes shared with the previous key (1), length
+//            of the rest (1), the rest, then tag, occurrence and count as
+//            varints (7 bits a byte, low bits first).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,361 @@
+// The inverted file on a million synthetic catalogue records, side by side
+// with SQLite FTS5 on the same records:
+//   - full inversion with a bibliographic FST of 16 lines (names, title
+//     phrase and words, subjects, inventory numbers, call numbers, ...), read
+//     from the master file as a rebuild does; FTS5 indexes the same fields;
+//   - one record's update (FST file loaded, keys extracted, index updated);
+//   - searches: a single term, two terms ANDed, NOT, truncation; median and
+//     99th percentile over many different queries.
+// The master file is written once into QUILLOR_BENCH_DIR (default
+// /tmp/quillor-bench-index) and reused; QUILLOR_BENCH_RECORDS sets the count.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/generator/generator.h"
+#include "common/codepage.h"
+#include "isis/index/index_builder.h"
+#include "isis/index/inverted_file.h"
+#include "isis/index/key_extractor.h"
+#include "isis/index/key_fold.h"
+#include "isis/index/search.h"
+#include "isis/masterfile/master_file.h"
+#include "isis/pft/memory_environment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ix = isis::index;
+using Clock = std::chrono::steady_clock;
+
+const char* const kFst =
+    "1 0 (|0:|v100^a/)\n"             // author names
+    "2 0 (|0:|v700^a/)\n"             // added authors
+    "3 0 |T:|v245^a\n"                // title phrase
+    "4 8 'P:',v245^a,' ',v245^b\n"    // title words, "any field"
+    "5 8 'P:',(v100^a/),(v700^a/)\n"  // name words
+    "6 8 'P:',(v650^a/)\n"            // subject words
+    "7 0 (|5:|v650^a/)\n"             // controlled terms
+    "8 0 (|I:|v859^a/)\n"             // inventory numbers
+    "9 0 (v859^a/)\n"                 // inventory numbers, as the desk looks them up
+    "10 0 |S:|v852^b\n"               // call numbers
+    "11 0 |E:|v260^b\n"               // publishers
+    "12 0 |V:|v260^c\n"               // year
+    "13 0 |L:|v8^a\n"                 // language
+    "14 4 v245^a\n"                   // plain title words
+    "15 0 'TIPO:',if v902='1' then 'LIBRO' else 'OTRO' fi\n"
+    "16 0 v1\n";  // control number
+
+int64_t RecordCount() {
+  const char* n = std::getenv("QUILLOR_BENCH_RECORDS");
+  return n ? std::max<int64_t>(1000, std::atoll(n)) : 1'000'000;
+}
+
+std::string Folder() {
+  const char* d = std::getenv("QUILLOR_BENCH_DIR");
+  return d ? d : "/tmp/quillor-bench-index";
+}
+
+std::string DbPath() { return Folder() + "/bib" + std::to_string(RecordCount()); }
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Writes the master file once; later runs reuse it.
+void EnsureMasterFile() {
+  std::string db = DbPath();
+  std::unique_ptr<isis::MasterFile> mf;
+  if (isis::MasterFile::Open(db, isis::OpenMode::kReadOnly, &mf).ok() &&
+      mf->NextMfn() == RecordCount() + 1) {
+    return;
+  }
+  fs::create_directories(Folder());
+  auto start = Clock::now();
+  if (!isis::MasterFile::Create(db, &mf).ok()) std::abort();
+  isis::Record r;
+  for (int64_t n = 1; n <= RecordCount(); ++n) {
+    benchgen::Generate(n, r);
+    r.mfn = 0;
+    if (!mf->Write(r).ok()) std::abort();
+  }
+  std::fprintf(stderr, "wrote %s in %.1f s\n", db.c_str(), Seconds(start));
+}
+
+void PrintSetup() {
+  std::unique_ptr<isis::MasterFile> mf;
+  isis::MasterFile::Open(DbPath(), isis::OpenMode::kReadOnly, &mf);
+  std::error_code ec;
+  auto mst = fs::file_size(mf->mst_path(), ec);
+  size_t text = 0, fields = 0;
+  for (int64_t n = 1; n <= 10000; ++n) {
+    isis::Record r = benchgen::Generate(n);
+    fields += r.fields.size();
+    for (const auto& f : r.fields) text += f.value.size();
+  }
+  std::printf("setup: %lld synthetic catalogue records in %s (%.0f MB master file)\n",
+              static_cast<long long>(RecordCount()), mf->mst_path().c_str(), mst / 1e6);
+  std::printf("       %.1f fields, %.0f bytes of field text per record on average\n", fields / 1e4,
+              text / 1e4);
+  std::printf("       FST of 16 lines (techniques 0, 4 and 8); SQLite %s FTS5 on the same fields\n",
+              sqlite3_libversion());
+}
+
+// ---- our inverted file ----
+
+std::unique_ptr<ix::InvertedFile>& Index() {
+  static std::unique_ptr<ix::InvertedFile> file;
+  return file;
+}
+
+void WriteFst() {
+  std::ofstream(DbPath() + ".fst", std::ios::binary) << kFst;
+  std::ofstream(DbPath() + ".stw", std::ios::binary) << "DE\nLA\nEL\nLOS\nLAS\nY\nEN\nDEL\n";
+}
+
+int64_t FullInversion(int64_t* postings) {
+  WriteFst();
+  std::string error;
+  ix::KeyExtractor fst;
+  if (ix::KeyExtractor::Load("@" + DbPath() + ".fst", DbPath(), &fst, &error) != ix::kOk) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::abort();
+  }
+  Index().reset();
+  auto file = ix::InvertedFile::Open(DbPath(), &error);
+  std::unique_ptr<isis::MasterFile> mf;
+  isis::MasterFile::Open(DbPath(), isis::OpenMode::kReadOnly, &mf);
+  isis::pft::MemoryEnvironment env;
+  int64_t keys;
+  {
+    ix::IndexBuilder builder(*file);
+    if (builder.Begin() != ix::kOk || builder.Link(*mf, fst, env) < 0) std::abort();
+    *postings = builder.postings();
+    keys = builder.Load();
+  }
+  Index() = std::move(file);
+  return keys;
+}
+
+void EnsureIndex() {
+  if (Index()) return;
+  std::string error;
+  if (fs::exists(ix::InvertedFile::FolderFor(DbPath()) + "/data.mdb")) {
+    Index() = ix::InvertedFile::Open(DbPath(), &error);
+    if (Index()->TermCount() > 0) return;
+  }
+  int64_t postings;
+  FullInversion(&postings);
+}
+
+void BM_FullInversion(benchmark::State& state) {
+  EnsureMasterFile();
+  int64_t keys = 0, postings = 0;
+  for (auto _ : state) keys = FullInversion(&postings);
+  state.counters["records/s"] =
+      benchmark::Counter(static_cast<double>(RecordCount()), benchmark::Counter::kIsRate);
+  state.counters["keys"] = static_cast<double>(keys);
+  state.counters["postings"] = static_cast<double>(postings);
+  std::error_code ec;
+  state.counters["MB"] =
+      fs::file_size(ix::InvertedFile::FolderFor(DbPath()) + "/data.mdb", ec) / 1e6;
+}
+BENCHMARK(BM_FullInversion)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// One record rewritten: the FST read afresh, its keys extracted, the index
+// updated in one transaction (two versions of the record alternate).
+void BM_UpdateOneRecord(benchmark::State& state) {
+  EnsureIndex();
+  isis::pft::MemoryEnvironment env;
+  int64_t i = 0;
+  for (auto _ : state) {
+    int64_t mfn = 1 + (i * 7919) % RecordCount();
+    isis::Record r = benchgen::Generate(mfn);
+    if (i++ % 2 == 0) r.add(650, "#4^aMateria agregada en la prueba");
+    ix::KeyExtractor fst;
+    std::string error;
+    ix::KeyExtractor::Load("@" + DbPath() + ".fst", DbPath(), &fst, &error);
+    if (Index()->Update(static_cast<uint32_t>(mfn), fst.Extract(r, env)) != ix::kOk) std::abort();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_UpdateOneRecord)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// ---- queries ----
+
+enum class Kind { kTerm, kAnd, kNot, kTruncation };
+
+// The k-th query of a kind, in our language and in FTS5's.
+std::pair<std::string, std::string> Query(Kind kind, int64_t k) {
+  std::string a = ix::MakeKey(benchgen::VocabularyWord(k));
+  std::string b = ix::MakeKey(benchgen::VocabularyWord(k * 31 + 7));
+  auto fts_word = [](const std::string& w) { return "\"" + w + "\""; };
+  switch (kind) {
+    case Kind::kTerm:
+      return {"P:" + a, fts_word(a)};
+    case Kind::kAnd:
+      return {"P:" + a + " * P:" + b, fts_word(a) + " AND " + fts_word(b)};
+    case Kind::kNot:
+      return {"P:" + a + " ^ P:" + b, fts_word(a) + " NOT " + fts_word(b)};
+    case Kind::kTruncation: {
+      std::string root = a.substr(0, std::max<size_t>(3, a.size() - 2));
+      return {"P:" + root + "$", fts_word(root) + "*"};
+    }
+  }
+  return {};
+}
+
+// Times `run` on many different queries; reports median and 99th percentile.
+void TimeQueries(benchmark::State& state, Kind kind,
+                 const std::function<int64_t(const std::pair<std::string, std::string>&)>& run) {
+  std::vector<double> us;
+  int64_t hits = 0, k = 0;
+  for (auto _ : state) {
+    auto q = Query(kind, k++);
+    auto start = Clock::now();
+    hits += run(q);
+    us.push_back(Seconds(start) * 1e6);
+  }
+  std::sort(us.begin(), us.end());
+  state.counters["median_us"] = us[us.size() / 2];
+  state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+  state.counters["hits/query"] = static_cast<double>(hits) / static_cast<double>(us.size());
+}
+
+void BM_Search(benchmark::State& state) {
+  EnsureIndex();
+  TimeQueries(state, static_cast<Kind>(state.range(0)), [](const auto& q) {
+    ix::SearchResult r = ix::Search(*Index(), q.first);
+    if (r.code < 0) std::abort();
+    return r.code;
+  });
+}
+BENCHMARK(BM_Search)->ArgName("kind")->DenseRange(0, 3)->Iterations(2000)->UseRealTime();
+
+// ---- SQLite FTS5 ----
+
+sqlite3* Fts() {
+  static sqlite3* db = nullptr;
+  if (!db)
+    sqlite3_open((Folder() + "/fts" + std::to_string(RecordCount()) + ".sqlite").c_str(), &db);
+  return db;
+}
+
+void Exec(const char* sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(Fts(), sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::fprintf(stderr, "sqlite: %s\n", err);
+    std::abort();
+  }
+}
+
+std::string Subfield(const isis::Record& r, int tag, char code, const char* sep) {
+  std::string out;
+  for (auto v : r.values(tag)) {
+    std::string key = std::string("^") + code;
+    size_t at = v.find(key);
+    if (at == std::string_view::npos) continue;
+    size_t end = v.find('^', at + 2);
+    if (!out.empty()) out += sep;
+    out += v.substr(at + 2, end == std::string_view::npos ? end : end - at - 2);
+  }
+  return out;
+}
+
+// The fields our FST indexes, as FTS5 columns, read from the same master file.
+void Fts5Index() {
+  Exec(
+      "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
+      "DROP TABLE IF EXISTS bib;"
+      "CREATE VIRTUAL TABLE bib USING fts5(names, title, subjects, inventory, callno, publisher,"
+      " year, language, control, tokenize='unicode61 remove_diacritics 2');");
+  Exec("BEGIN");
+  sqlite3_stmt* ins = nullptr;
+  sqlite3_prepare_v2(Fts(),
+                     "INSERT INTO bib(rowid, names, title, subjects, inventory, callno,"
+                     " publisher, year, language, control) VALUES (?,?,?,?,?,?,?,?,?,?)",
+                     -1, &ins, nullptr);
+  std::unique_ptr<isis::MasterFile> mf;
+  isis::MasterFile::Open(DbPath(), isis::OpenMode::kReadOnly, &mf);
+  isis::RecordScanner scanner(*mf);
+  isis::Record r;
+  while (scanner.Next(r)) {
+    // Stored text is CP850; FTS5 wants UTF-8 like any SQLite text.
+    std::string cols[] = {
+        Subfield(r, 100, 'a', "; ") + "; " + Subfield(r, 700, 'a', "; "),
+        Subfield(r, 245, 'a', " ") + " " + Subfield(r, 245, 'b', " "),
+        Subfield(r, 650, 'a', "; "),
+        Subfield(r, 859, 'a', " "),
+        Subfield(r, 852, 'b', " "),
+        Subfield(r, 260, 'b', " "),
+        Subfield(r, 260, 'c', " "),
+        Subfield(r, 8, 'a', " "),
+        r.occurrence(1, 1) ? *r.occurrence(1, 1) : std::string(),
+    };
+    sqlite3_bind_int64(ins, 1, r.mfn);
+    for (int c = 0; c < 9; ++c) {
+      cols[c] = OemToUtf8(cols[c]);
+      sqlite3_bind_text(ins, c + 2, cols[c].data(), static_cast<int>(cols[c].size()),
+                        SQLITE_TRANSIENT);
+    }
+    if (sqlite3_step(ins) != SQLITE_DONE) std::abort();
+    sqlite3_reset(ins);
+  }
+  sqlite3_finalize(ins);
+  Exec("COMMIT");
+}
+
+bool& FtsReady() {
+  static bool ready = false;
+  return ready;
+}
+
+void BM_Fts5Indexing(benchmark::State& state) {
+  EnsureMasterFile();
+  for (auto _ : state) Fts5Index();
+  FtsReady() = true;
+  state.counters["records/s"] =
+      benchmark::Counter(static_cast<double>(RecordCount()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Fts5Indexing)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_Fts5Search(benchmark::State& state) {
+  if (!FtsReady()) {
+    Fts5Index();
+    FtsReady() = true;
+  }
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(Fts(), "SELECT rowid FROM bib WHERE bib MATCH ? ORDER BY rowid", -1, &q,
+                     nullptr);
+  TimeQueries(state, static_cast<Kind>(state.range(0)), [&](const auto& query) {
+    sqlite3_bind_text(q, 1, query.second.c_str(), -1, SQLITE_TRANSIENT);
+    int64_t n = 0;
+    std::vector<int64_t> rows;
+    while (sqlite3_step(q) == SQLITE_ROW) rows.push_back(sqlite3_column_int64(q, 0)), ++n;
+    sqlite3_reset(q);
+    return n;
+  });
+  sqlite3_finalize(q);
+}
+BENCHMARK(BM_Fts5Search)->ArgName("kind")->DenseRange(0, 3)->Iterations(2000)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  EnsureMasterFile();
+  PrintSetup();
+  std::printf("kind: 0 single term, 1 two terms ANDed, 2 NOT, 3 truncation\n");
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
