@@ -1,0 +1,59 @@
+// The configuration dialog "FormConfiguracion" ("Quillor - Configuración"): edits Settings
+// and, on "Guardar Cambios", opens the databases at the new paths and writes the
+// configuration and installation files at once. Modeless: the main window stays usable.
+//
+//   ConfigDialogHooks hooks;
+//   hooks.open_all_databases = [this] { OpenAllDatabases(); };   // reads `settings`
+//   hooks.lock_loan_days = [this](bool locked) { TxtDias.SetLocked(locked); };
+//   FormConfiguracion config(settings, program_folder, hooks);    // one per main window
+//   ...
+//   config.Open();   // menu "Configuración" (right 4)
+//
+// The dialog shows `settings` each time it opens; closing it without "Guardar Cambios"
+// changes nothing. Besides the controls of the system's design it edits the installation's
+// InstitutionCode and InstitutionLocation (saved to "instalacion.cfg").
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "quillor/shell/settings.h"
+#include "ui/form.h"
+
+namespace quillor::shell {
+
+struct ConfigDialogHooks {
+  // Binds and opens the work areas from the settings just saved (OpenAllDatabases).
+  std::function<void()> open_all_databases;
+  // Locks (true) or unlocks the loan-days box of the circulation desk.
+  std::function<void(bool locked)> lock_loan_days;
+};
+
+class FormConfiguracion : public ui::Form {
+ public:
+  // `settings` must outlive the dialog; it is changed only by "Guardar Cambios".
+  FormConfiguracion(Settings& settings, std::string program_folder, ConfigDialogHooks hooks);
+
+  // Shows every control's setting, disables "Guardar Cambios" and shows the dialog modeless.
+  void Open();
+
+  // Texts of the rows of TextConfiguraBase 0-4 ("Base Bibliográfica", ...).
+  static const char* const kBaseCaptions[5];
+
+ private:
+  void BuildBaseRows();
+  void BuildLoanFrame();
+  void BuildOptions();
+  void BuildInstitution();
+  void ShowSettings();
+  void Browse(int row);
+  void MarkChanged();
+  void Save();
+
+  Settings& settings_;
+  std::string program_folder_;
+  ConfigDialogHooks hooks_;
+  bool filling_ = false;  // controls being filled from the settings: not a change
+};
+
+}  // namespace quillor::shell
