@@ -145,38 +145,34 @@ bool AllAscii(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Decodes UTF-8 and composes base letters with the combining marks that follow
-// them; a mark that does not compose is dropped.
-std::string FromUtf8(std::string_view text, CodePage to) {
-  std::string out;
-  out.reserve(text.size());
+// Decodes UTF-8 into a single-byte page, composing letters with the combining
+// marks that follow them (a mark that does not compose is dropped). Writes to
+// `dest` and returns the byte count; every output byte stands for at least one
+// input byte already read, so `dest` may be the input's own buffer.
+size_t FromUtf8Into(std::string_view text, CodePage to, char* dest) {
+  size_t written = 0;
   size_t pos = 0;
   char32_t pending = 0;
   bool has_pending = false;
-  auto flush = [&] {
-    if (has_pending) out.push_back(static_cast<char>(FromUnicode(pending, to)));
-    has_pending = false;
-  };
   while (pos < text.size()) {
     auto c = static_cast<unsigned char>(text[pos]);
-    if (c < 0x80) {
-      flush();
-      pending = c;
-      has_pending = true;
-      ++pos;
-      continue;
-    }
-    char32_t cp = DecodeUtf8(text, pos);
+    char32_t cp = c < 0x80 ? (++pos, c) : DecodeUtf8(text, pos);
     if (IsCombiningMark(cp)) {
       char32_t composed = has_pending ? ComposeLatin(pending, cp) : 0;
       if (composed != 0) pending = composed;
       continue;
     }
-    flush();
+    if (has_pending) dest[written++] = static_cast<char>(FromUnicode(pending, to));
     pending = cp;
     has_pending = true;
   }
-  flush();
+  if (has_pending) dest[written++] = static_cast<char>(FromUnicode(pending, to));
+  return written;
+}
+
+std::string FromUtf8(std::string_view text, CodePage to) {
+  std::string out(text.size(), '\0');
+  out.resize(FromUtf8Into(text, to, out.data()));
   return out;
 }
 
@@ -212,6 +208,18 @@ std::string ConvertText(std::string_view text, CodePage from, CodePage to) {
     return static_cast<char>(table[static_cast<unsigned char>(c)]);
   });
   return out;
+}
+
+void ConvertInPlace(std::string& text, CodePage from, CodePage to) {
+  if (from == to || AllAscii(text)) return;
+  if (to == CodePage::Utf8) {
+    text = ConvertText(text, from, to);
+  } else if (from == CodePage::Utf8) {
+    text.resize(FromUtf8Into(text, to, text.data()));
+  } else {
+    const ByteTable& table = BytesBetween(from, to);
+    for (char& c : text) c = static_cast<char>(table[static_cast<unsigned char>(c)]);
+  }
 }
 
 std::string OemToAnsi(std::string_view text) {
@@ -304,10 +312,23 @@ bool DecomposeLatin(char32_t cp, char32_t& base, char32_t& mark) {
 }
 
 char32_t ComposeLatin(char32_t base, char32_t mark) {
-  for (const auto& d : kDecompositions) {
-    if (d.base == base && d.mark == mark) return d.composed;
-  }
-  return 0;
+  // The decompositions ordered by (base, mark), built once: composing sits on
+  // the hot path of importing decomposed text.
+  static const std::vector<codepage_tables::Decomposition> by_pair = [] {
+    std::vector<codepage_tables::Decomposition> v(std::begin(kDecompositions),
+                                                  std::end(kDecompositions));
+    std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) {
+      return a.base != b.base ? a.base < b.base : a.mark < b.mark;
+    });
+    return v;
+  }();
+  auto it = std::lower_bound(
+      by_pair.begin(), by_pair.end(), std::pair(base, mark),
+      [](const codepage_tables::Decomposition& d, std::pair<char32_t, char32_t> key) {
+        return d.base != key.first ? d.base < key.first : d.mark < key.second;
+      });
+  if (it == by_pair.end() || it->base != base || it->mark != mark) return 0;
+  return it->composed;
 }
 
 bool IsCombiningMark(char32_t cp) {

@@ -40,6 +40,9 @@ unsigned char FromUnicode(char32_t cp, CodePage page);
 // are dropped.
 std::string ConvertText(std::string_view text, CodePage from, CodePage to);
 
+// The same, replacing `text` (without a new buffer unless the text grows).
+void ConvertInPlace(std::string& text, CodePage from, CodePage to);
+
 // CP850 → CP1252 and back: the conversions between stored and screen text.
 std::string OemToAnsi(std::string_view text);
 std::string AnsiToOem(std::string_view text);

@@ -10,7 +10,9 @@
 //   data         the fields, each ending with a field terminator, then a
 //                record terminator
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "isis/iso/iso2709.h"
 #include "isis/iso/marc8.h"
@@ -55,11 +57,43 @@ std::string Quoted(std::string_view bytes) {
   return out + "\"";
 }
 
-bool AllPlain(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    auto u = static_cast<unsigned char>(c);
-    return u < 0x80 && u != 0x1B;  // ASCII without MARC-8 escapes
-  });
+// Shows subfield delimiters (1F) as "^", as the record model stores them, and
+// tells whether the text reads the same in every character set (ASCII without
+// MARC-8 escapes). Eight bytes at a time: this runs over every byte read.
+bool ShowSubfieldDelimiters(std::string& text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  auto has_byte = [](uint64_t word, unsigned char b) {
+    uint64_t x = word ^ (kOnes * b);
+    return ((x - kOnes) & ~x & kHighs) != 0;
+  };
+  char* p = text.data();
+  size_t n = text.size();
+  uint64_t seen = 0;
+  bool escape = false;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    seen |= word;
+    escape |= has_byte(word, 0x1B);
+    if (has_byte(word, kMarcSubfield)) {
+      for (size_t j = i; j < i + 8; ++j) {
+        if (p[j] == kMarcSubfield) p[j] = '^';
+      }
+    }
+  }
+  for (; i < n; ++i) {
+    seen |= static_cast<unsigned char>(p[i]);
+    escape |= p[i] == 0x1B;
+    if (p[i] == kMarcSubfield) p[i] = '^';
+  }
+  return (seen & kHighs) == 0 && !escape;
+}
+
+bool IsPlainAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != 0x1B; });
 }
 
 // The character set of a record's text, `leader_09` being its leader position 09.
@@ -71,17 +105,18 @@ IsoCharset ResolveCharset(IsoCharset asked, bool marc_layout, char leader_09) {
   return IsoCharset::kAsStored;
 }
 
-std::string ToDatabasePage(std::string_view text, IsoCharset charset, CodePage page) {
-  if (charset == IsoCharset::kAsStored || AllPlain(text)) return std::string(text);
+// Converts a field's text from the file's character set to the database's
+// code page, in place.
+void ToDatabasePage(std::string& text, IsoCharset charset, CodePage page) {
   switch (charset) {
     case IsoCharset::kUtf8:
-      return ConvertText(text, CodePage::Utf8, page);
+      return ConvertInPlace(text, CodePage::Utf8, page);
     case IsoCharset::kMarc8:
-      return ConvertText(Marc8ToUtf8(text), CodePage::Utf8, page);
+      return Marc8ToCodePageInPlace(text, page);
     case IsoCharset::kLatin1:
-      return ConvertText(text, CodePage::Latin1, page);
+      return ConvertInPlace(text, CodePage::Latin1, page);
     default:
-      return std::string(text);
+      return;
   }
 }
 
@@ -102,7 +137,7 @@ std::string DecomposedUtf8(std::string_view utf8) {
 }
 
 std::string FromDatabasePage(std::string_view text, IsoCharset charset, CodePage page) {
-  if (charset == IsoCharset::kAsStored || AllPlain(text)) return std::string(text);
+  if (charset == IsoCharset::kAsStored || IsPlainAscii(text)) return std::string(text);
   switch (charset) {
     case IsoCharset::kUtf8:
       return DecomposedUtf8(ConvertText(text, page, CodePage::Utf8));
@@ -164,11 +199,10 @@ Status DecodeField(std::string_view bytes, size_t base, std::string_view entry, 
 
 }  // namespace
 
-Status DecodeIsoRecord(std::string_view bytes, const IsoOptions& options, Record& record,
-                       std::string& leader) {
-  record.mfn = 0;
-  record.status = RecordStatus::Active;
-  record.fields.clear();
+namespace {
+
+Status DecodeInto(std::string_view bytes, const IsoOptions& options, Record& record,
+                  std::string& leader) {
   if (bytes.size() < kIsoLeaderLength + 2) return Corrupt("record shorter than its leader");
   std::string_view label = bytes.substr(0, kIsoLeaderLength);
   int64_t length = ParseNumber(label.substr(0, 5));
@@ -200,21 +234,33 @@ Status DecodeIsoRecord(std::string_view bytes, const IsoOptions& options, Record
                                            " is not a multiple of " + std::to_string(entry_size));
   }
   IsoCharset charset = ResolveCharset(options.charset, marc_layout, label[9]);
-  record.fields.reserve(directory.size() / entry_size);
-  for (size_t at = 0; at < directory.size(); at += entry_size) {
-    Field field;
-    Status s = DecodeField(bytes, static_cast<size_t>(base), directory.substr(at, entry_size), map,
-                           field_end, field);
-    if (!s.ok()) {
-      record.fields.clear();
-      return s;
+  // The record's old fields are overwritten in place, reusing their storage:
+  // readers decode millions of records into one Record.
+  size_t count = directory.size() / entry_size;
+  record.fields.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    Field& field = record.fields[i];
+    Status s = DecodeField(bytes, static_cast<size_t>(base),
+                           directory.substr(i * entry_size, entry_size), map, field_end, field);
+    if (!s.ok()) return s;
+    bool plain = ShowSubfieldDelimiters(field.value);
+    if (charset != IsoCharset::kAsStored && !plain) {
+      ToDatabasePage(field.value, charset, options.database_page);
     }
-    std::replace(field.value.begin(), field.value.end(), kMarcSubfield, '^');
-    field.value = ToDatabasePage(field.value, charset, options.database_page);
-    record.fields.push_back(std::move(field));
   }
   leader.assign(label);
   return Status::Ok();
+}
+
+}  // namespace
+
+Status DecodeIsoRecord(std::string_view bytes, const IsoOptions& options, Record& record,
+                       std::string& leader) {
+  record.mfn = 0;
+  record.status = RecordStatus::Active;
+  Status s = DecodeInto(bytes, options, record, leader);
+  if (!s.ok()) record.fields.clear();
+  return s;
 }
 
 Status EncodeIsoRecord(const Record& record, std::string_view leader, const IsoOptions& options,

@@ -150,8 +150,10 @@ bool IsoReader::is_open() const { return input_ != nullptr; }
 
 IsoReadResult IsoReader::Next(Record& record) {
   message_.clear();
-  record.fields.clear();
-  if (!input_) return IsoReadResult::kEnded;
+  if (!input_) {
+    record.fields.clear();
+    return IsoReadResult::kEnded;
+  }
   Input& in = *input_;
   while (true) {
     in.Ensure(1);
@@ -161,39 +163,41 @@ IsoReadResult IsoReader::Next(Record& record) {
   if (in.failed) {
     message_ = "read error after record " + std::to_string(records_met_);
     input_.reset();  // the error ends the input
+    record.fields.clear();
     return IsoReadResult::kError;
   }
-  if (in.available() == 0) return IsoReadResult::kEnded;
+  if (in.available() == 0) {
+    record.fields.clear();
+    return IsoReadResult::kEnded;
+  }
 
-  std::string prefix = "record " + std::to_string(++records_met_) + ": ";
+  ++records_met_;
+  auto skip = [this, &record](const std::string& why) {
+    record.fields.clear();
+    message_ = "record " + std::to_string(records_met_) + ": " + why;
+    return IsoReadResult::kSkipped;
+  };
   in.Ensure(kMinRecord);
   std::string_view window = std::string_view(in.buffer).substr(in.pos);
   int64_t length = window.size() >= 5 ? ParseLength(window.substr(0, 5)) : -1;
   if (length < static_cast<int64_t>(kMinRecord)) {
-    message_ = prefix + (length < 0 ? "record length is not a number" : "record too short");
     in.Resynchronise(1);
-    return IsoReadResult::kSkipped;
+    return skip(length < 0 ? "record length is not a number" : "record too short");
   }
   in.Ensure(static_cast<size_t>(length));
   window = std::string_view(in.buffer).substr(in.pos);
   if (window.size() < static_cast<size_t>(length)) {
-    message_ = prefix + "the file ends inside the record";
     in.pos = in.buffer.size();
-    return IsoReadResult::kSkipped;
+    return skip("the file ends inside the record");
   }
   std::string_view bytes = window.substr(0, static_cast<size_t>(length));
   if (bytes.back() != kMarcRecordEnd && bytes.back() != kIsisEnd) {
-    message_ =
-        prefix + "record length " + std::to_string(length) + " does not end at a record terminator";
     in.Resynchronise(1);
-    return IsoReadResult::kSkipped;
+    return skip("record length " + std::to_string(length) + " does not end at a record terminator");
   }
   Status s = DecodeIsoRecord(bytes, options_, record, leader_);
   in.pos += bytes.size();
-  if (!s.ok()) {
-    message_ = prefix + s.message();
-    return IsoReadResult::kSkipped;
-  }
+  if (!s.ok()) return skip(s.message());
   in.isis_layout = bytes.back() == kIsisEnd;
   return IsoReadResult::kRecord;
 }

@@ -111,12 +111,6 @@ size_t ReadEscape(std::string_view text, size_t pos, Set& g0, Set& g1) {
   return pos + 1;
 }
 
-void FlushWithMarks(std::string& out, char32_t base, std::vector<char32_t>& marks) {
-  if (base != 0) AppendUtf8(out, base);
-  for (char32_t m : marks) AppendUtf8(out, m);
-  marks.clear();
-}
-
 // The MARC-8 byte of a Unicode character that MARC-8 holds as one byte (0
 // when it has none).
 unsigned char Marc8Byte(char32_t cp) {
@@ -138,13 +132,17 @@ char32_t Decompose(char32_t cp, std::vector<char32_t>& marks) {
   return base;
 }
 
-}  // namespace
+// Decodes MARC-8 and calls emit(letter, marks, mark_count) for each character,
+// with the combining marks that preceded it in MARC-8 (which follow it in
+// Unicode). Marks left at the end come with letter 0. Beyond kMaxMarks
+// stacked marks on one letter, the extra ones are dropped.
+constexpr size_t kMaxMarks = 8;
 
-std::string Marc8ToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
+template <class Emit>
+void DecodeMarc8(std::string_view text, Emit&& emit) {
   Set g0 = Set::kAscii, g1 = Set::kAnsel;
-  std::vector<char32_t> marks;  // combining marks waiting for their letter
+  char32_t marks[kMaxMarks];
+  size_t mark_count = 0;
   size_t pos = 0;
   while (pos < text.size()) {
     auto c = static_cast<unsigned char>(text[pos]);
@@ -154,7 +152,9 @@ std::string Marc8ToUtf8(std::string_view text) {
     }
     ++pos;
     char32_t cp;
-    if (c < 0x20 || c == 0x20) {
+    if (c <= 0x20) {
+      cp = c;
+    } else if (c < 0x7F && g0 == Set::kAscii) {
       cp = c;
     } else if (c >= 0x80 && c < 0xA0) {
       if (c == 0x88 || c == 0x89 || c == 0x8D || c == 0x8E) continue;
@@ -169,12 +169,54 @@ std::string Marc8ToUtf8(std::string_view text) {
       }
     }
     if (IsCombiningMark(cp)) {
-      marks.push_back(cp);
+      if (mark_count < kMaxMarks) marks[mark_count++] = cp;
       continue;
     }
-    FlushWithMarks(out, cp, marks);
+    emit(cp, marks, mark_count);
+    mark_count = 0;
   }
-  FlushWithMarks(out, 0, marks);
+  if (mark_count > 0) emit(0, marks, mark_count);
+}
+
+}  // namespace
+
+std::string Marc8ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  DecodeMarc8(text, [&out](char32_t letter, const char32_t* marks, size_t n) {
+    if (letter != 0) AppendUtf8(out, letter);
+    for (size_t i = 0; i < n; ++i) AppendUtf8(out, marks[i]);
+  });
+  return out;
+}
+
+void Marc8ToCodePageInPlace(std::string& text, CodePage page) {
+  if (page == CodePage::Utf8) {
+    text = Marc8ToUtf8(text);
+    return;
+  }
+  // Each character written stands for at least one byte already read, so
+  // the text is rewritten in its own buffer.
+  char* dest = text.data();
+  size_t written = 0;
+  DecodeMarc8(text, [dest, &written, page](char32_t letter, const char32_t* marks, size_t n) {
+    if (letter == 0) return;  // marks without a letter have no form in a code page
+    if (letter < 0x80 && n == 0) {
+      dest[written++] = static_cast<char>(letter);
+      return;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      char32_t composed = ComposeLatin(letter, marks[i]);
+      if (composed != 0) letter = composed;
+    }
+    dest[written++] = static_cast<char>(FromUnicode(letter, page));
+  });
+  text.resize(written);
+}
+
+std::string Marc8ToCodePage(std::string_view text, CodePage page) {
+  std::string out(text);
+  Marc8ToCodePageInPlace(out, page);
   return out;
 }
 

@@ -59,6 +59,29 @@ TEST(Marc8, FromUtf8) {
   for (const Case& c : cases) EXPECT_EQ(Utf8ToMarc8(c.utf8), c.marc8) << c.utf8;
 }
 
+TEST(Marc8, ToCodePageComposes) {
+  struct Case {
+    std::string marc8, cp850;
+  } cases[] = {
+      {"Jos\xE2"
+       "e",
+       "Jos\x82"},  // é
+      {"\xE4n"
+       "and\xE2u",
+       "\xA4"
+       "and\xA3"},            // ñandú
+      {"\xE5o", "o"},         // ō: the macron has no CP850 form
+      {"\xA1\xB2", "L\x9B"},  // Ł ø
+      {"x\xE2", "x"},         // a trailing mark is dropped
+      {"\x1B(N\x41", "?"},    // Cyrillic
+  };
+  for (const Case& c : cases) EXPECT_EQ(Marc8ToCodePage(c.marc8, CodePage::Cp850), c.cp850);
+  EXPECT_EQ(Marc8ToCodePage("\xE2"
+                            "e",
+                            CodePage::Utf8),
+            "e\xCC\x81");
+}
+
 TEST(Marc8, EveryAnselCharacterRoundTrips) {
   for (int b = 0xA1; b <= 0xFE; ++b) {
     std::string one(1, static_cast<char>(b));
