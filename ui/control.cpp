@@ -97,6 +97,7 @@ void Control::CopyFrom(const Control& model) {
   locked_ = model.locked_;
   tab_stop_ = model.tab_stop_;
   multi_line_ = model.multi_line_;
+  password_char_ = model.password_char_;
   back_color_ = model.back_color_;
   fore_color_ = model.fore_color_;
   border_color_ = model.border_color_;
@@ -315,6 +316,13 @@ Control& Control::SetTabStop(bool v) {
 Control& Control::SetMultiLine(bool v) {
   if (v == multi_line_) return *this;
   multi_line_ = v;
+  Changed(Prop::kStyle);
+  return *this;
+}
+
+Control& Control::SetPasswordChar(char c) {
+  if (c == password_char_) return *this;
+  password_char_ = c;
   Changed(Prop::kStyle);
   return *this;
 }

@@ -132,6 +132,9 @@ class Control {
   Control& SetTabStop(bool v);
   bool multi_line() const { return multi_line_; }  // text boxes: Enter inserts CR LF
   Control& SetMultiLine(bool v);
+  // Text boxes: the character shown for each one typed (0: the text itself).
+  char password_char() const { return password_char_; }
+  Control& SetPasswordChar(char c);
 
   // ---- Look ----
   const std::optional<Color>& back_color() const { return back_color_; }
@@ -318,6 +321,7 @@ class Control {
   bool locked_ = false;
   bool tab_stop_ = true;
   bool multi_line_ = false;
+  char password_char_ = 0;
 
   std::optional<Color> back_color_;
   std::optional<Color> fore_color_;

@@ -142,6 +142,20 @@ Form& Form::SetKeyPreview(bool v) {
   return *this;
 }
 
+Form& Form::SetDefaultButton(Control* button) {
+  if (button == default_button_) return *this;
+  default_button_ = button;
+  Notify(FormProp::kButtons);
+  return *this;
+}
+
+Form& Form::SetCancelButton(Control* button) {
+  if (button == cancel_button_) return *this;
+  cancel_button_ = button;
+  Notify(FormProp::kButtons);
+  return *this;
+}
+
 // ---- Controls ----
 
 Control& Form::Create(ControlKind kind, std::string name, int index, bool design_time) {
@@ -192,6 +206,8 @@ bool Form::UnloadControl(Control& c) {
   if (owned == owned_.end()) return false;
   for (FormObserver* o : observers_) o->ControlRemoved(c);
   if (focus_ == &c) SetFocusTo(nullptr, true);
+  if (default_button_ == &c) default_button_ = nullptr;
+  if (cancel_button_ == &c) cancel_button_ = nullptr;
   // Controls inside an unloaded frame move to the frame's own container.
   for (Control* other : order_) {
     if (other->container_ == &c) {

@@ -35,7 +35,16 @@
 
 namespace ui {
 
-enum class FormProp { kCaption, kBounds, kVisible, kEnabled, kColors, kPicture, kWindowState };
+enum class FormProp {
+  kCaption,
+  kBounds,
+  kVisible,
+  kEnabled,
+  kColors,
+  kPicture,
+  kWindowState,
+  kButtons,  // default or cancel button
+};
 enum class WindowState { kNormal, kMinimized, kMaximized };
 
 // What a renderer learns of a form. Calls arrive after the model has changed; a renderer
@@ -117,6 +126,12 @@ class Form {
   // KeyDown and KeyPress reach the form's handlers before the control's.
   bool key_preview() const { return key_preview_; }
   Form& SetKeyPreview(bool v);
+  // Enter pressed in a control other than a button clicks the default button; Esc clicks
+  // the cancel button (nullptr: none).
+  Control* default_button() const { return default_button_; }
+  Form& SetDefaultButton(Control* button);
+  Control* cancel_button() const { return cancel_button_; }
+  Form& SetCancelButton(Control* button);
 
   // ---- Controls ----
   // Adds a design-time control (index >= 0: element `index` of the control array `name`).
@@ -219,6 +234,8 @@ class Form {
   WindowState window_state_ = WindowState::kNormal;
   bool enabled_ = true;
   bool key_preview_ = false;
+  Control* default_button_ = nullptr;
+  Control* cancel_button_ = nullptr;
 
   bool loaded_ = false;
   bool visible_ = false;

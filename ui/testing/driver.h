@@ -63,8 +63,9 @@ class Driver {
   // A key to the control with the focus: KeyDown, KeyPress for keys that send a character
   // (Enter 13, Esc 27, Backspace 8, Ctrl+letter 1..26, letters, digits, space), the key's
   // usual effect (caret and list moves, Delete, Backspace, Enter in multi-line boxes, Enter
-  // or space pressing a focused button, space ticking a check box), KeyUp. Tab and Shift+Tab
-  // move the focus in the window's order without key events.
+  // or space pressing a focused button, space ticking a check box), KeyUp. Enter outside a
+  // button and Esc click the form's default and cancel buttons after KeyDown instead. Tab and
+  // Shift+Tab move the focus in the window's order without key events.
   bool Press(int key_code, int shift = 0);
   // Focus `c`, then Press.
   bool Press(Control& c, int key_code, int shift = 0);

@@ -122,6 +122,25 @@ TEST(Driver, FocusOrderPopupMenusAndFormKeys) {
   EXPECT_FALSE(w.visible());
 }
 
+// The login dialog: a password box whose Enter presses the default button.
+TEST(Driver, DefaultAndCancelButtonsTakeEnterAndEsc) {
+  Driver d;
+  Form f("FClaves");
+  Control& clave = f.Add(ControlKind::kTextBox, "clave").SetPasswordChar('*');
+  Control& aceptar = f.Add(ControlKind::kButton, "aceptar");
+  Control& cancelar = f.Add(ControlKind::kButton, "cancelar");
+  f.SetDefaultButton(&aceptar).SetCancelButton(&cancelar);
+  std::vector<std::string> log;
+  aceptar.OnClick = [&] { log.push_back("aceptar " + clave.text()); };
+  cancelar.OnClick = [&] { log.push_back("cancelar"); };
+  clave.OnKeyPress = [&](int& ch) { log.push_back("KeyPress " + std::to_string(ch)); };
+  f.Show();
+  d.Type("clave", "ab\r");
+  d.Press(key::kEscape);
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"KeyPress 97", "KeyPress 98", "aceptar ab", "cancelar"}));
+}
+
 TEST(Driver, RefusesWhatAUserCouldNotDo) {
   Driver d;
   Worksheet w;
