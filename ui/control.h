@@ -7,10 +7,12 @@
 // when that happens inside one of the form's events, until that event returns.
 //
 // Setting a property from code fires the same event a user's change fires:
-//   SetText (text box, rich text box, editable combo) → Change, when the text differs;
-//   SetListIndex (list, combo, drive list), a list-only combo's SetText → Click;
+//   SetText (text box, rich text box, editable combo) and a label's SetCaption → Change, when
+//   the text differs;
+//   SetListIndex (list, combo), a list-only combo's SetText → Click; of a drive list → Change;
 //   SetValue of a check box or option button → Click; of a scroll bar → Change;
 //   SetTab of a tab strip → Click.
+// Setting a property to the value it has fires nothing.
 // Setters return *this so that a form's design reads as one statement per control.
 // Every change is reported to the form's observers (the renderer).
 #pragma once
