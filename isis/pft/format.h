@@ -29,7 +29,7 @@
 namespace isis::pft {
 
 inline constexpr int kMaxNesting = 64;
-inline constexpr int64_t kMaxSteps = 50'000'000;
+inline constexpr int64_t kMaxSteps = 10'000'000;
 inline constexpr size_t kNoLimit = static_cast<size_t>(-1);
 
 // Result of compiling or running a format. position() is the byte offset in
