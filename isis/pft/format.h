@@ -11,6 +11,24 @@
 // conversion formats. Record text is treated as bytes (CP850 for our
 // databases); commands and function names are case-insensitive.
 //
+// The language, as CDS/ISIS defines it:
+//  - field selectors v/d/n tag, ^x (^* the first subfield; codes in any case),
+//    [n], [n..m], [n..], [LAST], *offset, .length, (indent1,indent2);
+//  - literals 'unconditional', "conditional" and |repeatable| (with "+": not
+//    before the first / after the last occurrence); a literal right after a
+//    selector is its suffix, one before a selector (commas between allowed)
+//    its prefix;
+//  - repeatable groups ( ... ), one pass per occurrence of the field in them
+//    that has the most (groups do not nest, except inside ref);
+//  - modes mpl mpu mhl mhu mdl mdu (see field_text.h); / # % xN cN;
+//  - if ... then ... [else ...] fi with = <> < > <= >= : (contains, blind to
+//    case), and, or, not, p(), a(); numbers compare as numbers when both
+//    sides are numeric expressions, else as texts (bytes);
+//  - mfn, mfn(n), s(), f(value[,width[,decimals]]), val(), size(), type(),
+//    mid(), left(), right(), instr(), nocc(), iocc (0 outside groups),
+//    date, date(DATETIME), date(DATEONLY), ref([db]mfn, format),
+//    l([db]key), npost([db]key); /* comments */; @file inclusion.
+//
 // Limits: a format source may nest groups, conditions and function calls at
 // most kMaxNesting deep; a run performs at most kMaxSteps elementary steps
 // (a format that would run longer fails with an error instead of hanging);
@@ -120,7 +138,7 @@ class Format {
              const RunOptions& options = {}) const;
 
   bool empty() const;
-  // The source after loading files and inclusions.
+  // The text compiled: the source, or the file's text for an "@path" source.
   const std::string& source() const;
 
  private:
