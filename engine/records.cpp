@@ -59,8 +59,7 @@ std::string FieldText(WorkArea& area, int tag, int occ) {
   std::string buffer(kFieldBufferSize, ' ');
   LastRc = IsisRecField(area.space, 0, tag, occ, buffer.data(), kFieldBufferSize);
   if (LastRc < 1) return {};
-  buffer.resize(buffer.find('\0'));
-  return TrimBlanks(OemToAnsi(TrimBlanks(buffer)));
+  return TrimBlanks(OemToAnsi(TrimBlanks(buffer.c_str())));
 }
 
 std::string DumpText(WorkArea& area) {

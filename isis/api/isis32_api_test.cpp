@@ -1,6 +1,7 @@
 // The handle layer on real databases made in temporary folders.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -176,6 +177,30 @@ TEST_F(Isis32Test, DeleteAndUndeleteKeepTheFields) {
   ASSERT_EQ(IsisRecRead(space_, 0, mfn), 0);
   IsisRecLeaderMap(space_, 0, &leader);
   EXPECT_EQ(leader.status, 0);
+}
+
+TEST_F(Isis32Test, FullInversionRunsInThreeSteps) {
+  WriteNew("<1>uno</1>\n<1>dos</1>\n");
+  WriteNew("<1>dos</1>\n");
+  ASSERT_EQ(IsisSpaIf(space_, path_.c_str()), 0);
+  // Without an FST every step says why.
+  for (auto step :
+       {+[](int32_t s) { return IsisRecLnk(s, 1, 9999999); }, &IsisLnkSort, &IsisLnkIfLoad}) {
+    EXPECT_EQ(step(space_), ISIS_ERR_FORMAT);
+  }
+  ASSERT_EQ(IsisSpaFst(space_, "1 0 (v1/)"), 0);  // FST text instead of a file
+  EXPECT_EQ(IsisRecLnk(space_, 1, 9999999), 3);   // postings
+  EXPECT_EQ(IsisLnkSort(space_), 2);              // keys
+  EXPECT_EQ(IsisLnkIfLoad(space_), 2);
+  IsisTrmRead term{};
+  std::memcpy(term.key, "DOS", 3);
+  EXPECT_EQ(IsisTrmReadMap(space_, 0, &term), 2);
+  IsisTrmPosting postings[3] = {};
+  EXPECT_EQ(IsisTrmPostingMap(space_, 0, 1, 3, postings), 2);
+  EXPECT_EQ(postings[1].mfn, 2);
+  EXPECT_EQ(IsisTrmReadNext(space_, 0, &term), 1);
+  EXPECT_EQ(std::string(term.key, 4), "UNO ");
+  EXPECT_EQ(IsisTrmReadNext(space_, 0, &term), ISIS_TRM_END);
 }
 
 TEST_F(Isis32Test, FilesAreFoundWhateverTheirCase) {

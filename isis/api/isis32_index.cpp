@@ -198,8 +198,10 @@ int32_t IsisRecLnk(int32_t space, int32_t first, int32_t last) {
     if (!s.inv) return ISIS_ERR_NO_IF;
     s.builder = std::make_unique<isis::index::IndexBuilder>(*s.inv);
     s.link_extractor = std::make_unique<isis::index::KeyExtractor>();
+    s.link_error = 0;
     if (int32_t rc = isis::api::LoadFst(s, *s.link_extractor); rc < 0) {
       s.builder.reset();
+      s.link_error = rc;
       return rc;
     }
     // A refused Begin keeps the builder, so that the next two steps report
@@ -213,14 +215,14 @@ int32_t IsisRecLnk(int32_t space, int32_t first, int32_t last) {
 
 int32_t IsisLnkSort(int32_t space) {
   return WithIndex(space, [&](Space& s) -> int32_t {
-    if (!s.builder) return ISIS_ERR_ARGUMENT;
+    if (!s.builder) return s.link_error < 0 ? s.link_error : ISIS_ERR_ARGUMENT;
     return isis::api::IndexCode(s.builder->Sort());
   });
 }
 
 int32_t IsisLnkIfLoad(int32_t space) {
   return WithIndex(space, [&](Space& s) -> int32_t {
-    if (!s.builder) return ISIS_ERR_ARGUMENT;
+    if (!s.builder) return s.link_error < 0 ? s.link_error : ISIS_ERR_ARGUMENT;
     const int64_t keys = s.builder->Load();
     s.builder.reset();
     s.link_extractor.reset();

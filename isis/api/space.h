@@ -50,6 +50,7 @@ struct Space {
   // A full inversion between IsisRecLnk and IsisLnkIfLoad.
   std::unique_ptr<index::KeyExtractor> link_extractor;
   std::unique_ptr<index::IndexBuilder> builder;
+  int32_t link_error = 0;  // why IsisRecLnk made no builder, for the next two steps
 
   std::unique_ptr<IsoReader> iso_in;
   std::string iso_out_path;
