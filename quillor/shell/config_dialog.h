@@ -37,23 +37,25 @@ class FormConfiguracion : public ui::Form {
   // Shows every control's setting, disables "Guardar Cambios" and shows the dialog modeless.
   void Open();
 
-  // Texts of the rows of TextConfiguraBase 0-4 ("Base Bibliográfica", ...).
+  // Captions of the rows TextConfiguraBase 0-4 ("Base Bibliográfica", ...).
   static const char* const kBaseCaptions[5];
+  // Shown when a day count is not a whole number from 0 to 32767.
+  static constexpr const char* kBadDaysMessage =
+      "Los d\xED"
+      "as de pr\xE9stamo y de suspensi\xF3n deben ser n\xFAmeros enteros";
 
  private:
   void BuildBaseRows();
   void BuildLoanFrame();
-  void BuildOptions();
+  void BuildClassification();
   void BuildInstitution();
   void ShowSettings();
   void Browse(int row);
-  void MarkChanged();
   void Save();
 
   Settings& settings_;
   std::string program_folder_;
   ConfigDialogHooks hooks_;
-  bool filling_ = false;  // controls being filled from the settings: not a change
 };
 
 }  // namespace quillor::shell
