@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 #include <random>
+#include <span>
 #include <thread>
 
 #include "isis/masterfile/master_file.h"
@@ -47,18 +48,29 @@ Record RecordFor(const Op& op) {
   return r;
 }
 
-// Runs operations from `first` on, sending (operation, MFN) down `fd` after
-// each write returns. Never returns.
+// Runs operations from `first` on, in batches of one to kMaxBatch records,
+// sending (operation, MFN) down `fd` for each operation of a batch once its
+// write returns. Never returns.
+constexpr int64_t kMaxBatch = 5;
+
 [[noreturn]] void Writer(const std::string& path, int64_t first, int fd,
                          MasterFileOptions options = {}) {
   std::unique_ptr<MasterFile> mf;
   if (!MasterFile::Open(path, OpenMode::kReadWrite, &mf, std::move(options)).ok()) _exit(3);
-  for (int64_t i = first;; ++i) {
-    Record r = RecordFor(OpAt(i));
-    if (r.mfn != 0 && r.mfn >= mf->NextMfn()) r.mfn = 0;  // nothing to rewrite yet
-    if (!mf->Write(r).ok()) _exit(4);
-    int64_t ack[2] = {i, r.mfn};
-    if (write(fd, ack, sizeof ack) != sizeof ack) _exit(5);
+  std::vector<Record> batch;
+  for (int64_t i = first;;) {
+    const int64_t size = 1 + i % kMaxBatch;
+    const int64_t next_mfn = mf->NextMfn();
+    batch.clear();
+    for (int64_t k = 0; k < size; ++k) {
+      batch.push_back(RecordFor(OpAt(i + k)));
+      if (batch.back().mfn >= next_mfn) batch.back().mfn = 0;  // nothing to rewrite yet
+    }
+    if (!mf->Write(std::span<Record>(batch)).ok()) _exit(4);
+    for (const Record& r : batch) {
+      int64_t ack[2] = {i++, r.mfn};
+      if (write(fd, ack, sizeof ack) != sizeof ack) _exit(5);
+    }
   }
 }
 
@@ -72,22 +84,29 @@ class Ledger {
   }
   int64_t next_op() const { return last_op_ + 1; }
 
+  // The operations of the batch that was in flight, any of which may have
+  // reached the disk.
+  bool InFlight(const Record& got) const {
+    for (int64_t op = next_op(); op < next_op() + kMaxBatch; ++op) {
+      const Record r = RecordFor(OpAt(op));
+      if (*got.occurrence(1, 1) == r.fields[0].value && got.deleted() == r.deleted()) return true;
+    }
+    return false;
+  }
+
   void Check(const std::string& path) const {
     VerifyReport report;
     ASSERT_TRUE(VerifyMasterFile(path, &report).ok());
     ASSERT_TRUE(report.sound()) << report.problems.front();
     std::unique_ptr<MasterFile> mf;
     ASSERT_TRUE(MasterFile::Open(path, OpenMode::kReadOnly, &mf).ok());
-    const Record in_flight = RecordFor(OpAt(next_op()));
     for (const auto& [mfn, op] : state_) {
       Record got;
       ASSERT_TRUE(mf->Read(mfn, got).ok()) << "acknowledged mfn " << mfn << " lost";
       const Record want = RecordFor(OpAt(op));
       const bool is_acknowledged =
           *got.occurrence(1, 1) == want.fields[0].value && got.deleted() == want.deleted();
-      const bool is_in_flight = *got.occurrence(1, 1) == in_flight.fields[0].value &&
-                                got.deleted() == in_flight.deleted();
-      EXPECT_TRUE(is_acknowledged || is_in_flight) << "mfn " << mfn << " holds another record";
+      EXPECT_TRUE(is_acknowledged || InFlight(got)) << "mfn " << mfn << " holds another record";
       EXPECT_EQ(*got.occurrence(2, 1), std::to_string(got.occurrence(1, 1)->size()));
     }
   }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <span>
 
 #include "common/find_file.h"
 #include "isis/masterfile/mst_codec.h"
@@ -234,14 +235,26 @@ Status MasterFile::RequireWritable() const {
   return Status(StatusCode::kInvalidArgument, path_ + ": opened read-only");
 }
 
-Status MasterFile::Write(Record& record) { return WriteVersion(record, false); }
+Status MasterFile::Write(Record& record) { return Write(std::span<Record>(&record, 1)); }
 
 Status MasterFile::WriteAt(const Record& record) {
-  if (record.mfn < 1) {
-    return Status(StatusCode::kInvalidArgument, MfnText(record.mfn) + ": below 1");
+  return WriteAt(std::span<const Record>(&record, 1));
+}
+
+Status MasterFile::Write(std::span<Record> records) {
+  assigned_.resize(records.size());
+  Status st = WriteVersions(records, false, assigned_.data());
+  if (!st.ok()) return st;
+  for (size_t i = 0; i < records.size(); ++i) records[i].mfn = assigned_[i];
+  return Status::Ok();
+}
+
+Status MasterFile::WriteAt(std::span<const Record> records) {
+  for (const Record& r : records) {
+    if (r.mfn < 1) return Status(StatusCode::kInvalidArgument, MfnText(r.mfn) + ": below 1");
   }
-  Record copy_mfn_kept = record;  // WriteVersion leaves the MFN as it is when exact
-  return WriteVersion(copy_mfn_kept, true);
+  assigned_.resize(records.size());
+  return WriteVersions(records, true, assigned_.data());
 }
 
 Status MasterFile::Reserve(int64_t* mfn) {
@@ -263,32 +276,39 @@ Status MasterFile::Reserve(int64_t* mfn) {
 
 // A write, in this order, under the .mst's lock:
 //   1. re-read the control record (another process may have written);
-//   2. extend the .xrf when the MFN's pointer lies beyond it (zero pointers:
+//   2. extend the .xrf when an MFN's pointer lies beyond it (zero pointers:
 //      nothing changes for readers);
 //   3. write the control record with the next free position moved past the
-//      new version (and the next MFN moved on for a new record): the space
-//      and the MFN are now taken, whatever happens next;
-//   4. write the new version at the old free position (padded with zeros to
-//      the end of its block when it extends the file);
-//   5. write the MFN's .xrf pointer: readers now see the new version.
-// Old versions are never overwritten, so a crash before 5 leaves the record as
-// it was (a new MFN reads as absent) and a crash after 5 leaves it written;
+//      new versions (and the next MFN moved on for new records): the space
+//      and the MFNs are now taken, whatever happens next;
+//   4. write the new versions at the old free position, one after another;
+//   5. write the MFNs' .xrf pointers: readers now see the new versions.
+// Old versions are never overwritten, so a crash before 5 leaves each record
+// as it was (a new MFN reads as absent) and a crash after 5 leaves it written;
 // the bytes of a version that lost its pointer are dead space. Readers take no
 // lock: a pointer they read always reaches a complete version. With
-// options_.sync the version is flushed before its pointer is written and the
-// pointer before the write returns, so that the same holds after power loss.
-Status MasterFile::WriteVersion(Record& record, bool exact) {
+// options_.sync the versions are flushed before their pointers are written
+// and the pointers before the write returns, so that the same holds after
+// power loss. A batch of records costs the same few system calls as one.
+Status MasterFile::WriteVersions(std::span<const Record> records, bool exact, int64_t* assigned) {
   Status st = RequireWritable();
-  if (!st.ok()) return st;
-  st = EncodeRecord(layout_, record, &encoded_);
-  if (!st.ok()) return st;
+  if (!st.ok() || records.empty()) return st;
+  // Every record is encoded before the lock is taken: one refused record
+  // refuses the batch with nothing written.
+  encoded_.clear();
+  lengths_.clear();
+  for (const Record& r : records) {
+    st = EncodeRecord(layout_, r, &one_);
+    if (!st.ok()) return st;
+    encoded_ += one_;
+    lengths_.push_back(static_cast<int64_t>(one_.size()));
+  }
 
   FileLock lock(mst_);
   if (!lock.status().ok()) return lock.status();
   ControlRecord control;
   st = ReadControlRecord(&control);  // 1
   if (!st.ok()) return st;
-
   // The .mst never extends past the block of the next free position; when it
   // does, the control record lags behind the data and writing at its
   // position would overwrite records.
@@ -298,64 +318,94 @@ Status MasterFile::WriteVersion(Record& record, bool exact) {
                                             " lies inside the file's " + std::to_string(mst_size_) +
                                             " bytes");
   }
-  const bool is_new = !exact && (record.mfn < 1 || record.mfn >= control.next_mfn);
-  const int64_t mfn = is_new ? control.next_mfn : record.mfn;
-  if (mfn >= (int64_t{1} << 31) - 1) {
-    return Status(StatusCode::kFull, path_ + ": no MFN left");
+
+  // MFNs: kept (exact), updated in place, or taken from the next MFN on.
+  int64_t next_mfn = control.next_mfn;
+  int64_t highest = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const int64_t mfn = records[i].mfn;
+    assigned[i] = (exact || (mfn >= 1 && mfn < next_mfn)) ? mfn : next_mfn++;
+    highest = std::max(highest, assigned[i]);
   }
-  // The version starts at the free position, aligned, and moves to the next
-  // block when its leader would cross a block boundary.
+  if (highest >= (int64_t{1} << 31) - 1) return Status(StatusCode::kFull, path_ + ": no MFN left");
+
+  // Positions: each version starts aligned at the free position, or in the
+  // next block when its leader would cross a block boundary.
   const int64_t align = layout_.record_alignment;
-  int64_t position = (NextFreePosition(control) + align - 1) / align * align;
-  if (position % kMstBlockSize + layout_.leader_size > kMstBlockSize) {
-    position = (position / kMstBlockSize + 1) * kMstBlockSize;
+  positions_.clear();
+  int64_t end = NextFreePosition(control);
+  for (int64_t length : lengths_) {
+    int64_t position = (end + align - 1) / align * align;
+    if (position % kMstBlockSize + layout_.leader_size > kMstBlockSize) {
+      position = (position / kMstBlockSize + 1) * kMstBlockSize;
+    }
+    positions_.push_back(position);
+    end = position + length;
   }
-  const int64_t end = position + static_cast<int64_t>(encoded_.size());
   if ((end - 1) / kMstBlockSize + 1 > layout_.MaxBlocks()) {
     return Status(StatusCode::kFull, path_ + ": the master file reached " +
                                          std::to_string(layout_.MaxBlocks() * kMstBlockSize) +
                                          " bytes, the most its pointers address");
   }
-  // Bytes in the version's encoding carry the MFN; set it now that it is known.
-  StoreLe(reinterpret_cast<unsigned char*>(encoded_.data()) + layout_.mfn.offset, layout_.mfn.width,
-          mfn);
 
-  st = EnsureXrfHolds(mfn, !exact);  // 2
+  // The versions as they lie on disk, padded with zeros to the end of the
+  // last block so that the .mst stays a whole number of blocks (other ISIS
+  // software reads it block by block). Everything from the free position on
+  // is unused, so neither the gaps nor the padding cover a record.
+  const int64_t first = positions_.front();
+  const int64_t padded = (end + kMstBlockSize - 1) / kMstBlockSize * kMstBlockSize;
+  image_.assign(static_cast<size_t>(padded - first), '\0');
+  auto* image = reinterpret_cast<unsigned char*>(image_.data());
+  int64_t from = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    unsigned char* at = image + (positions_[i] - first);
+    std::memcpy(at, encoded_.data() + from, static_cast<size_t>(lengths_[i]));
+    StoreLe(at + layout_.mfn.offset, layout_.mfn.width, assigned[i]);
+    from += lengths_[i];
+  }
+
+  st = EnsureXrfHolds(highest, !exact);  // 2
   if (!st.ok()) return st;
   Reached(WriteStep::kXrfExtended);
 
   SetNextFreePosition(end, &control);  // 3
-  if (is_new || mfn >= control.next_mfn) control.next_mfn = mfn + 1;
+  control.next_mfn = std::max(next_mfn, highest + 1);
   st = WriteControlRecord(control);
   if (!st.ok()) return st;
   Reached(WriteStep::kControlWritten);
 
-  // 4. Keep the .mst a whole number of blocks, as other ISIS software reads
-  // it block by block.
-  if (end > mst_size_) {
-    st = mst_.Size(&mst_size_);
-    if (!st.ok()) return st;
-  }
-  if (end > mst_size_) {
-    const int64_t padded = (end + kMstBlockSize - 1) / kMstBlockSize * kMstBlockSize;
-    encoded_.append(static_cast<size_t>(padded - end), '\0');
-  }
-  st = mst_.WriteAt(position, encoded_.data(), encoded_.size());
+  st = mst_.WriteAt(first, image_.data(), image_.size());  // 4
   if (!st.ok()) return st;
-  mst_size_ = std::max(mst_size_, position + static_cast<int64_t>(encoded_.size()));
-  if (options_.sync) {
-    st = mst_.Sync();
-    if (!st.ok()) return st;
-  }
+  mst_size_ = std::max(mst_size_, padded);
+  if (options_.sync) st = mst_.Sync();
+  if (!st.ok()) return st;
   Reached(WriteStep::kVersionWritten);
 
-  unsigned char pointer[4];  // 5
-  StoreLe(pointer, 4, PackPointer(layout_, position, record.deleted()));
-  st = xrf_.WriteAt(XrfPointerOffset(mfn), pointer, sizeof pointer);
+  st = WritePointers(records, assigned);  // 5
   if (st.ok() && options_.sync) st = xrf_.Sync();
   if (!st.ok()) return st;
   Reached(WriteStep::kPointerWritten);
-  record.mfn = mfn;
+  return Status::Ok();
+}
+
+// Pointers of consecutive MFNs go out in one write; an MFN written twice in a
+// batch gets the later version, as its pointer is written later.
+Status MasterFile::WritePointers(std::span<const Record> records, const int64_t* assigned) {
+  std::string run;
+  int64_t run_start = 0;
+  for (size_t i = 0; i <= records.size(); ++i) {
+    const int64_t offset = i < records.size() ? XrfPointerOffset(assigned[i]) : -1;
+    if (!run.empty() && offset != run_start + static_cast<int64_t>(run.size())) {
+      Status st = xrf_.WriteAt(run_start, run.data(), run.size());
+      if (!st.ok()) return st;
+      run.clear();
+    }
+    if (i == records.size()) break;
+    if (run.empty()) run_start = offset;
+    unsigned char pointer[4];
+    StoreLe(pointer, 4, PackPointer(layout_, positions_[i], records[i].deleted()));
+    run.append(reinterpret_cast<const char*>(pointer), 4);
+  }
   return Status::Ok();
 }
 

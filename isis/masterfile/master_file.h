@@ -28,7 +28,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "isis/masterfile/file_io.h"
 #include "isis/masterfile/mst_codec.h"
@@ -85,6 +87,14 @@ class MasterFile {
   // MFN below 1, kCorrupt when the pointer or the stored record is damaged.
   Status Read(int64_t mfn, Record& record, RecordLeader* leader = nullptr) const;
 
+  // Several records in one write, far cheaper per record than one write each
+  // (one lock and a few system calls for the whole batch); the rules of
+  // Write or WriteAt apply to each record in order (an MFN given twice ends
+  // with the later record). Every record is checked before anything is
+  // written: one refused record refuses the batch and nothing is written.
+  Status Write(std::span<Record> records);
+  Status WriteAt(std::span<const Record> records);
+
   // Where the current version of `mfn` lies, from its cross-reference pointer
   // (state kAbsent beyond the .xrf). kInvalidArgument for an MFN below 1.
   Status Locate(int64_t mfn, XrfPointer* where) const;
@@ -136,9 +146,11 @@ class MasterFile {
                      RecordLeader* leader) const;
   Status ReadControlRecord(ControlRecord* control) const;
   Status WriteControlRecord(const ControlRecord& control);
-  // Writes the encoded version of `record` under the lock; `exact` keeps
-  // record.mfn (WriteAt), otherwise a new record takes the next MFN.
-  Status WriteVersion(Record& record, bool exact);
+  // Writes new versions of `records` under the lock; `exact` keeps their
+  // MFNs (WriteAt), otherwise new records take the next MFNs. The MFNs used
+  // go to `assigned`.
+  Status WriteVersions(std::span<const Record> records, bool exact, int64_t* assigned);
+  Status WritePointers(std::span<const Record> records, const int64_t* assigned);
   // Makes the .xrf long enough to hold the pointer of `mfn`; kCorrupt when
   // `mfn_from_control` and that takes an implausible jump.
   Status EnsureXrfHolds(int64_t mfn, bool mfn_from_control);
@@ -155,7 +167,9 @@ class MasterFile {
   int64_t mst_size_ = 0;         // known lower bound of the .mst's length (files only grow)
   int64_t xrf_blocks_ = 0;       // known lower bound of the .xrf's blocks
   mutable std::string scratch_;  // read buffer, reused between reads
-  std::string encoded_;          // write buffer, reused between writes
+  // Write buffers, reused between writes.
+  std::string encoded_, one_, image_;
+  std::vector<int64_t> lengths_, positions_, assigned_;
 };
 
 // Reads the readable records (active or deleted) of a master file with MFNs

@@ -211,6 +211,45 @@ TEST_F(MasterFileTest, RecordsOfMaximumLengthAndBlockBoundaries) {
   ExpectSound(path_);
 }
 
+TEST_F(MasterFileTest, BatchesFollowTheRulesOfSingleWrites) {
+  Record first = MakeRecord(0, {{1, "first"}});
+  ASSERT_TRUE(mf_->Write(first).ok());
+  std::vector<Record> batch = {
+      MakeRecord(0, {{1, "new a"}}),
+      MakeRecord(1, {{1, "first, updated"}}),
+      MakeRecord(0, {{1, std::string(700, 'b')}}),   // spans a block boundary
+      MakeRecord(1, {{1, "first, updated again"}}),  // the later one wins
+      MakeRecord(77, {{1, "beyond the next: new"}}),
+  };
+  batch[2].status = RecordStatus::Deleted;
+  ASSERT_TRUE(mf_->Write(std::span<Record>(batch)).ok());
+  std::vector<int64_t> mfns;
+  for (const Record& r : batch) mfns.push_back(r.mfn);
+  EXPECT_EQ(mfns, (std::vector<int64_t>{2, 1, 3, 1, 4}));
+  EXPECT_EQ(mf_->NextMfn(), 5);
+  EXPECT_EQ(ReadOk(1).fields[0].value, "first, updated again");
+  EXPECT_TRUE(ReadOk(3).deleted());
+  EXPECT_EQ(ReadOk(4).fields[0].value, "beyond the next: new");
+
+  std::vector<Record> exact = {MakeRecord(10, {{1, "ten"}}), MakeRecord(9, {{1, "nine"}})};
+  ASSERT_TRUE(mf_->WriteAt(std::span<const Record>(exact)).ok());
+  EXPECT_EQ(mf_->NextMfn(), 11);
+  EXPECT_EQ(ReadOk(9).fields[0].value, "nine");
+  ExpectSound(path_);
+}
+
+TEST_F(MasterFileTest, ARefusedRecordRefusesTheWholeBatch) {
+  const std::string mst = testsupport::ReadFileBytes(path_ + ".mst");
+  const std::string xrf = testsupport::ReadFileBytes(path_ + ".xrf");
+  std::vector<Record> batch = {MakeRecord(0, {{1, "fine"}}),
+                               MakeRecord(0, {{1, std::string(40000, 'x')}})};
+  EXPECT_EQ(mf_->Write(std::span<Record>(batch)).code(), StatusCode::kTooLarge);
+  std::vector<Record> exact = {MakeRecord(5, {{1, "fine"}}), MakeRecord(0, {{1, "no mfn"}})};
+  EXPECT_EQ(mf_->WriteAt(std::span<const Record>(exact)).code(), StatusCode::kInvalidArgument);
+  EXPECT_EQ(testsupport::ReadFileBytes(path_ + ".mst"), mst);
+  EXPECT_EQ(testsupport::ReadFileBytes(path_ + ".xrf"), xrf);
+}
+
 TEST(MasterFileFiles, FoundWhateverTheCaseOfTheirNames) {
   TempDir dir;
   testsupport::CopyTestData("isis/cds", dir.path());
