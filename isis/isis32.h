@@ -121,8 +121,9 @@ int32_t IsisSpaFst(int32_t space, const char* fst);
 // no extension), or "" to clear. ISIS_ERR_FORMAT when it does not compile
 // (the space then has no format).
 int32_t IsisSpaPft(int32_t space, const char* format);
-// Empty the master file / the inverted file of the open database (creating
-// them when absent). ISIS_ERR_LOCKED while another process holds it.
+// Empty the master file / the inverted file of the space's database (the
+// path last given to IsisSpaMf, opened or not), creating them when absent.
+// The caller makes sure no other program uses the database meanwhile.
 int32_t IsisSpaMfCreate(int32_t space);
 int32_t IsisSpaIfCreate(int32_t space);
 // Locks are held only for the length of each write: both calls succeed.
