@@ -41,5 +41,24 @@ TEST_F(SampleDatabase, OpensIndexesAndSearches) {
   EXPECT_EQ(records, 150);
 }
 
+TEST_F(SampleDatabase, OtherMasterFileLayoutsOpenAndRead) {
+  for (const char* name : {"cdsffi", "lilacs"}) {
+    const std::string folder =
+        testsupport::CopyTestData(std::string("isis/") + name, dir_.path()).string() + "/";
+    WorkArea area = WorkAreas[4];
+    area.folder = folder;
+    area.name = name;
+    ASSERT_TRUE(OpenDatabase(area)) << name;
+    const int32_t last = LastMfn(area);
+    EXPECT_GT(last, 0) << name;
+    for (int32_t mfn = 1; mfn <= last; ++mfn) {
+      ReadRecord(area, mfn);
+      ASSERT_EQ(LastRc, 0) << name << " " << mfn;
+      EXPECT_EQ(RecordMfn(area), mfn);
+      EXPECT_FALSE(DumpRecordRaw(area).empty());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace engine::testing
