@@ -117,6 +117,11 @@ TEST(RtfReader, MalformedInputGivesSomeTextAndNeverCrashes) {
   for (const Case& c : cases) {
     EXPECT_EQ(RtfToText(c.rtf), c.text) << c.rtf.substr(0, 60);
   }
+  // Control characters inside a font name are dropped, as the writer could not write them.
+  const char kNulInName[] = "{\\rtf1{\\fonttbl{\\f0 Ari\0al;}}\\f0 x}";
+  RichText font = ParseRtf(std::string(kNulInName, sizeof kNulInName - 1));
+  EXPECT_EQ(font.FormatAt(0).font, "Arial");
+  EXPECT_TRUE(ParseRtf(WriteRtf(font)) == font);
   // The colour table entry beyond 255 is clamped, not wrapped.
   EXPECT_EQ(ParseRtf("{\\rtf1{\\colortbl\\red999;}\\cf0 c}").FormatAt(0).color, Rgb(255, 0, 0));
 }

@@ -323,7 +323,7 @@ class Reader {
       case Dest::kFontTable:
         if (c == ';') {
           EndFontEntry();
-        } else {
+        } else if (static_cast<unsigned char>(c) >= 0x20) {
           font_name_ += c;
         }
         return;
