@@ -106,10 +106,14 @@ class IsoReader {
   void Close();
   bool is_open() const;
 
-  // Reads the next record into `record` (see IsoReadResult). After kSkipped,
-  // kError and with a record that had something to report, message() holds a
-  // text such as "record 3: base address 99937 beyond the record"; it is
-  // empty otherwise.
+  // Reads the next record into `record` (see IsoReadResult); `record` is
+  // reused, its storage kept from call to call. After kSkipped and kError,
+  // message() holds a text such as "record 3: base address 99937 is outside
+  // the record"; it is empty after kRecord and kEnded. A record is malformed
+  // when its structure is: a length or base address that is not a number or
+  // does not fit, a directory that is not whole entries, a tag that is not a
+  // number from 1 to 999, a field outside the record or not ending with a
+  // field terminator, no fields at all. After kError the input is closed.
   IsoReadResult Next(Record& record);
 
   // The leader of the record last read (24 characters).
