@@ -33,23 +33,22 @@ class FCreaClaves : public ui::Form {
   static constexpr int kOneRowButtonsTop = 720;
 
  private:
-  struct RowState {
-    std::string typed;  // a password typed in this row ("" = unchanged)
-  };
-
   void Fill();
-  void AddRow(int row);
-  void ClearExtraRows();
-  void ShowRow(int row, const Operator& op);
+  void LoadRow(int row);
+  void RemoveRowsAfterFirst();
+  void ShowEntry(int row);
+  void LayOutRows(int count);
+  void NameChanged(int row);
   void NewOperator();
   void DeleteOperator(int row);
   void CheckUniquePassword(int row);
   void Accept();
-  bool RowHasPassword(int row) const;
+  bool RowPasswordEmpty(int row) const;
 
   OperatorFileOptions options_;
-  std::vector<RowState> rows_;
-  int count_ = 0;
+  std::vector<Operator> entries_;  // the operators as the rows show them (row i = entry i)
+  std::vector<bool> typed_;        // a password was typed in row i
+  bool filling_ = false;           // rows are being filled by code: not the user's typing
 };
 
 }  // namespace quillor::operators
