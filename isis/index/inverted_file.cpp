@@ -132,6 +132,7 @@ std::vector<KeyEntry> InvertedFile::RecordKeys(uint32_t mfn) const {
 }
 
 int InvertedFile::Update(uint32_t mfn, std::vector<KeyEntry> keys) {
+  if (mfn == 0) return Fail(kIfError, "MFN 0 cannot be indexed");
   for (KeyEntry& e : keys) e.posting.mfn = mfn;
   std::erase_if(keys,
                 [](const KeyEntry& e) { return e.key.empty() || e.key.size() > kMaxKeyLength; });

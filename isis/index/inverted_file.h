@@ -61,7 +61,8 @@ class InvertedFile {
   // Replaces the keys of record `mfn` by `keys` (any order, duplicates
   // allowed; their postings' mfn is ignored) in one transaction: the old
   // postings go, the new ones come, or nothing changes. An empty list
-  // removes the record from the index (a deleted record). kOk or kIfError.
+  // removes the record from the index (a deleted record). kOk, or kIfError
+  // (also for MFN 0).
   int Update(uint32_t mfn, std::vector<KeyEntry> keys);
 
   // The keys record `mfn` is indexed with, sorted.

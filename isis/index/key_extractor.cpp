@@ -4,6 +4,7 @@
 
 #include "common/find_file.h"
 #include "isis/index/codes.h"
+#include "isis/index/inverted_file.h"
 
 namespace isis::index {
 namespace {
@@ -72,6 +73,20 @@ std::vector<KeyEntry> KeyExtractor::Extract(const Record& record, pft::Environme
   }
   Canonicalize(&keys);
   return keys;
+}
+
+int IndexRecord(InvertedFile& file, const std::string& fst, const std::string& db_path,
+                const Record& record, pft::Environment& env, std::string* error) {
+  if (record.mfn < 1 || record.mfn > 0xFFFFFFFFll) {
+    if (error) *error = "record without a valid MFN";
+    return kIfError;
+  }
+  KeyExtractor extractor;
+  int rc = KeyExtractor::Load(fst, db_path, &extractor, error);
+  if (rc != kOk) return rc;
+  rc = file.Update(static_cast<uint32_t>(record.mfn), extractor.Extract(record, env));
+  if (rc != kOk && error) *error = file.error();
+  return rc;
 }
 
 }  // namespace isis::index

@@ -37,4 +37,13 @@ class KeyExtractor {
   Stopwords stopwords_;
 };
 
+class InvertedFile;
+
+// Indexes `record` now, as every write of a record does: loads the FST `fst`
+// afresh from disk (see KeyExtractor::Load), extracts the record's keys and
+// replaces its postings in `file` (a deleted record loses all of them).
+// Returns kOk, kFstError or kIfError, with a message in `error`.
+int IndexRecord(InvertedFile& file, const std::string& fst, const std::string& db_path,
+                const Record& record, pft::Environment& env, std::string* error);
+
 }  // namespace isis::index

@@ -4,6 +4,7 @@
 
 #include "isis/index/codes.h"
 #include "isis/index/index_builder.h"
+#include "isis/index/inverted_file.h"
 #include "isis/masterfile/master_file.h"
 #include "isis/pft/memory_environment.h"
 #include "testing/testsupport.h"
@@ -55,34 +56,42 @@ TEST(KeyExtractorTest, IndexesTheSampleDatabase) {
   EXPECT_EQ(techniques[0], (Posting{1, 24, 1, 1}));
 }
 
-// Loan keys: an FST computed from the record and a date literal, read afresh
-// so that a rewritten file governs the next extraction.
-TEST(KeyExtractorTest, FollowsTheFstFileAsItIsNow) {
+// Loan keys: an FST with a date literal, rewritten while the database is
+// open; each update follows the file as it is at that moment, and a returned
+// loan drops its inventory key.
+TEST(KeyExtractorTest, EachUpdateFollowsTheFstFileAsItIsNow) {
   testsupport::TempDir dir;
   std::string db = dir.file("presta");
+  std::string error;
+  auto file = InvertedFile::Open(db, &error);
+  ASSERT_TRUE(file) << error;
   Record loan;
   loan.mfn = 4;
   loan.add(10, "000123");
   loan.add(50, "20040410");
   loan.add(60, "20040401");
   pft::MemoryEnvironment env;
-  auto keys_with = [&](const std::string& date) {
+  auto index_with = [&](const std::string& date) {
     testsupport::WriteFileBytes(db + ".fst", "1 0 if v50 < '" + date +
                                                  "' and a(v70) then 'VENCIDOS' fi\r\n"
                                                  "2 0 v60\r\n3 0 if a(v70) then v10 fi\r\n");
-    KeyExtractor fst;
-    std::string error;
-    EXPECT_EQ(KeyExtractor::Load("@" + db + ".fst", db, &fst, &error), kOk) << error;
-    std::vector<std::string> keys;
-    for (const KeyEntry& e : fst.Extract(loan, env)) keys.push_back(e.key);
-    return keys;
+    ASSERT_EQ(IndexRecord(*file, "@" + db + ".fst", db, loan, env, &error), kOk) << error;
   };
-  EXPECT_EQ(keys_with("20040405"), (std::vector<std::string>{"000123", "20040401"}));
-  EXPECT_EQ(keys_with("20040412"), (std::vector<std::string>{"000123", "20040401", "VENCIDOS"}));
-  loan.add(70, "20040413");
-  EXPECT_EQ(keys_with("20040412"), (std::vector<std::string>{"20040401"}));
+  index_with("20040405");
+  EXPECT_EQ(file->Read("000123").code, 1);
+  EXPECT_EQ(file->Read("20040401").code, 1);
+  EXPECT_LT(file->Read("VENCIDOS").code, 0);
+  index_with("20040412");  // the same record, re-indexed after its due date
+  EXPECT_EQ(file->Read("VENCIDOS").code, 1);
+  loan.add(70, "20040413");  // returned
+  index_with("20040412");
+  EXPECT_LT(file->Read("VENCIDOS").code, 0);
+  EXPECT_LT(file->Read("000123").code, 0);
+  EXPECT_EQ(file->Read("20040401").code, 1);
   loan.status = RecordStatus::Deleted;
-  EXPECT_TRUE(keys_with("20040412").empty());
+  index_with("20040412");
+  EXPECT_EQ(file->Read("").code, kNoTermAfter);  // nothing left
+  EXPECT_EQ(IndexRecord(*file, "@" + db + ".nope", db, loan, env, &error), kFstError);
 }
 
 TEST(KeyExtractorTest, ReportsBadFsts) {
