@@ -194,6 +194,44 @@ TEST(IsoRead, AgreesWithYazMarcdump) {
   }
 }
 
+// Our writer's MARC-8 and UTF-8 against the independent reader: a file read
+// into CP850 and written in the other character set reads, for yaz-marcdump,
+// as the original does (leaders aside, whose position 09 names the set).
+TEST(IsoWrite, YazMarcdumpReadsOurMarc8AndUtf8) {
+  if (RunCommand("command -v yaz-marcdump").empty()) GTEST_SKIP() << "yaz-marcdump not installed";
+  auto without_leaders = [](const std::string& lines) {
+    std::istringstream in(lines);
+    std::string line, out;
+    bool leader_next = true;
+    while (std::getline(in, line)) {
+      if (!leader_next) out += line + "\n";
+      leader_next = line.empty();
+    }
+    return out;
+  };
+  struct Case {
+    std::string file, from, leader_09, written_from;
+  } cases[] = {
+      {"marc/marc8.dat", "MARC-8", "a", "UTF-8"},
+      {"marc/test.dat", "MARC-8", "a", "UTF-8"},
+      {"marc/utf8_with_leader_flag.dat", "UTF-8", " ", "MARC-8"},
+      {"marc/diacritic.dat", "UTF-8", " ", "MARC-8"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    ReadAll in = ReadFile(TestData(c.file));
+    for (std::string& leader : in.leaders) leader[9] = c.leader_09[0];
+    WriteFile(dir.file("out.dat"), in, IsoOptions{});
+    auto yaz = [](const std::string& file, const std::string& from) {
+      return RunCommand("yaz-marcdump -f " + from + " -t UTF-8 -o line '" + file + "' 2>&1");
+    };
+    std::string original = yaz(TestData(c.file).string(), c.from);
+    std::string ours = yaz(dir.file("out.dat"), c.written_from);
+    ASSERT_NE(without_leaders(original), "") << c.file;
+    EXPECT_EQ(without_leaders(ours), without_leaders(original)) << c.file;
+  }
+}
+
 TEST(IsoRead, MalformedRecordsAreReportedAndSkipped) {
   struct Case {
     std::string file;
