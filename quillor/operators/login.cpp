@@ -119,6 +119,7 @@ LoginResult LogIn(const OperatorFileOptions& options) {
     if (!dialog.Ask()) return LoginResult::kEndProgram;
     std::string typed = dialog.password();
     if (typed.empty()) return LoginResult::kEndProgram;
+    ui::HourglassScope busy;
     ReadOperatorFile(options, OperatorTable);
     // The later of two lines with one password wins: look from the end.
     for (auto it = OperatorTable.rbegin(); it != OperatorTable.rend(); ++it) {

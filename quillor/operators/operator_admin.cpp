@@ -26,7 +26,7 @@ int RowTop(int row) { return kFirstRowTop + row * FCreaClaves::kRowStep; }
 
 FCreaClaves::FCreaClaves(OperatorFileOptions options)
     : Form("FCreaClaves"), options_(std::move(options)) {
-  SetCaption("Quillor - Claves").SetSize(11400, kOneRowHeight);
+  SetCaption("Quillor - Claves").SetSize(11520, kOneRowHeight);
   Add(ControlKind::kLabel, "Label1")
       .Move(120, 60, 3000, 255)
       .SetCaption("Operador        -         Clave");
@@ -179,18 +179,21 @@ void FCreaClaves::DeleteOperator(int row) {
 void FCreaClaves::CheckUniquePassword(int row) {
   if (!typed_[row]) return;
   std::string typed = Find("queclave", row)->text();
-  if (typed.empty()) return;
+  if (typed.empty() || !PasswordTakenByAnother(row, typed)) return;
+  Find("queclave", row)->SetText("");
+  ui::MsgBox("Clave inv\xE1lida. Por favor, elija otra");
+}
+
+bool FCreaClaves::PasswordTakenByAnother(int row, const std::string& typed) const {
+  ui::HourglassScope busy;  // each stored password is a slow hash
   std::string name = Find("quien", row)->text();
   for (int other = 0; other < static_cast<int>(entries_.size()); ++other) {
     if (other == row || Find("quien", other)->text() == name) continue;
     bool same = typed_[other] ? Find("queclave", other)->text() == typed
                               : entries_[other].PasswordMatches(typed);
-    if (same) {
-      Find("queclave", row)->SetText("");
-      ui::MsgBox("Clave inv\xE1lida. Por favor, elija otra");
-      return;
-    }
+    if (same) return true;
   }
+  return false;
 }
 
 bool FCreaClaves::RowPasswordEmpty(int row) const {
@@ -207,6 +210,7 @@ void FCreaClaves::Accept() {
       return;
     }
   }
+  ui::HourglassScope busy;
   std::vector<Operator> table(count);
   for (int row = 0; row < count; ++row) {
     Operator& op = table[row];

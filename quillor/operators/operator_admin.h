@@ -42,6 +42,8 @@ class FCreaClaves : public ui::Form {
   void NewOperator();
   void DeleteOperator(int row);
   void CheckUniquePassword(int row);
+  // Another operator (of another name) has `typed` as password, saved or typed in its row.
+  bool PasswordTakenByAnother(int row, const std::string& typed) const;
   void Accept();
   bool RowPasswordEmpty(int row) const;
 
