@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libqt6test6 liblmdb-dev lmdb-utils
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   # test peers: independent ISIS and MARC readers, a headless X server
-  libbiblio-isis-perl libmarc-record-perl yaz xvfb xauth
+  libbiblio-isis-perl libmarc-record-perl yaz xvfb xauth poppler-utils
   # fonts so that windows render text headless
   fonts-dejavu-core
 )

@@ -27,12 +27,12 @@ void ControlView::Detach() {
 void ControlView::Watch(QWidget* target) { target->installEventFilter(this); }
 
 void ControlView::SyncAll() {
-  for (ui::Prop what : {ui::Prop::kBounds, ui::Prop::kColors, ui::Prop::kFont, ui::Prop::kToolTip,
-                        ui::Prop::kEnabled, ui::Prop::kStyle, ui::Prop::kCaption, ui::Prop::kItems,
-                        ui::Prop::kText, ui::Prop::kListIndex, ui::Prop::kValue, ui::Prop::kRange,
-                        ui::Prop::kLocked, ui::Prop::kPicture, ui::Prop::kTabs,
-                        ui::Prop::kCurrentTab, ui::Prop::kLine, ui::Prop::kTimer,
-                        ui::Prop::kSelection, ui::Prop::kVisible}) {
+  for (ui::Prop what :
+       {ui::Prop::kBounds,  ui::Prop::kColors,    ui::Prop::kFont,      ui::Prop::kToolTip,
+        ui::Prop::kEnabled, ui::Prop::kStyle,     ui::Prop::kCaption,   ui::Prop::kItems,
+        ui::Prop::kText,    ui::Prop::kListIndex, ui::Prop::kValue,     ui::Prop::kRange,
+        ui::Prop::kLocked,  ui::Prop::kPicture,   ui::Prop::kTabs,      ui::Prop::kCurrentTab,
+        ui::Prop::kLine,    ui::Prop::kTimer,     ui::Prop::kSelection, ui::Prop::kVisible}) {
     Sync(what);
   }
 }
@@ -58,6 +58,12 @@ void ControlView::Sync(ui::Prop what) {
         break;
       case ui::Prop::kToolTip:
         widget_->setToolTip(FromCp1252(control_.tool_tip()));
+        break;
+      case ui::Prop::kStyle:
+        // Out of the Tab order, a control still takes the focus when clicked.
+        if (widget_->focusPolicy() != Qt::NoFocus) {
+          widget_->setFocusPolicy(control_.tab_stop() ? Qt::StrongFocus : Qt::ClickFocus);
+        }
         break;
       default:
         break;
@@ -97,14 +103,20 @@ bool ControlView::OnKey(QObject* target, QKeyEvent& event) {
     if (vk != 0 && !event.isAutoRepeat()) control_.UserKeyUp(vk, shift);
     return false;
   }
-  if (vk != 0 && control_.UserKeyDown(vk, shift) == 0) return true;
+  const int key = vk != 0 ? control_.UserKeyDown(vk, shift) : 0;
+  if (vk != 0 && key == 0) return true;
   if (detached_) return true;
+  if (ClickDialogButton(key)) return true;
   const QString text = event.text();
   if (text.size() != 1 || vk == ui::key::kTab) return false;
   const std::string typed = ToCp1252(text);
   const int ch = static_cast<unsigned char>(typed[0]);
   const int answer = control_.UserKeyPress(ch);
-  if (answer == 0) return true;
+  if (answer == 0 || detached_) return true;
+  if (vk == ui::key::kReturn && control_.kind() == ui::ControlKind::kButton) {
+    control_.UserClick();  // Enter presses the focused button
+    return true;
+  }
   if (answer == ch) return false;
   const char byte = static_cast<char>(answer);
   QKeyEvent changed(event.type(), event.key(), event.modifiers(),
@@ -112,6 +124,20 @@ bool ControlView::OnKey(QObject* target, QKeyEvent& event) {
   resending_ = true;
   QCoreApplication::sendEvent(target, &changed);
   resending_ = false;
+  return true;
+}
+
+// The window's default button takes Enter (pressed anywhere but on a
+// button), its cancel button Esc, before the control sees the key.
+bool ControlView::ClickDialogButton(int key) {
+  ui::Form& form = control_.form();
+  ui::Control* button = nullptr;
+  if (key == ui::key::kEscape) button = form.cancel_button();
+  if (key == ui::key::kReturn && control_.kind() != ui::ControlKind::kButton) {
+    button = form.default_button();
+  }
+  if (!button || !button->shown() || !button->usable()) return false;
+  button->UserClick();
   return true;
 }
 

@@ -51,6 +51,7 @@ class ControlView : public QObject {
 
  private:
   bool OnKey(QObject* target, class QKeyEvent& event);
+  bool ClickDialogButton(int key);
   bool OnMouse(QWidget* target, class QMouseEvent& event);
   bool resending_ = false;
   bool detached_ = false;  // a key re-sent with the character KeyPress chose

@@ -9,7 +9,7 @@
 
 namespace ui::qt {
 
-// CP1252's five unassigned bytes become "?".
+// CP1252's five unassigned bytes become U+FFFD, the replacement character.
 QString FromCp1252(std::string_view text);
 
 // Characters that CP1252 cannot hold get common's replacements (a letter

@@ -46,7 +46,9 @@ QPushButton* ButtonNamed(QWidget* dialog, const QString& text) {
 
 TEST(DialogsQtTest, MessageBoxAnswersWithTheButtonChosenOrByClosing) {
   ui::MessageBoxRequest request;
-  request.text = "\xBFDesea continuar?";
+  request.text =
+      "\xBF"
+      "Desea continuar?";
   request.buttons = ui::MsgButtons::kYesNo;
   request.default_button = 1;
   request.title = "Quillor";

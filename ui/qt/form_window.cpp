@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 
 #include "ui/qt/cp1252.h"
 #include "ui/qt/widget_look.h"
@@ -35,8 +36,9 @@ FormWindow::FormWindow(ui::Form& form) : form_(&form), canvas_(new FormCanvas(th
     view.SyncAll();
   }
   menus_ = std::make_unique<MenuBinder>(*menuBar(), form.menu_bar());
-  for (ui::FormProp what : {ui::FormProp::kCaption, ui::FormProp::kBounds, ui::FormProp::kColors,
-                            ui::FormProp::kPicture, ui::FormProp::kEnabled}) {
+  for (ui::FormProp what :
+       {ui::FormProp::kCaption, ui::FormProp::kBounds, ui::FormProp::kColors,
+        ui::FormProp::kPicture, ui::FormProp::kEnabled, ui::FormProp::kButtons}) {
     SyncWindow(what);
   }
   connect(qApp, &QApplication::focusChanged, this,
@@ -120,8 +122,8 @@ void FormWindow::ControlChanged(ui::Control& c, ui::Prop what) {
     return;
   }
   view->Sync(what);
-  if (view->content() && (what == ui::Prop::kVisible || what == ui::Prop::kCurrentTab ||
-                          what == ui::Prop::kTabs)) {
+  if (view->content() &&
+      (what == ui::Prop::kVisible || what == ui::Prop::kCurrentTab || what == ui::Prop::kTabs)) {
     SyncContained();
   }
 }
@@ -153,6 +155,13 @@ void FormWindow::SyncWindow(ui::FormProp what) {
     case ui::FormProp::kPicture:
       canvas_->picture = QPixmap(FromCp1252(form_->picture()));
       canvas_->update();
+      break;
+    case ui::FormProp::kButtons:
+      for (auto& [control, view] : views_) {
+        if (auto* button = qobject_cast<QPushButton*>(view->widget())) {
+          button->setDefault(control == form_->default_button());
+        }
+      }
       break;
     case ui::FormProp::kWindowState: {
       Qt::WindowStates state = Qt::WindowNoState;

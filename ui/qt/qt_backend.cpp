@@ -135,9 +135,7 @@ void QtBackend::SetClipboardRtf(const std::string& rtf, const std::string& plain
   QGuiApplication::clipboard()->setMimeData(data);
 }
 
-std::string QtBackend::ClipboardText() {
-  return ToCp1252(QGuiApplication::clipboard()->text());
-}
+std::string QtBackend::ClipboardText() { return ToCp1252(QGuiApplication::clipboard()->text()); }
 
 std::string QtBackend::ClipboardRtf() {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();

@@ -68,14 +68,17 @@ struct AllKinds : ui::Form {
   ui::Control& rich = Add(ControlKind::kRichTextBox, "rtf").Move(120, 1200, 3000, 900);
   ui::Control& combo = Add(ControlKind::kComboBox, "cmb").Move(3300, 120, 1500, 315);
   ui::Control& list = Add(ControlKind::kListBox, "lst").Move(3300, 600, 1500, 900);
-  ui::Control& button = Add(ControlKind::kButton, "btn").SetCaption("Aceptar").Move(
-      5000, 120, 1200, 375);
-  ui::Control& check = Add(ControlKind::kCheckBox, "chk").SetCaption("Si").Move(5000, 600, 1200, 255);
+  ui::Control& button =
+      Add(ControlKind::kButton, "btn").SetCaption("Aceptar").Move(5000, 120, 1200, 375);
+  ui::Control& check =
+      Add(ControlKind::kCheckBox, "chk").SetCaption("Si").Move(5000, 600, 1200, 255);
   ui::Control& option = Add(ControlKind::kOptionButton, "opt", 0).Move(5000, 900, 1200, 255);
-  ui::Control& frame = Add(ControlKind::kFrame, "fra").SetCaption("Marco").Move(120, 2300, 3000, 1200);
+  ui::Control& frame =
+      Add(ControlKind::kFrame, "fra").SetCaption("Marco").Move(120, 2300, 3000, 1200);
   ui::Control& in_frame = Add(ControlKind::kButton, "btnMarco").Move(200, 300, 1200, 375);
   ui::Control& tabs = Add(ControlKind::kTabStrip, "tab").Move(3300, 2300, 3000, 1500);
-  ui::Control& on_page_1 = Add(ControlKind::kLabel, "lblPag").SetCaption("pag 1").Move(200, 600, 1000, 255);
+  ui::Control& on_page_1 =
+      Add(ControlKind::kLabel, "lblPag").SetCaption("pag 1").Move(200, 600, 1000, 255);
   ui::Control& picture = Add(ControlKind::kPicture, "img").Move(6500, 2300, 900, 900);
   ui::Control& line = Add(ControlKind::kLine, "lin").SetLine(120, 4000, 6000, 4000);
   ui::Control& scroll = Add(ControlKind::kScrollBar, "vsb").Move(7500, 120, 255, 1500);
@@ -101,7 +104,8 @@ TEST_F(RendererTest, EveryShownControlHasOneVisibleWidgetInPlace) {
   EXPECT_EQ(backend_.WidgetOf(form.text)->geometry(), TwipsRect(1440, 720, 2880, 300));
   // Controls inside a container are placed relative to it.
   EXPECT_EQ(backend_.WidgetOf(form.in_frame)->parentWidget(), backend_.WidgetOf(form.frame));
-  EXPECT_EQ(backend_.WidgetOf(form.in_frame)->pos(), QPoint(TwipsToPixels(200), TwipsToPixels(300)));
+  EXPECT_EQ(backend_.WidgetOf(form.in_frame)->pos(),
+            QPoint(TwipsToPixels(200), TwipsToPixels(300)));
   EXPECT_EQ(backend_.WindowOf(form)->windowTitle(), "Todos");
 
   // Turning to page 1 (by code, then by the user) shows the control it holds.
@@ -122,8 +126,8 @@ TEST_F(RendererTest, ClicksAndKeysReachTheModel) {
   };
   form.text.OnKeyPress = [&](int& ch) {
     events.push_back(std::string("press ") + static_cast<char>(ch));
-    if (ch == 'x') ch = 0;          // refused
-    if (ch == 'b') ch = 'B';        // changed
+    if (ch == 'x') ch = 0;    // refused
+    if (ch == 'b') ch = 'B';  // changed
   };
   form.text.OnChange = [&] { events.push_back("change " + form.text.text()); };
   form.list.OnClick = [&] { events.push_back("list " + std::to_string(form.list.list_index())); };
@@ -146,10 +150,10 @@ TEST_F(RendererTest, ClicksAndKeysReachTheModel) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
   EXPECT_EQ(form.list.list_index(), 1);
 
-  EXPECT_EQ(events, (std::vector<std::string>{
-                        "click", "label click", "down 65/0", "press a", "change a", "down 88/0",
-                        "press x", "down 66/0", "press b", "change aB", "down 16/0",
-                        "down 114/1", "list 1"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"click", "label click", "down 65/0", "press a", "change a",
+                                      "down 88/0", "press x", "down 66/0", "press b", "change aB",
+                                      "down 16/1", "down 114/1", "list 1"}));
 }
 
 TEST_F(RendererTest, KeyDownCancelledNeverReachesTheWidget) {
@@ -167,10 +171,33 @@ TEST_F(RendererTest, KeyDownCancelledNeverReachesTheWidget) {
   EXPECT_EQ(form.text.text(), "abc");
 }
 
+TEST_F(RendererTest, EnterAndEscPressTheFormsButtons) {
+  AllKinds form;
+  ui::Control& cancel = form.Add(ControlKind::kButton, "btnCancelar").Move(6300, 120, 1200, 375);
+  form.SetDefaultButton(&form.button).SetCancelButton(&cancel);
+  std::vector<std::string> events;
+  form.button.OnClick = [&] { events.push_back("aceptar"); };
+  cancel.OnClick = [&] { events.push_back("cancelar"); };
+  form.text.SetPasswordChar('*');
+  ShowAndWait(form);
+  EXPECT_TRUE(Widget<QPushButton>(form.button)->isDefault());
+  EXPECT_EQ(Widget<QLineEdit>(form.text)->echoMode(), QLineEdit::Password);
+  QWidget* edit = backend_.WidgetOf(form.text);
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Return);
+  QTest::keyClick(edit, Qt::Key_Escape);
+  QWidget* other = backend_.WidgetOf(cancel);
+  other->setFocus();
+  QTest::keyClick(other, Qt::Key_Return);  // the focused button, not the default one
+  EXPECT_EQ(events, (std::vector<std::string>{"aceptar", "cancelar", "cancelar"}));
+}
+
 TEST_F(RendererTest, ModelChangesReachTheWidgets) {
   AllKinds form;
   ShowAndWait(form);
-  form.text.SetText("Pe\xF1" "a");
+  form.text.SetText(
+      "Pe\xF1"
+      "a");
   form.label.SetCaption("T\xEDtulo");
   form.button.SetEnabled(false);
   form.check.SetValue(1);
@@ -299,8 +326,8 @@ TEST_F(RendererTest, ModalFormReturnsWhenHiddenOrClosed) {
   AllKinds owner;
   ShowAndWait(owner);
   ui::Form dialog("FrmDialogo");
-  ui::Control& ok = dialog.Add(ControlKind::kButton, "Aceptar").SetCaption("Aceptar").Move(
-      120, 120, 1200, 375);
+  ui::Control& ok =
+      dialog.Add(ControlKind::kButton, "Aceptar").SetCaption("Aceptar").Move(120, 120, 1200, 375);
   ok.OnClick = [&] { dialog.Hide(); };
   bool returned = false;
   // The button is clicked from inside the nested event loop.

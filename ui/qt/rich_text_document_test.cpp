@@ -30,7 +30,7 @@ TEST(RichTextDocumentTest, ShowsRunsAndParagraphsWithTheirStyles) {
   EXPECT_DOUBLE_EQ(first.blockFormat().leftMargin(), 48);   // 720 twips at 96 DPI
   EXPECT_DOUBLE_EQ(first.blockFormat().textIndent(), -24);  // -360 twips
   EXPECT_FALSE(FormatAt(doc, 0).font().bold());
-  EXPECT_TRUE(FormatAt(doc, 6).font().bold());       // "bold"
+  EXPECT_TRUE(FormatAt(doc, 6).font().bold());        // "bold"
   EXPECT_TRUE(FormatAt(doc, 11).font().underline());  // "link"
   EXPECT_FALSE(FormatAt(doc, 10).font().underline());
 
@@ -54,10 +54,9 @@ TEST(RichTextDocumentTest, PositionsAndTextMatchTheModel) {
   EXPECT_EQ(ModelText(doc, 0, doc.characterCount() - 1), text);
   for (int model : {0, 3, 5, 8, 10, 12, 16, 17}) {
     int flat = ui::FlatPosFromModel(text, model);
-    EXPECT_EQ(ModelText(doc, flat, 1), text.substr(model, text[model] == '\r' ? 2 : 1))
-        << model;
+    EXPECT_EQ(ModelText(doc, flat, 1), text.substr(model, text[model] == '\r' ? 2 : 1)) << model;
   }
-  EXPECT_EQ(ModelText(doc, ui::FlatPosFromModel(text, 5), 6), "dos\r\n\r\n");
+  EXPECT_EQ(ModelText(doc, ui::FlatPosFromModel(text, 5), 5), "dos\r\n\r\n");
 }
 
 TEST(RichTextDocumentTest, UnreadableRtfStillShowsText) {

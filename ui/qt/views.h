@@ -103,22 +103,15 @@ class ButtonView : public ControlView {
   QPushButton* button_;
 };
 
-class CheckView : public ControlView {
+// Check boxes and option buttons; drawn as push buttons that stay down
+// while ticked when the control is graphical.
+class ToggleView : public ControlView {
  public:
-  CheckView(ui::Control& c, QWidget* parent);
+  ToggleView(ui::Control& c, QWidget* parent);
   void SyncOwn(ui::Prop what) override;
 
  private:
-  QCheckBox* check_;
-};
-
-class OptionView : public ControlView {
- public:
-  OptionView(ui::Control& c, QWidget* parent);
-  void SyncOwn(ui::Prop what) override;
-
- private:
-  QRadioButton* option_;
+  QAbstractButton* button_;
 };
 
 class FrameView : public ControlView {

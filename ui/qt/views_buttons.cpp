@@ -6,6 +6,20 @@
 #include "ui/qt/views.h"
 
 namespace ui::qt {
+namespace {
+
+// A click anywhere on a check box or option button takes it, caption and
+// empty space included, as the forms were designed to be used.
+template <typename Base>
+class WholeArea : public Base {
+ public:
+  using Base::Base;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
+}  // namespace
 
 ButtonView::ButtonView(ui::Control& c, QWidget* parent)
     : ControlView(c, new QPushButton(parent)), button_(static_cast<QPushButton*>(widget())) {
@@ -24,44 +38,47 @@ void ButtonView::SyncOwn(ui::Prop what) {
   }
 }
 
+namespace {
+
+// The widget of a check box or option button. Option buttons of one
+// container exclude each other in the model; Qt's own grouping is off so
+// that the two cannot disagree.
+QAbstractButton* MakeToggle(const ui::Control& c, QWidget* parent) {
+  if (c.graphical()) {
+    auto* button = new QPushButton(parent);
+    button->setCheckable(true);
+    button->setAutoDefault(false);
+    return button;
+  }
+  if (c.kind() == ui::ControlKind::kCheckBox) return new WholeArea<QCheckBox>(parent);
+  auto* option = new WholeArea<QRadioButton>(parent);
+  option->setAutoExclusive(false);
+  return option;
+}
+
+}  // namespace
+
 // The model decides the value (a handler may change it); the widget shows
 // the model's value after every click.
-CheckView::CheckView(ui::Control& c, QWidget* parent)
-    : ControlView(c, new QCheckBox(parent)), check_(static_cast<QCheckBox*>(widget())) {
-  QObject::connect(check_, &QCheckBox::clicked, this, [this] {
+ToggleView::ToggleView(ui::Control& c, QWidget* parent)
+    : ControlView(c, MakeToggle(c, parent)), button_(static_cast<QAbstractButton*>(widget())) {
+  QObject::connect(button_, &QAbstractButton::clicked, this, [this] {
     if (detached()) return;
     control_.UserClick();
     if (!detached()) SyncOwn(ui::Prop::kValue);
   });
 }
 
-void CheckView::SyncOwn(ui::Prop what) {
-  if (what == ui::Prop::kCaption) check_->setText(FromCp1252(control_.caption()));
-  if (what == ui::Prop::kValue) {
-    QSignalBlocker block(check_);
-    check_->setCheckState(control_.value() == 1   ? Qt::Checked
-                          : control_.value() == 2 ? Qt::PartiallyChecked
-                                                  : Qt::Unchecked);
-  }
-}
-
-// Option buttons of one container exclude each other in the model; Qt's own
-// grouping is off so that the two cannot disagree.
-OptionView::OptionView(ui::Control& c, QWidget* parent)
-    : ControlView(c, new QRadioButton(parent)), option_(static_cast<QRadioButton*>(widget())) {
-  option_->setAutoExclusive(false);
-  QObject::connect(option_, &QRadioButton::clicked, this, [this] {
-    if (detached()) return;
-    control_.UserClick();
-    if (!detached()) SyncOwn(ui::Prop::kValue);
-  });
-}
-
-void OptionView::SyncOwn(ui::Prop what) {
-  if (what == ui::Prop::kCaption) option_->setText(FromCp1252(control_.caption()));
-  if (what == ui::Prop::kValue) {
-    QSignalBlocker block(option_);
-    option_->setChecked(control_.value() != 0);
+void ToggleView::SyncOwn(ui::Prop what) {
+  if (what == ui::Prop::kCaption) button_->setText(FromCp1252(control_.caption()));
+  if (what != ui::Prop::kValue) return;
+  QSignalBlocker block(button_);
+  if (auto* check = qobject_cast<QCheckBox*>(button_)) {
+    check->setCheckState(control_.value() == 1   ? Qt::Checked
+                         : control_.value() == 2 ? Qt::PartiallyChecked
+                                                 : Qt::Unchecked);
+  } else {
+    button_->setChecked(control_.value() != 0);
   }
 }
 

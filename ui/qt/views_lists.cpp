@@ -59,14 +59,15 @@ void ComboView::SyncOwn(ui::Prop what) {
       if (editable) {
         combo_->setInsertPolicy(QComboBox::NoInsert);
         // Keys reach the line edit through the combo, which is watched.
-        QObject::connect(combo_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
-          if (pushing_ || detached()) return;
-          {
-            PushScope scope(pushing_);
-            control_.UserSetText(ToCp1252(t));
-          }
-          if (!detached()) SyncChoice();
-        });
+        QObject::connect(combo_->lineEdit(), &QLineEdit::textEdited, this,
+                         [this](const QString& t) {
+                           if (pushing_ || detached()) return;
+                           {
+                             PushScope scope(pushing_);
+                             control_.UserSetText(ToCp1252(t));
+                           }
+                           if (!detached()) SyncChoice();
+                         });
       }
       SyncChoice();
       break;

@@ -106,7 +106,8 @@ PictureView::PictureView(ui::Control& c, QWidget* parent)
 // its size, as the forms' image boxes show them.
 void PictureView::ShowPicture() {
   QPixmap pixmap(FromCp1252(control_.picture()));
-  if (!pixmap.isNull() && (pixmap.width() > label_->width() || pixmap.height() > label_->height())) {
+  if (!pixmap.isNull() &&
+      (pixmap.width() > label_->width() || pixmap.height() > label_->height())) {
     pixmap = pixmap.scaled(label_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
   }
   label_->setPixmap(pixmap);
@@ -212,9 +213,8 @@ std::unique_ptr<ControlView> MakeView(ui::Control& control, QWidget* parent) {
     case ui::ControlKind::kButton:
       return std::make_unique<ButtonView>(control, parent);
     case ui::ControlKind::kCheckBox:
-      return std::make_unique<CheckView>(control, parent);
     case ui::ControlKind::kOptionButton:
-      return std::make_unique<OptionView>(control, parent);
+      return std::make_unique<ToggleView>(control, parent);
     case ui::ControlKind::kFrame:
       return std::make_unique<FrameView>(control, parent);
     case ui::ControlKind::kTabStrip:

@@ -118,7 +118,9 @@ void TextBoxView::SyncOwn(ui::Prop what) {
       break;
     }
     case ui::Prop::kStyle:
-      widget_->setFocusPolicy(control_.tab_stop() ? Qt::StrongFocus : Qt::ClickFocus);
+      if (line_) {
+        line_->setEchoMode(control_.password_char() ? QLineEdit::Password : QLineEdit::Normal);
+      }
       break;
     default:
       break;

@@ -72,7 +72,8 @@ void ApplyColors(QWidget& widget, const std::optional<ui::Color>& back,
   QPalette palette;  // only the roles set here override what the parent gives
   if (back) {
     QColor c = ToQColor(*back);
-    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) palette.setColor(role, c);
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+      palette.setColor(role, c);
   }
   if (fore) {
     QColor c = ToQColor(*fore);

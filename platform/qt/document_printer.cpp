@@ -1,0 +1,126 @@
+#include "platform/qt/document_printer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include "ui/qt/cp1252.h"
+#include "ui/qt/rich_text_document.h"
+
+namespace platform {
+namespace {
+
+// Plain text keeps clear of the paper's edge by half an inch.
+constexpr Margins kTextMargins{720, 720, 720, 720};
+constexpr double kTwipsPerInch = 1440.0;
+
+void FillPlain(QTextDocument& doc, std::string_view text) {
+  QString plain = ui::qt::FromCp1252(text);
+  plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPointSizeF(10);
+  doc.setDefaultFont(font);
+  doc.setPlainText(plain);
+}
+
+// The area inside the margins, in device pixels of the paper. Margins that
+// leave no room are dropped rather than printing nothing.
+QRectF BodyRect(const QPrinter& printer, const Margins& m) {
+  const double scale = printer.resolution() / kTwipsPerInch;
+  QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+  QRectF body(m.left * scale, m.top * scale, paper.width() - (m.left + m.right) * scale,
+              paper.height() - (m.top + m.bottom) * scale);
+  if (body.width() < 1 || body.height() < 1) return QRectF(QPointF(0, 0), paper.size());
+  return body;
+}
+
+// The page (from 0) a line of the laid-out document belongs to. The layout
+// moves a line that would cross a page's end to the next page; the small
+// tolerance absorbs its rounding.
+int PageOf(double line_top, double page_height) {
+  return static_cast<int>((line_top + 0.5) / page_height);
+}
+
+// Draws the lines of page `page`, each exactly once: drawing whole blocks
+// under a clip would put a paragraph that runs over two pages into both,
+// clipped from sight but still in the file's text.
+void DrawPage(QPainter& painter, QTextDocument& doc, double page_height, int page) {
+  QAbstractTextDocumentLayout* layout = doc.documentLayout();
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    QTextLayout* lines = block.layout();
+    const QPointF origin = layout->blockBoundingRect(block).topLeft();
+    for (int i = 0; i < lines->lineCount(); ++i) {
+      QTextLine line = lines->lineAt(i);
+      if (PageOf(origin.y() + line.y(), page_height) == page) line.draw(&painter, origin);
+    }
+  }
+}
+
+// Lays the document out in pages of the body's size and draws each page
+// into its place on the paper. Returns whether the printer took every page.
+bool PrintPages(QPainter& painter, QPrinter& printer, QTextDocument& doc, const QRectF& body,
+                bool& first_page) {
+  doc.documentLayout()->setPaintDevice(&printer);
+  doc.setDocumentMargin(0);
+  doc.setPageSize(body.size());
+  const int pages = doc.pageCount();
+  for (int page = 0; page < pages; ++page) {
+    if (!first_page && !printer.newPage()) return false;
+    first_page = false;
+    painter.save();
+    painter.translate(body.left(), body.top() - page * body.height());
+    painter.setPen(Qt::black);
+    DrawPage(painter, doc, body.height(), page);
+    painter.restore();
+  }
+  return true;
+}
+
+}  // namespace
+
+DocumentPrinter::DocumentPrinter(std::string name, std::function<void(QPrinter&)> configure)
+    : name_(std::move(name)), configure_(std::move(configure)) {}
+
+void DocumentPrinter::PrintText(std::string_view text) {
+  // Texts sent one after another run on as one text, as on a line printer.
+  if (!items_.empty() && !items_.back().rich) {
+    items_.back().text += text;
+  } else {
+    items_.push_back({false, std::string(text), kTextMargins});
+  }
+}
+
+void DocumentPrinter::PrintRichText(std::string_view rtf, const Margins& margins) {
+  items_.push_back({true, std::string(rtf), margins});
+}
+
+PrintStatus DocumentPrinter::EndDoc() {
+  if (items_.empty()) return {};
+  std::vector<Item> items = std::move(items_);
+  items_.clear();
+  QPrinter printer(QPrinter::HighResolution);
+  configure_(printer);
+  printer.setFullPage(true);  // margins count from the paper's edge
+  printer.setDocName(QStringLiteral("Quillor"));
+  QPainter painter;
+  if (!painter.begin(&printer)) return {false, "No se pudo abrir la impresora " + name_};
+  bool first_page = true;
+  bool ok = true;
+  for (const Item& item : items) {
+    QTextDocument doc;
+    if (item.rich) {
+      ui::qt::FillFromRtf(doc, item.text, printer.resolution());
+    } else {
+      FillPlain(doc, item.text);
+    }
+    ok = ok && PrintPages(painter, printer, doc, BodyRect(printer, item.margins), first_page);
+  }
+  ok = painter.end() && ok && printer.printerState() != QPrinter::Error;
+  if (!ok) return {false, "No se pudo imprimir en " + name_};
+  return {};
+}
+
+}  // namespace platform
