@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <string_view>
 
 #include "isis/index/codes.h"
@@ -20,6 +21,8 @@ using Packed = std::array<char, detail::kPostingSize>;
 // is invisible until swapped in) but huge transactions spill dirty pages.
 constexpr size_t kRecordsPerCommit = 50'000;
 constexpr size_t kPostingsPerCommit = 4'000'000;
+// Records read and cut into keys at a time by Link.
+constexpr size_t kLinkBatch = 2048;
 
 MDB_val Val(std::string_view s) { return {s.size(), const_cast<char*>(s.data())}; }
 
@@ -182,13 +185,42 @@ int64_t IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
                            pft::Environment& env, int64_t from, int64_t to,
                            const std::function<void(int64_t)>& progress) {
   if (!state_) return Fail(kLocked, "no rebuild in progress");
+  struct Batch {
+    std::vector<Record> records{kLinkBatch};
+    std::vector<std::vector<KeyEntry>> keys{kLinkBatch};
+    size_t size = 0;
+  };
   RecordScanner scanner(mf, from, to);
-  Record record;
-  while (scanner.Next(record)) {
-    if (record.mfn > 0xFFFFFFFFll) return Fail(kIfError, "MFN beyond the index's range");
-    int rc = Add(static_cast<uint32_t>(record.mfn), extractor.Extract(record, env));
-    if (rc != kOk) return rc;
-    if (progress) progress(record.mfn);
+  auto read = [&](Batch& b) {
+    b.size = 0;
+    while (b.size < kLinkBatch && scanner.Next(b.records[b.size])) ++b.size;
+  };
+  // Only one thread at a time formats, so `env` is never shared.
+  auto extract = [&](Batch& b) {
+    for (size_t i = 0; i < b.size; ++i) b.keys[i] = extractor.Extract(b.records[i], env);
+  };
+  // A pipeline of two: another thread extracts the keys of the next batch
+  // while this one adds the keys of the current batch.
+  Batch batches[2];
+  read(batches[0]);
+  extract(batches[0]);
+  for (int cur = 0; batches[cur].size > 0; cur ^= 1) {
+    Batch& now = batches[cur];
+    Batch& next = batches[cur ^ 1];
+    read(next);
+    auto extracting = std::async(std::launch::async, [&] { extract(next); });
+    for (size_t i = 0; i < now.size; ++i) {
+      const Record& record = now.records[i];
+      int rc = record.mfn > 0xFFFFFFFFll
+                   ? static_cast<int>(Fail(kIfError, "MFN beyond the index's range"))
+                   : Add(static_cast<uint32_t>(record.mfn), std::move(now.keys[i]));
+      if (rc != kOk) {
+        extracting.wait();
+        return rc;
+      }
+      if (progress) progress(record.mfn);
+    }
+    extracting.get();
   }
   if (!scanner.status().ok()) return Fail(kIfError, scanner.status().ToString());
   return postings_;
