@@ -1,8 +1,20 @@
 // Shared state of the runtime between forms and the backend registry. Not for window code.
 #pragma once
 
+#include <algorithm>
+
+#include "ui/types.h"
+
 namespace ui {
 class Form;
+
+namespace detail {
+inline bool IsListKind(ControlKind k) {
+  return k == ControlKind::kListBox || k == ControlKind::kComboBox || k == ControlKind::kDriveList;
+}
+inline int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
+}  // namespace detail
+
 namespace runtime {
 
 void FormLoaded(Form& form);
