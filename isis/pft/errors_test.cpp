@@ -81,6 +81,20 @@ TEST(PftErrorsTest, OutputIsCutAtTheLimit) {
   EXPECT_EQ(out, "");
 }
 
+TEST(PftErrorsTest, OutputWithoutLimitStillHasABound) {
+  // 200 selectors x 1000 occurrences x 1000 bytes would be 200 MB.
+  std::string source;
+  for (int i = 0; i < 200; ++i) source += "v1,";
+  Format format;
+  ASSERT_TRUE(Format::Compile(source, &format).ok());
+  Record r;
+  for (int i = 0; i < 1000; ++i) r.add(1, std::string(1000, 'x'));
+  MemoryEnvironment env;
+  std::string out;
+  ASSERT_TRUE(format.Run(r, env, out).ok());
+  EXPECT_EQ(out.size(), kMaxOutput);
+}
+
 TEST(PftErrorsTest, RunawayWorkStopsWithAnError) {
   // Every ref reads the same record again: the work grows as 200^depth.
   std::string source = "if p(v2) then 'x' fi";

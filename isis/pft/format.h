@@ -32,7 +32,8 @@
 // Limits: a format source may nest groups, conditions and function calls at
 // most kMaxNesting deep; a run performs at most kMaxSteps elementary steps
 // (a format that would run longer fails with an error instead of hanging);
-// the output never exceeds the caller's limit.
+// the output never exceeds the caller's limit, nor kMaxOutput bytes whatever
+// the limit.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +50,7 @@ namespace isis::pft {
 inline constexpr int kMaxNesting = 64;
 inline constexpr int64_t kMaxSteps = 10'000'000;
 inline constexpr size_t kNoLimit = static_cast<size_t>(-1);
+inline constexpr size_t kMaxOutput = size_t{16} << 20;
 
 // Result of compiling or running a format. position() is the byte offset in
 // the format source where a syntax error was found (0 for run-time errors and

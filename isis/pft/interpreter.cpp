@@ -513,7 +513,7 @@ Status RunProgram(const Program& program, const Record& record, Environment& env
                   size_t limit, const RunOptions& options) {
   out.clear();
   try {
-    Output output(out, limit, options.newline, options.line_width);
+    Output output(out, std::min(limit, kMaxOutput), options.newline, options.line_width);
     Interpreter interpreter(env, options);
     interpreter.Run(program.items, record, output);
   } catch (const RunError& e) {
