@@ -29,4 +29,14 @@ void Record::remove(int tag) {
   std::erase_if(fields, [tag](const Field& f) { return f.tag == tag; });
 }
 
+void RecordView::CopyTo(Record& record) const {
+  record.mfn = mfn;
+  record.status = status;
+  record.fields.resize(fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) {
+    record.fields[i].tag = fields[i].tag;
+    record.fields[i].value.assign(fields[i].value);
+  }
+}
+
 }  // namespace isis

@@ -39,4 +39,21 @@ class Record {
   void clear() { fields.clear(); }
 };
 
+// A record whose field values point into a buffer someone else owns (a
+// master-file scanner's): valid only as long as that buffer.
+struct FieldView {
+  int tag = 0;
+  std::string_view value;
+};
+
+struct RecordView {
+  int64_t mfn = 0;
+  RecordStatus status = RecordStatus::Active;
+  std::vector<FieldView> fields;
+
+  bool deleted() const { return status == RecordStatus::Deleted; }
+  // An owning copy, into `record` (its storage reused).
+  void CopyTo(Record& record) const;
+};
+
 }  // namespace isis

@@ -187,12 +187,22 @@ class RecordScanner {
   // Fills `record` with the next record and returns true; false at the end or
   // on error.
   bool Next(Record& record);
+  // The same without copying the field values: for full scans that only look
+  // at each record once (indexing, exports), about twice as fast.
+  bool Next(RecordView& record);
   const Status& status() const { return status_; }
 
  private:
   class Buffers;
+  // Positions the buffer on the next record and checks its leader; false at
+  // the end or on error.
+  bool Advance(RecordLeader* leader, const unsigned char** bytes, bool* deleted);
+  // Locates status_'s message at `mfn`; returns false.
+  bool Fail(int64_t mfn);
+
   const MasterFile& file_;
   int64_t next_mfn_, last_mfn_;
+  int64_t position_ = 0;  // of the record last reached
   Status status_;
   std::unique_ptr<Buffers> buffers_;
 };

@@ -328,6 +328,21 @@ TEST(RecordScanner, ReadsRecordsInMfnOrderWithinTheRange) {
     }
     EXPECT_TRUE(scan.status().ok()) << scan.status().ToString();
     EXPECT_EQ(seen, c.mfns) << c.from << ".." << c.to;
+
+    // Views give the same records without copying them.
+    RecordScanner views(*mf, c.from, c.to);
+    RecordView view;
+    std::vector<int64_t> seen_views;
+    while (views.Next(view)) {
+      seen_views.push_back(view.mfn);
+      Record read;
+      ASSERT_TRUE(mf->Read(view.mfn, read).ok());
+      Record copied;
+      view.CopyTo(copied);
+      EXPECT_EQ(copied.deleted(), read.deleted());
+      ExpectSameFields(copied, read);
+    }
+    EXPECT_EQ(seen_views, c.mfns);
   }
 }
 

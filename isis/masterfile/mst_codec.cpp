@@ -165,27 +165,59 @@ Status CheckLeader(const MstLayout& layout, const RecordLeader& leader, int64_t 
   return Status(StatusCode::kCorrupt, problem);
 }
 
-Status DecodeFields(const MstLayout& layout, const RecordLeader& leader, const unsigned char* b,
-                    Record* record) {
+namespace {
+
+// Walks the directory, checking each field lies inside the record, and hands
+// (tag, start, length) to `take`.
+template <typename Take>
+Status ForEachField(const MstLayout& layout, const RecordLeader& leader, const unsigned char* b,
+                    Take take) {
   const int64_t data_size = leader.length - leader.base;
-  const unsigned char* data = b + leader.base;
-  record->mfn = leader.mfn;
-  record->status = leader.status == 1 ? RecordStatus::Deleted : RecordStatus::Active;
-  record->fields.resize(static_cast<size_t>(leader.field_count));
   const unsigned char* entry = b + layout.leader_size;
-  for (Field& f : record->fields) {
-    int64_t pos = LoadUnsigned(entry, layout.pos);
-    int64_t len = LoadUnsigned(entry, layout.len);
+  for (int32_t i = 0; i < leader.field_count; ++i, entry += layout.dir_entry_size) {
+    const int64_t pos = LoadUnsigned(entry, layout.pos);
+    const int64_t len = LoadUnsigned(entry, layout.len);
     if (pos + len > data_size) {
-      record->fields.clear();
       return Status(StatusCode::kCorrupt, "field " + std::to_string(Load(entry, layout.tag)) +
                                               " lies outside the record");
     }
-    f.tag = static_cast<int>(LoadUnsigned(entry, layout.tag));
-    f.value.assign(reinterpret_cast<const char*>(data + pos), static_cast<size_t>(len));
-    entry += layout.dir_entry_size;
+    take(static_cast<size_t>(i), static_cast<int>(LoadUnsigned(entry, layout.tag)),
+         b + leader.base + pos, static_cast<size_t>(len));
   }
   return Status::Ok();
+}
+
+}  // namespace
+
+Status DecodeFields(const MstLayout& layout, const RecordLeader& leader, const unsigned char* b,
+                    Record* record) {
+  record->mfn = leader.mfn;
+  record->status = leader.status == 1 ? RecordStatus::Deleted : RecordStatus::Active;
+  record->fields.resize(static_cast<size_t>(leader.field_count));
+  Status st = ForEachField(layout, leader, b,
+                           [&](size_t i, int tag, const unsigned char* data, size_t len) {
+                             Field& f = record->fields[i];
+                             f.tag = tag;
+                             // resize and copy: cheaper than assign, and the
+                             // string keeps its storage from the last record.
+                             f.value.resize(len);
+                             std::memcpy(f.value.data(), data, len);
+                           });
+  if (!st.ok()) record->fields.clear();
+  return st;
+}
+
+Status DecodeFieldViews(const MstLayout& layout, const RecordLeader& leader, const unsigned char* b,
+                        RecordView* view) {
+  view->mfn = leader.mfn;
+  view->status = leader.status == 1 ? RecordStatus::Deleted : RecordStatus::Active;
+  view->fields.resize(static_cast<size_t>(leader.field_count));
+  Status st = ForEachField(
+      layout, leader, b, [&](size_t i, int tag, const unsigned char* data, size_t len) {
+        view->fields[i] = {tag, std::string_view(reinterpret_cast<const char*>(data), len)};
+      });
+  if (!st.ok()) view->fields.clear();
+  return st;
 }
 
 Status AtPlace(const Status& status, const std::string& where) {

@@ -64,6 +64,10 @@ Status CheckLeader(const MstLayout& layout, const RecordLeader& leader, int64_t 
 Status DecodeFields(const MstLayout& layout, const RecordLeader& leader, const unsigned char* bytes,
                     Record* record);
 
+// The same as views into `bytes`, which must outlive `view`'s use.
+Status DecodeFieldViews(const MstLayout& layout, const RecordLeader& leader,
+                        const unsigned char* bytes, RecordView* view);
+
 // `status` with its message prefixed by `where`.
 Status AtPlace(const Status& status, const std::string& where);
 

@@ -12,11 +12,13 @@ namespace {
 constexpr int64_t kXrfWindowBlocks = 64;      // 8128 pointers, 32 KB
 constexpr int64_t kMstWindowBytes = 1 << 20;  // 1 MB of versions
 
-// A window of a file held in memory.
+// A window of a file held in memory, read at the position asked for.
+// (Reading beats mapping the file here: on virtual machines the page faults
+// of a fresh mapping cost more than the kernel's copy.)
 class Window {
  public:
-  // Makes [offset, offset + size) available; false (and *short_read) when the
-  // file ends before it.
+  // Makes [offset, offset + size) available; *short_read when the file ends
+  // before it.
   Status Cover(const PosixFile& file, int64_t offset, int64_t size, int64_t min_read,
                bool* short_read) {
     *short_read = false;
@@ -31,6 +33,7 @@ class Window {
     *short_read = offset + size > start_ + length_;
     return Status::Ok();
   }
+  // Valid after a successful Cover of `offset`.
   const unsigned char* At(int64_t offset) const {
     return reinterpret_cast<const unsigned char*>(bytes_.data()) + (offset - start_);
   }
@@ -58,7 +61,7 @@ RecordScanner::RecordScanner(const MasterFile& file, int64_t from, int64_t to)
 
 RecordScanner::~RecordScanner() = default;
 
-bool RecordScanner::Next(Record& record) {
+bool RecordScanner::Advance(RecordLeader* leader, const unsigned char** bytes, bool* deleted) {
   const MstLayout& layout = file_.layout();
   while (status_.ok() && next_mfn_ <= last_mfn_) {
     const int64_t mfn = next_mfn_++;
@@ -88,23 +91,49 @@ bool RecordScanner::Next(Record& record) {
       status_ = Status(StatusCode::kCorrupt, where() + ": beyond the end of the file");
     }
     if (!status_.ok()) return false;
-    RecordLeader leader;
-    DecodeLeader(layout, buffers_->mst.At(p.position), &leader);
-    status_ = CheckLeader(layout, leader, mfn);
+    DecodeLeader(layout, buffers_->mst.At(p.position), leader);
+    status_ = CheckLeader(layout, *leader, mfn);
     if (!status_.ok()) status_ = AtPlace(status_, where());
     if (!status_.ok()) return false;
     status_ =
-        buffers_->mst.Cover(file_.mst_, p.position, leader.length, kMstWindowBytes, &short_read);
+        buffers_->mst.Cover(file_.mst_, p.position, leader->length, kMstWindowBytes, &short_read);
     if (status_.ok() && short_read) {
       status_ = Status(StatusCode::kCorrupt, where() + ": cut off by the end of the file");
     }
     if (!status_.ok()) return false;
-    status_ = DecodeFields(layout, leader, buffers_->mst.At(p.position), &record);
-    if (!status_.ok()) status_ = AtPlace(status_, where());
-    if (!status_.ok()) return false;
-    if (p.state == XrfPointer::State::kDeleted) record.status = RecordStatus::Deleted;
+    *bytes = buffers_->mst.At(p.position);
+    *deleted = p.state == XrfPointer::State::kDeleted;
+    position_ = p.position;
     return true;
   }
+  return false;
+}
+
+bool RecordScanner::Next(Record& record) {
+  RecordLeader leader;
+  const unsigned char* bytes = nullptr;
+  bool deleted = false;
+  if (!Advance(&leader, &bytes, &deleted)) return false;
+  status_ = DecodeFields(file_.layout(), leader, bytes, &record);
+  if (!status_.ok()) return Fail(leader.mfn);
+  if (deleted) record.status = RecordStatus::Deleted;
+  return true;
+}
+
+bool RecordScanner::Next(RecordView& record) {
+  RecordLeader leader;
+  const unsigned char* bytes = nullptr;
+  bool deleted = false;
+  if (!Advance(&leader, &bytes, &deleted)) return false;
+  status_ = DecodeFieldViews(file_.layout(), leader, bytes, &record);
+  if (!status_.ok()) return Fail(leader.mfn);
+  if (deleted) record.status = RecordStatus::Deleted;
+  return true;
+}
+
+bool RecordScanner::Fail(int64_t mfn) {
+  status_ = AtPlace(status_, file_.mst_path() + ": mfn " + std::to_string(mfn) + " at byte " +
+                                 std::to_string(position_));
   return false;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
+#include <span>
+#include <vector>
 
 #include "common/find_file.h"
 #include "isis/masterfile/verify.h"
@@ -56,10 +58,10 @@ class DisplayOutput : public RecordOutput {
   std::ostream& out_;
 };
 
-// Writes every record at its own MFN into a new database built under
-// temporary names and renamed over DEST's files only when complete, so that
-// a failed or interrupted copy never leaves a half-copied DEST (the quick
-// backup relies on this).
+// Writes every record at its own MFN, in batches, into a new database built
+// under temporary names and renamed over DEST's files only when complete, so
+// that a failed or interrupted copy never leaves a half-copied DEST (the
+// quick backup relies on this).
 class CreateOutput : public RecordOutput {
  public:
   static Status Make(const std::string& dest, std::unique_ptr<RecordOutput>* out) {
@@ -80,13 +82,16 @@ class CreateOutput : public RecordOutput {
   }
 
   Status Put(const isis::Record& record) override {
-    isis::Status st = db_->WriteAt(record);
-    return st.ok()
-               ? Status::Ok()
-               : Status::FromEngine("create=" + dest_ + ", mfn " + std::to_string(record.mfn), st);
+    pending_.push_back(record);
+    pending_bytes_ += 64;
+    for (const isis::Field& f : record.fields) pending_bytes_ += f.value.size() + 8;
+    if (pending_.size() < kBatchRecords && pending_bytes_ < kBatchBytes) return Status::Ok();
+    return WritePending();
   }
 
   Status Finish() override {
+    Status pending = WritePending();
+    if (!pending.ok()) return pending;
     isis::Status st = db_->Flush();
     if (!st.ok()) return Status::FromEngine("create=" + dest_, st);
     db_.reset();
@@ -103,7 +108,23 @@ class CreateOutput : public RecordOutput {
   }
 
  private:
+  // A batch costs about as much as a single write.
+  static constexpr size_t kBatchRecords = 1000;
+  static constexpr size_t kBatchBytes = 4 << 20;
+
   explicit CreateOutput(std::string dest) : dest_(std::move(dest)), temp_(dest_ + "-mxtmp") {}
+
+  Status WritePending() {
+    if (pending_.empty()) return Status::Ok();
+    isis::Status st = db_->WriteAt(std::span<const isis::Record>(pending_));
+    if (!st.ok()) {
+      return Status::FromEngine(
+          "create=" + dest_ + ", mfns from " + std::to_string(pending_.front().mfn), st);
+    }
+    pending_.clear();
+    pending_bytes_ = 0;
+    return Status::Ok();
+  }
 
   // An existing file of that name in any case is replaced rather than left
   // beside the new one.
@@ -113,6 +134,8 @@ class CreateOutput : public RecordOutput {
 
   std::string dest_, temp_;
   std::unique_ptr<isis::MasterFile> db_;
+  std::vector<isis::Record> pending_;
+  size_t pending_bytes_ = 0;
 };
 
 Status PrintControl(Context& ctx) {
