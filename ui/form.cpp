@@ -244,6 +244,7 @@ void Form::PopupMenu(Menu& menu) { CurrentBackend().PopupMenu(*this, menu); }
 void Form::Load() {
   if (loaded_) return;
   loaded_ = true;
+  shown_since_load_ = false;
   runtime::FormLoaded(*this);
   CurrentBackend().FormLoaded(*this);
   EventScope scope(*this);
@@ -258,12 +259,21 @@ void Form::SetVisibleFlag(bool v) {
   Notify(FormProp::kVisible);
 }
 
+void Form::FirstShowing() {
+  if (shown_since_load_) return;
+  shown_since_load_ = true;
+  // Windows lay out their controls in Resize, which the first showing fires.
+  EventScope scope(*this);
+  OnResize.Raise(*this);
+}
+
 void Form::Show() {
   Load();
   if (!loaded_) return;  // OnLoad unloaded it
   if (!visible_) {
     SetVisibleFlag(true);
     CurrentBackend().ShowForm(*this);
+    FirstShowing();
   }
   EventScope scope(*this);
   runtime::Activate(*this);
@@ -274,6 +284,7 @@ void Form::ShowModal() {
   if (!loaded_) return;
   modal_ = true;
   SetVisibleFlag(true);
+  FirstShowing();
   {
     EventScope scope(*this);
     runtime::Activate(*this);

@@ -163,6 +163,7 @@ class Form {
   bool visible() const { return visible_; }
   bool modal() const { return modal_; }
   bool active() const;
+  // The first showing after Load fires Resize, then Activate.
   // Shows the form modeless and activates it.
   void Show();
   // Shows the form modal, activates it, and returns once it is hidden or unloaded.
@@ -225,6 +226,7 @@ class Form {
   friend class ControlArray;
   Control& Create(ControlKind kind, std::string name, int index, bool design_time);
   void Notify(FormProp what);
+  void FirstShowing();
 
   std::string name_;
   std::string caption_;
@@ -238,6 +240,7 @@ class Form {
   Control* cancel_button_ = nullptr;
 
   bool loaded_ = false;
+  bool shown_since_load_ = false;
   bool visible_ = false;
   bool modal_ = false;
 

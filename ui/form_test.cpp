@@ -28,6 +28,7 @@ class LogForm : public Form {
     text.OnKeyUp = [this](int& key, int) { log.push_back("KeyUp " + std::to_string(key)); };
     OnLoad = [this] { log.push_back("Load"); };
     OnActivate = [this] { log.push_back("Activate"); };
+    OnResize = [this] { log.push_back("Resize"); };
     OnUnload = [this](bool& cancel) {
       log.push_back("Unload");
       cancel = refuse_unload;
@@ -115,9 +116,13 @@ TEST(FormEvents, LoadActivateAndCancellableUnload) {
   Driver d;
   LogForm f;
   f.Show();
-  EXPECT_EQ(f.Take(), (Log{"Load", "Activate"}));
+  EXPECT_EQ(f.Take(), (Log{"Load", "Resize", "Activate"}));
   f.Show();  // already the active form
   EXPECT_TRUE(f.Take().empty());
+  f.SetSize(9000, 7000);
+  f.Hide();
+  f.Show();  // shown again: no new layout
+  EXPECT_EQ(f.Take(), (Log{"Resize", "Activate"}));
 
   f.refuse_unload = true;
   EXPECT_FALSE(f.Unload());
@@ -128,7 +133,7 @@ TEST(FormEvents, LoadActivateAndCancellableUnload) {
   EXPECT_FALSE(f.loaded());
   EXPECT_EQ(f.Take(), (Log{"Unload", "Unload"}));
   f.Show();  // loads again
-  EXPECT_EQ(f.Take(), (Log{"Load", "Activate"}));
+  EXPECT_EQ(f.Take(), (Log{"Load", "Resize", "Activate"}));
 }
 
 // The worksheet's arrays: element 0 from the design, rows loaded and unloaded at run time.
