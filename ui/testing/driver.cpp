@@ -167,6 +167,21 @@ bool Driver::DblClick(std::string_view name, int index) {
   return c && DblClick(*c);
 }
 
+bool Driver::MouseMove(Control& c, int x, int y) {
+  if (!Usable(c, "move the mouse over")) return false;
+  MouseEvent e;
+  e.button = 0;
+  e.x = x;
+  e.y = y;
+  c.UserMouseMove(e);
+  return true;
+}
+
+bool Driver::MouseMove(std::string_view name, int index) {
+  Control* c = Get(name, index);
+  return c && MouseMove(*c);
+}
+
 bool Driver::RightClick(Control& c) {
   if (!Usable(c, "right-click")) return false;
   Form::EventScope scope(c.form());

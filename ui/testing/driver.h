@@ -49,6 +49,9 @@ class Driver {
   // MouseDown, MouseUp, Click, DblClick, MouseUp.
   bool DblClick(Control& c);
   bool DblClick(std::string_view name, int index = -1);
+  // The mouse moves over the control (x, y in twips within it), no button down.
+  bool MouseMove(Control& c, int x = 0, int y = 0);
+  bool MouseMove(std::string_view name, int index = -1);
   // Right button down and up (pop-up menus open from MouseDown handlers).
   bool RightClick(Control& c);
   bool RightClick(std::string_view name, int index = -1);

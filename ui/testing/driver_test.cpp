@@ -118,6 +118,13 @@ TEST(Driver, FocusOrderPopupMenusAndFormKeys) {
   d.Press("Oculto", key::kReturn);
   EXPECT_EQ(clicks, 1);
 
+  // A picture button changes its picture under the mouse.
+  w.Oculto.OnMouseMove = [](Control& c, const MouseEvent& e) {
+    if (e.button == 0) c.SetPicture("menu_on.bmp");
+  };
+  d.MouseMove("Oculto");
+  EXPECT_EQ(w.Oculto.picture(), "menu_on.bmp");
+
   d.Press(key::kEscape);  // the form sees the key first and hides itself
   EXPECT_FALSE(w.visible());
 }
