@@ -9,6 +9,7 @@
 #include "isis/pft/cp850_case.h"
 #include "isis/pft/field_text.h"
 #include "isis/pft/output.h"
+#include "isis/pft/values.h"
 
 namespace isis::pft {
 namespace {
@@ -20,50 +21,6 @@ struct RunError {
 // Text built inside a function (s(), mid() ...) is capped so that a format
 // cannot make an intermediate value grow without bound.
 constexpr size_t kTextLimit = 1 << 20;
-
-std::string NumberText(double v) {
-  char buf[64];
-  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) {
-    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
-  } else {
-    std::snprintf(buf, sizeof buf, "%g", v);
-  }
-  return buf;
-}
-
-// The first number in `text` ("abc 12.5x" gives 12.5), 0 when there is none.
-double FirstNumber(std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    bool digit_next = i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9';
-    if ((c >= '0' && c <= '9') || ((c == '-' || c == '+' || c == '.') && digit_next)) {
-      size_t end = i;
-      if (text[end] == '-' || text[end] == '+') ++end;
-      while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.')) {
-        ++end;
-      }
-      return std::strtod(std::string(text.substr(i, end - i)).c_str(), nullptr);
-    }
-  }
-  return 0;
-}
-
-bool ContainsIgnoringCase(std::string_view hay, std::string_view needle) {
-  if (needle.empty()) return true;
-  auto it = std::search(hay.begin(), hay.end(), needle.begin(), needle.end(), [](char a, char b) {
-    return UpperCp850(static_cast<unsigned char>(a)) == UpperCp850(static_cast<unsigned char>(b));
-  });
-  return it != hay.end();
-}
-
-int CompareBytes(std::string_view a, std::string_view b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
 
 template <typename T>
 bool Holds(CompareOp op, T cmp) {  // cmp: <0, 0, >0
@@ -345,7 +302,7 @@ class Interpreter {
         return buf;
       }
       case ExprKind::Date:
-        return DateText(e.width);
+        return DateText(env_.Now(), e.width);
       case ExprKind::F:
         return FText(e);
       case ExprKind::Mid:
@@ -360,35 +317,11 @@ class Interpreter {
     }
   }
 
-  std::string DateText(int kind) {
-    std::tm t = env_.Now();
-    char buf[64];
-    if (kind == 0) {
-      std::snprintf(buf, sizeof buf, "%04d%02d%02d %02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
-                    t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-    } else if (kind == 1) {
-      std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", t.tm_mday, t.tm_mon + 1,
-                    t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
-    } else {
-      std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900);
-    }
-    return buf;
-  }
-
   std::string FText(const Expr& e) {
     double v = EvalNumber(*e.kids[0]);
     int width = e.kids.size() > 1 ? Clamp(EvalNumber(*e.kids[1]), 0, 100) : 16;
-    char buf[512];
-    if (e.kids.size() > 2) {
-      int decimals = Clamp(EvalNumber(*e.kids[2]), 0, 15);
-      // Halves round away from zero (12.5 gives 13), not to even as printf does.
-      double scale = std::pow(10.0, decimals);
-      if (std::isfinite(v) && std::fabs(v) * scale < 9e15) v = std::round(v * scale) / scale;
-      std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
-    } else {
-      std::snprintf(buf, sizeof buf, "%*E", width, v);
-    }
-    return buf;
+    int decimals = e.kids.size() > 2 ? Clamp(EvalNumber(*e.kids[2]), 0, 15) : -1;
+    return FormatNumber(v, width, decimals);
   }
 
   std::string Substring(const Expr& e) {
@@ -401,17 +334,6 @@ class Interpreter {
     }
     size_t len = std::min(n, static_cast<size_t>(Clamp(EvalNumber(*e.kids[0]), 0, INT_MAX)));
     return e.kind == ExprKind::Left ? s.substr(0, len) : s.substr(n - len);
-  }
-
-  static std::string TypeOf(const std::string& s) {
-    if (s.empty()) return "X";
-    bool digits = true, letters = true;
-    for (char ch : s) {
-      auto c = static_cast<unsigned char>(ch);
-      if (c < '0' || c > '9') digits = false;
-      if (!(std::isalpha(c) || c >= 0x80 || c == ' ')) letters = false;
-    }
-    return digits ? "N" : letters ? "A" : "X";
   }
 
   double EvalNumber(const Expr& e) {
