@@ -27,7 +27,11 @@ const std::shared_ptr<const Program>& EmptyProgram() {
 std::tm Environment::Now() const {
   std::time_t now = std::time(nullptr);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
   localtime_r(&now, &local);
+#endif
   return local;
 }
 
