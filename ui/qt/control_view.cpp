@@ -51,13 +51,20 @@ void ControlView::Sync(ui::Prop what) {
         widget_->setEnabled(control_.enabled());
         break;
       case ui::Prop::kColors:
-        ApplyColors(*widget_, control_.back_color(), control_.fore_color());
+        // A palette set on a widget spreads to its children, which costs
+        // time on a long worksheet: only controls with colours get one.
+        if (control_.back_color() || control_.fore_color() || colored_) {
+          ApplyColors(*widget_, control_.back_color(), control_.fore_color());
+          colored_ = control_.back_color() || control_.fore_color();
+        }
         break;
       case ui::Prop::kFont:
         widget_->setFont(ToQFont(control_.font()));
         break;
       case ui::Prop::kToolTip:
-        widget_->setToolTip(FromCp1252(control_.tool_tip()));
+        if (!control_.tool_tip().empty() || !widget_->toolTip().isEmpty()) {
+          widget_->setToolTip(FromCp1252(control_.tool_tip()));
+        }
         break;
       case ui::Prop::kStyle:
         // Out of the Tab order, a control still takes the focus when clicked.

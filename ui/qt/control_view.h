@@ -54,7 +54,9 @@ class ControlView : public QObject {
   bool ClickDialogButton(int key);
   bool OnMouse(QWidget* target, class QMouseEvent& event);
   bool resending_ = false;
-  bool detached_ = false;  // a key re-sent with the character KeyPress chose
+  bool detached_ = false;
+  bool colored_ = false;  // a palette of the control's colours is set  // a key re-sent with the
+                          // character KeyPress chose
 };
 
 // The widget for a control, created as a child of `parent` (nullptr for timers).

@@ -34,6 +34,11 @@ QStringList FamiliesFor(const QString& name) {
 }  // namespace
 
 QFont ToQFont(const ui::Font& font) {
+  // Forms use a handful of fonts; each is resolved once.
+  static ui::Font last_font;
+  static QFont last;
+  static bool have_last = false;
+  if (have_last && font == last_font) return last;
   QFont out;
   out.setFamilies(FamiliesFor(FromCp1252(font.name)));
   out.setStyleHint(font.name.find("Courier") != std::string::npos ? QFont::TypeWriter
@@ -42,6 +47,9 @@ QFont ToQFont(const ui::Font& font) {
   out.setBold(font.bold);
   out.setItalic(font.italic);
   out.setUnderline(font.underline);
+  last_font = font;
+  last = out;
+  have_last = true;
   return out;
 }
 
