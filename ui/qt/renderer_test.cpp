@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -313,6 +314,21 @@ TEST_F(RendererTest, MenusAndTimersRunTheirEvents) {
   EXPECT_EQ(chosen, 1);
   archivo.Find("mnuSalir")->SetCaption("Terminar");
   EXPECT_EQ(menu->actions()[0]->text(), "Terminar");
+
+  // A hidden menu shown as a pop-up: the entry chosen fires before PopupMenu returns.
+  ui::Menu& popup = form.AddMenu("mnuPopup", "Popup").SetVisible(false);
+  int copied = 0;
+  popup.Add("mnuCopiar", "Copiar").OnClick = [&] { ++copied; };
+  QTimer::singleShot(0, [] {
+    QWidget* shown = QApplication::activePopupWidget();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->actions().size(), 1);
+    EXPECT_EQ(shown->actions()[0]->text(), "Copiar");
+    shown->actions()[0]->trigger();
+    shown->close();
+  });
+  form.PopupMenu(popup);
+  EXPECT_EQ(copied, 1);
 
   form.timer.SetInterval(5);
   EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 2000));
