@@ -118,12 +118,12 @@ int32_t IsisRecIfUpdate(int32_t space, int32_t mfn) {
   return WithSpace(space, [&](Space& s) -> int32_t {
     if (!s.mf) return ISIS_ERR_NO_DB;
     if (!s.inv) return ISIS_ERR_NO_IF;
+    if (s.fst.empty()) return ISIS_ERR_FORMAT;
     isis::Record record;
     if (isis::Status st = s.mf->Read(mfn, record); !st.ok()) return isis::api::ResultCode(st);
-    isis::index::KeyExtractor extractor;
-    if (int32_t rc = isis::api::LoadFst(s, extractor); rc < 0) return rc;
+    std::string error;
     return isis::api::IndexCode(
-        s.inv->Update(static_cast<uint32_t>(mfn), extractor.Extract(record, *s.env)));
+        isis::index::IndexRecord(*s.inv, s.fst, s.path, record, *s.env, &error));
   });
 }
 
