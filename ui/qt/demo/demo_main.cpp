@@ -6,8 +6,10 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QTimer>
+#include <cstdio>
 #include <cstring>
 
+#include "platform/qt/qt_printing.h"
 #include "ui/qt/demo/demo_form.h"
 #include "ui/qt/qt_backend.h"
 
@@ -37,12 +39,25 @@ std::string MakeCover() {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const char* screenshot = nullptr;
+  const char* pdf = nullptr;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0) screenshot = argv[i + 1];
+    if (std::strcmp(argv[i], "--pdf") == 0) pdf = argv[i + 1];
   }
   ui::qt::QtBackend backend;
   ui::BackendScope scope(backend);
   demo::DemoForm form(MakeCover());
+  if (pdf) {
+    // The record box as a record is printed (narrow column), then a ticket.
+    std::unique_ptr<platform::Printer> printer = platform::OpenPdfPrinter(pdf);
+    printer->PrintRichText(form.Find("rtfRegistro")->text_rtf(), {1800, 1000, 6000, 1000});
+    printer->PrintText(
+        "\r\n\r\nBiblioteca Escolar\r\nFecha: 12/12/26\r\nAna P\xE9rez\r\n"
+        " lleva en pr\xE9stamo Cien a\xF1os de soledad - inv: 1234\r\n");
+    platform::PrintStatus status = printer->EndDoc();
+    if (!status.ok) std::fprintf(stderr, "%s\n", status.error.c_str());
+    return status.ok ? 0 : 1;
+  }
   form.Show();
   if (screenshot) {
     QTimer::singleShot(800, [&] {
