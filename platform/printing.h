@@ -35,8 +35,9 @@ class Printer {
  public:
   virtual ~Printer() = default;
   virtual std::string Name() const = 0;
-  // Adds plain text; lines end with CR LF (a lone LF also ends one). Text
-  // longer than a page goes on over new pages.
+  // Adds plain text; lines end with CR LF (a lone LF also ends one). Texts
+  // sent one after another run on as one text; text that follows rich text
+  // starts on a new page. Text longer than a page goes on over new pages.
   virtual void PrintText(std::string_view text) = 0;
   // Adds rich text, starting on a new page when the document already holds
   // something, laid out within `margins` and continued page by page until
