@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <iostream>
 
 #include "engine/test_fixture.h"
 
@@ -165,20 +165,24 @@ TEST_F(Terms, IsoInputReadsOneRecordAtATime) {
   EXPECT_TRUE(ReadIsoRecord(input, 1));
 }
 
-// Run in a process of its own by the next test: opens the database named by
-// ENGINE_TEST_HOLD, says so on stdout, and keeps it open until stdin closes.
-TEST(TermsHelper, HoldDatabase) {
-  const char* path = std::getenv("ENGINE_TEST_HOLD");
-  if (path == nullptr) GTEST_SKIP() << "helper process only";
+// The rebuild test starts this binary again with ENGINE_TEST_HOLD naming a
+// database: that process opens it, says "ready" on stdout and keeps it open
+// until its stdin closes, before any test runs.
+void HoldDatabase(const char* path) {
   const int32_t app = IsisAppNew();
   const int32_t space = IsisSpaNew(app);
-  ASSERT_EQ(IsisSpaMf(space, path), 0);
-  ASSERT_EQ(IsisSpaIf(space, path), 0);
+  if (IsisSpaMf(space, path) != 0 || IsisSpaIf(space, path) != 0) std::_Exit(1);
   std::cout << "ready" << std::endl;
   std::string line;
   std::getline(std::cin, line);
   IsisAppDelete(app);
+  std::_Exit(0);
 }
+
+[[maybe_unused]] const bool kHolder = [] {
+  if (const char* path = std::getenv("ENGINE_TEST_HOLD")) HoldDatabase(path);
+  return false;
+}();
 
 TEST_F(Terms, RebuildRefusesADatabaseHeldByAnotherProcess) {
   AddRecord({{"100", "PEREZ"}});
@@ -193,8 +197,7 @@ TEST_F(Terms, RebuildRefusesADatabaseHeldByAnotherProcess) {
     close(to_child[1]);
     close(from_child[0]);
     setenv("ENGINE_TEST_HOLD", area_.path().c_str(), 1);
-    execl("/proc/self/exe", "engine_test", "--gtest_filter=TermsHelper.HoldDatabase",
-          static_cast<char*>(nullptr));
+    execl("/proc/self/exe", "engine_test", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(to_child[0]);
