@@ -338,6 +338,26 @@ TEST_F(RendererTest, MenusAndTimersRunTheirEvents) {
   EXPECT_EQ(ticks, stopped_at);
 }
 
+TEST_F(RendererTest, WindowFollowsTheFormAndTellsItsSize) {
+  ui::Form form("FrmVentana");
+  ui::Control& inside =
+      form.Add(ControlKind::kLabel, "lbl").SetCaption("dentro").Move(300, 450, 1500, 255);
+  ui::Control& frame = form.Add(ControlKind::kFrame, "fra").Move(600, 600, 3000, 1500);
+  inside.SetContainer(&frame);  // a container made after the control it holds
+  form.SetCaption("Primera").Move(0, 0, 6000, 4500);
+  ShowAndWait(form);
+  QMainWindow* window = backend_.WindowOf(form);
+  EXPECT_EQ(backend_.WidgetOf(inside)->parentWidget(), backend_.WidgetOf(frame));
+  EXPECT_EQ(window->size(), QSize(TwipsToPixels(6000), TwipsToPixels(4500)));
+  form.SetCaption("Segunda");
+  EXPECT_EQ(window->windowTitle(), "Segunda");
+  window->resize(500, 350);
+  EXPECT_EQ(form.width(), PixelsToTwips(500));
+  EXPECT_EQ(form.height(), PixelsToTwips(350));
+  form.Hide();
+  EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(RendererTest, ModalFormReturnsWhenHiddenOrClosed) {
   AllKinds owner;
   ShowAndWait(owner);
