@@ -133,6 +133,9 @@ int IndexBuilder::Begin() {
   postings_ = 0;
   auto state = std::make_unique<State>();
   detail::Env& env = *file_.env_;
+  if (env.read_only()) {
+    return static_cast<int>(Fail(kIfError, env.folder() + " is on read-only media"));
+  }
   if (!env.TryExclusive()) {
     return static_cast<int>(Fail(kLocked, "the database is in use by another process"));
   }

@@ -35,7 +35,8 @@ class IndexBuilder {
   IndexBuilder& operator=(const IndexBuilder&) = delete;
 
   // Takes the database for the rebuild. kOk; kLocked when another process
-  // has the inverted file open; kIfError when the new file cannot be made.
+  // has the inverted file open; kIfError when the new file cannot be made
+  // (read-only media included).
   int Begin();
 
   // Adds the keys of record `mfn` (their postings' mfn is ignored). Records

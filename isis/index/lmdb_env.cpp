@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -57,9 +58,10 @@ int OpenEnvFile(const std::string& path, unsigned flags, MDB_env** env, MDB_dbi*
   if (rc == 0) rc = mdb_env_set_maxdbs(e, 4);
   if (rc == 0) rc = mdb_env_open(e, path.c_str(), MDB_NOSUBDIR | flags, 0644);
   MDB_txn* txn = nullptr;
-  if (rc == 0) rc = mdb_txn_begin(e, nullptr, 0, &txn);
-  if (rc == 0) rc = mdb_dbi_open(txn, "terms", MDB_CREATE | MDB_DUPSORT | MDB_DUPFIXED, terms);
-  if (rc == 0) rc = mdb_dbi_open(txn, "records", MDB_CREATE | MDB_INTEGERKEY, records);
+  unsigned create = (flags & MDB_RDONLY) ? 0 : MDB_CREATE;
+  if (rc == 0) rc = mdb_txn_begin(e, nullptr, flags & MDB_RDONLY, &txn);
+  if (rc == 0) rc = mdb_dbi_open(txn, "terms", create | MDB_DUPSORT | MDB_DUPFIXED, terms);
+  if (rc == 0) rc = mdb_dbi_open(txn, "records", create | MDB_INTEGERKEY, records);
   if (rc == 0) {
     rc = mdb_txn_commit(txn);
   } else if (txn) {
@@ -101,12 +103,24 @@ std::shared_ptr<Env> Env::Acquire(const std::string& folder, bool sync, std::str
 }
 
 bool Env::Open(std::string* error) {
-  hold_fd_ = open((folder_ + "/hold").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (hold_fd_ < 0 || !SetHoldLock(hold_fd_, F_RDLCK, /*wait=*/true)) {
-    if (error) *error = "cannot lock " + folder_ + "/hold";
+  std::string hold = folder_ + "/hold";
+  hold_fd_ = open(hold.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (hold_fd_ < 0 && (errno == EROFS || errno == EACCES)) {
+    // Read-only media (a reference database on disc): nobody can rebuild
+    // there, so the lock matters only if the file exists.
+    read_only_ = true;
+    hold_fd_ = open(hold.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if ((hold_fd_ < 0 && !read_only_) ||
+      (hold_fd_ >= 0 && !SetHoldLock(hold_fd_, F_RDLCK, /*wait=*/true))) {
+    if (error) *error = "cannot lock " + hold;
     return false;
   }
   int rc = OpenEnvFile(folder_ + "/data.mdb", Flags(), &env_, &terms_, &records_);
+  if (rc == EROFS || rc == EACCES) {
+    read_only_ = true;
+    rc = OpenEnvFile(folder_ + "/data.mdb", Flags(), &env_, &terms_, &records_);
+  }
   if (rc != 0) {
     if (error) *error = "cannot open " + folder_ + "/data.mdb: " + mdb_strerror(rc);
     return false;
@@ -119,11 +133,17 @@ void Env::Close() {
   env_ = nullptr;
 }
 
-unsigned Env::Flags() const { return MDB_NOTLS | (sync_ ? MDB_NOMETASYNC : MDB_NOSYNC); }
+unsigned Env::Flags() const {
+  // Read-only media take no lock file: nothing can change there.
+  if (read_only_) return MDB_NOTLS | MDB_RDONLY | MDB_NOLOCK;
+  return MDB_NOTLS | (sync_ ? MDB_NOMETASYNC : MDB_NOSYNC);
+}
 
-bool Env::TryExclusive() { return SetHoldLock(hold_fd_, F_WRLCK, /*wait=*/false); }
+bool Env::TryExclusive() { return !read_only_ && SetHoldLock(hold_fd_, F_WRLCK, /*wait=*/false); }
 
-void Env::ReleaseExclusive() { SetHoldLock(hold_fd_, F_RDLCK, /*wait=*/true); }
+void Env::ReleaseExclusive() {
+  if (!read_only_) SetHoldLock(hold_fd_, F_RDLCK, /*wait=*/true);
+}
 
 bool Env::SwapIn(std::string* error) {
   std::unique_lock lock(mutex_);

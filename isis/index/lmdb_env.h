@@ -20,6 +20,9 @@
 // waits for the shared lock, so it never opens a file that is being replaced.
 // A crash at any point leaves either the old "data.mdb" or the new one.
 //
+// On read-only media (a reference database on disc) the environment opens
+// read-only without LMDB's lock file; updates fail and rebuilds are refused.
+//
 // Durability. Like the master file, commits are not flushed to disk unless
 // asked for (Acquire's `sync`): a killed process loses nothing (the data is
 // in the system's cache), a power loss may lose the latest updates or, rarely,
@@ -50,6 +53,7 @@ class Env {
   MDB_dbi terms() const { return terms_; }
   MDB_dbi records() const { return records_; }
   const std::string& folder() const { return folder_; }
+  bool read_only() const { return read_only_; }
   std::string rebuild_path() const { return folder_ + "/rebuild.mdb"; }
 
   // Held shared by every operation, exclusively while the file is swapped.
@@ -76,6 +80,7 @@ class Env {
   MDB_dbi records_ = 0;
   int hold_fd_ = -1;
   bool sync_ = false;
+  bool read_only_ = false;  // on read-only media: searched, never written
   std::shared_mutex mutex_;
 };
 
