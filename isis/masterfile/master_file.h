@@ -7,8 +7,8 @@
 // - A database is named by its path without extension; the files are found
 //   whatever the case of their names ("CDS.MST" or "cds.mst"). New files get
 //   lower-case extensions.
-// - Results are Status values; nothing throws. A failed write leaves both files
-//   as they were before it (apart from unused bytes at the end of the .mst).
+// - Results are Status values; nothing throws (short of running out of
+//   memory). A failed write leaves every record as it was.
 // - Text is stored bytes, passed through unchanged.
 // - Records are addressed by MFN from 1. Reading an MFN that was never written
 //   (including one reserved by Reserve() and not yet written) or that lies
@@ -20,9 +20,15 @@
 //   each write holds an exclusive lock on the .mst for its duration and
 //   re-reads the control record under it; reads take no lock.
 // - Crash safety: a process killed at any point leaves files that open, pass
-//   Verify() and hold every record whose write had returned Ok (the order of
-//   writes is documented in master_file.cpp). Surviving a power loss as well
-//   needs Options::sync.
+//   VerifyMasterFile() and hold every record whose write had returned Ok (the
+//   order of writes is documented in master_file.cpp). Surviving a power loss
+//   as well needs MasterFileOptions::sync.
+// - Limits (MstLayout): a stored record (leader, directory, data) holds at
+//   most 32,766 bytes in the standard and extended-leader layouts, whose
+//   record length is a signed 16-bit integer, and 1 MB in the FFI layout
+//   (kTooLarge beyond); tags run from 1 to 65535; the .mst grows to 512 MB
+//   in the standard layouts and 4 GB in FFI, the most a cross-reference
+//   pointer addresses (kFull beyond); MFNs run up to 2^31 - 2.
 #pragma once
 
 #include <cstdint>
@@ -192,17 +198,24 @@ class RecordScanner {
   bool Next(RecordView& record);
   const Status& status() const { return status_; }
 
+  // The MFN of the record last returned or, after a failure, of the one that
+  // failed; the position and leader of the version last returned.
+  int64_t mfn() const { return next_mfn_ - 1; }
+  int64_t position() const { return position_; }
+  const RecordLeader& leader() const { return leader_; }
+
  private:
   class Buffers;
   // Positions the buffer on the next record and checks its leader; false at
   // the end or on error.
-  bool Advance(RecordLeader* leader, const unsigned char** bytes, bool* deleted);
+  bool Advance(const unsigned char** bytes, bool* deleted);
   // Locates status_'s message at `mfn`; returns false.
   bool Fail(int64_t mfn);
 
   const MasterFile& file_;
   int64_t next_mfn_, last_mfn_;
   int64_t position_ = 0;  // of the record last reached
+  RecordLeader leader_;
   Status status_;
   std::unique_ptr<Buffers> buffers_;
 };

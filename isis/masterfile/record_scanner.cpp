@@ -61,7 +61,8 @@ RecordScanner::RecordScanner(const MasterFile& file, int64_t from, int64_t to)
 
 RecordScanner::~RecordScanner() = default;
 
-bool RecordScanner::Advance(RecordLeader* leader, const unsigned char** bytes, bool* deleted) {
+bool RecordScanner::Advance(const unsigned char** bytes, bool* deleted) {
+  RecordLeader* leader = &leader_;
   const MstLayout& layout = file_.layout();
   while (status_.ok() && next_mfn_ <= last_mfn_) {
     const int64_t mfn = next_mfn_++;
@@ -110,23 +111,21 @@ bool RecordScanner::Advance(RecordLeader* leader, const unsigned char** bytes, b
 }
 
 bool RecordScanner::Next(Record& record) {
-  RecordLeader leader;
   const unsigned char* bytes = nullptr;
   bool deleted = false;
-  if (!Advance(&leader, &bytes, &deleted)) return false;
-  status_ = DecodeFields(file_.layout(), leader, bytes, &record);
-  if (!status_.ok()) return Fail(leader.mfn);
+  if (!Advance(&bytes, &deleted)) return false;
+  status_ = DecodeFields(file_.layout(), leader_, bytes, &record);
+  if (!status_.ok()) return Fail(leader_.mfn);
   if (deleted) record.status = RecordStatus::Deleted;
   return true;
 }
 
 bool RecordScanner::Next(RecordView& record) {
-  RecordLeader leader;
   const unsigned char* bytes = nullptr;
   bool deleted = false;
-  if (!Advance(&leader, &bytes, &deleted)) return false;
-  status_ = DecodeFieldViews(file_.layout(), leader, bytes, &record);
-  if (!status_.ok()) return Fail(leader.mfn);
+  if (!Advance(&bytes, &deleted)) return false;
+  status_ = DecodeFieldViews(file_.layout(), leader_, bytes, &record);
+  if (!status_.ok()) return Fail(leader_.mfn);
   if (deleted) record.status = RecordStatus::Deleted;
   return true;
 }

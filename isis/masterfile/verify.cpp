@@ -72,31 +72,27 @@ class Checker {
       Problem(mf.xrf_path() + ": holds pointers up to mfn " + std::to_string(capacity) +
               " but the next MFN is " + std::to_string(control.next_mfn));
     }
+    // A scan reads the records fast; a damaged one is reported and the scan
+    // goes on after it.
     const int64_t last = std::min(control.next_mfn - 1, capacity);
-    Record record;
-    RecordLeader leader;
-    for (int64_t mfn = 1; mfn <= last; ++mfn) {
-      XrfPointer where;
-      Status st = mf.Locate(mfn, &where);
-      if (!st.ok()) {
-        Problem(st.ToString());
-        return;
+    int64_t damaged = 0;
+    RecordView view;
+    for (int64_t from = 1; from <= last;) {
+      RecordScanner scan(mf, from, last);
+      while (scan.Next(view)) {
+        if (scan.position() + scan.leader().length > free_position) {
+          Problem(mf.mst_path() + ": mfn " + std::to_string(view.mfn) +
+                  " lies beyond the next free position (byte " + std::to_string(free_position) +
+                  ")");
+        }
+        ++(view.deleted() ? report_->deleted : report_->active);
       }
-      if (where.state == XrfPointer::State::kAbsent || where.state == XrfPointer::State::kPurged) {
-        ++report_->absent;
-        continue;
-      }
-      st = mf.Read(mfn, record, &leader);
-      if (!st.ok()) {
-        Problem(st.ToString());
-        continue;
-      }
-      if (where.position + leader.length > free_position) {
-        Problem(mf.mst_path() + ": mfn " + std::to_string(mfn) + " lies beyond the next free " +
-                "position (byte " + std::to_string(free_position) + ")");
-      }
-      ++(record.deleted() ? report_->deleted : report_->active);
+      if (scan.status().ok()) break;
+      Problem(scan.status().ToString());
+      ++damaged;
+      from = scan.mfn() + 1;
     }
+    report_->absent = control.next_mfn - 1 - report_->active - report_->deleted - damaged;
   }
 
   // Pointers beyond the next MFN must be empty: a record there would be
