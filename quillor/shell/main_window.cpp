@@ -1,0 +1,247 @@
+// The design of the main window: its controls, their places and the menus. Start-up,
+// shutdown and the modes are in main_window_run.cpp.
+#include "quillor/shell/main_window.h"
+
+#include "quillor/operators/operator_admin.h"
+#include "quillor/shell/about_box.h"
+#include "quillor/shell/config_dialog.h"
+
+namespace quillor::shell {
+
+namespace {
+
+using ui::ControlKind;
+
+// Material-type buttons: element, caption, tool tip and left (twips) of the design, with
+// "Normas" first so that hiding it moves the others left by one place.
+struct MaterialButton {
+  int index;
+  const char* caption;
+  const char* tip;
+  int left;
+};
+constexpr MaterialButton kMaterialButtons[] = {
+    {7, "N", "Normas", 8040},
+    {0, "L", "Libros", 8520},
+    {1, "E", "Recursos electr\xF3nicos", 9000},
+    {2, "C", "Material cartogr\xE1" "fico", 9480},
+    {4, "V", "Material visual", 9960},
+    {5, "P", "Partituras y grabaciones", 10440},
+    {3, "R", "Revistas", 10920},
+};
+
+const char* const kStartCaptions[3] = {"Catalogaci\xF3n", "Circulaci\xF3n",
+                                       "Cat\xE1logo p\xFA" "blico"};
+
+}  // namespace
+
+Form1::Form1(MainWindowOptions options)
+    : Form("Form1"),
+      SolapadeCatalogacion(Add(ControlKind::kTabStrip, "SolapadeCatalogacion")),
+      Fields(Add(ControlKind::kFrame, "Fields")),
+      ScrollCampos(Add(ControlKind::kScrollBar, "ScrollCampos")),
+      labelcampo(Add(ControlKind::kLabel, "labelcampo", 0)),
+      TextoCampo(Add(ControlKind::kRichTextBox, "TextoCampo", 0)),
+      SolapadeExistencias(Add(ControlKind::kTabStrip, "SolapadeExistencias")),
+      FramedeExistencias(Add(ControlKind::kFrame, "FramedeExistencias")),
+      FrameRegistro(Add(ControlKind::kFrame, "FrameRegistro")),
+      TextMFN(Add(ControlKind::kTextBox, "TextMFN")),
+      mas(Add(ControlKind::kButton, "mas")),
+      menos(Add(ControlKind::kButton, "menos")),
+      BotonOperadores(Add(ControlKind::kButton, "BotonOperadores")),
+      ListaOperadores(Add(ControlKind::kListBox, "ListaOperadores")),
+      BotonCerrarOperadores(Add(ControlKind::kButton, "BotonCerrarOperadores")),
+      TxtMadre(Add(ControlKind::kLabel, "TxtMadre")),
+      Timer1(Add(ControlKind::kTimer, "Timer1")),
+      Frame1(Add(ControlKind::kFrame, "Frame1")),
+      RichDisplay(Add(ControlKind::kRichTextBox, "RichDisplay")),
+      FrameDisplay(Add(ControlKind::kFrame, "FrameDisplay")),
+      BotonFormato(Add(ControlKind::kButton, "BotonFormato")),
+      BotonImprimir(Add(ControlKind::kButton, "BotonImprimir")),
+      BotonListados(Add(ControlKind::kButton, "BotonListados")),
+      BotonEditar(Add(ControlKind::kButton, "BotonEditar")),
+      FrameMantenimiento(Add(ControlKind::kFrame, "FrameMantenimiento")),
+      FrameBackups(Add(ControlKind::kFrame, "FrameBackups")),
+      CheckBackup(Add(ControlKind::kCheckBox, "CheckBackup")),
+      FrameConversiones(Add(ControlKind::kFrame, "FrameConversiones")),
+      FrameGlobales(Add(ControlKind::kFrame, "FrameGlobales")),
+      CheckLimitarGlobales(Add(ControlKind::kCheckBox, "CheckLimitarGlobales")),
+      FrameListados(Add(ControlKind::kFrame, "FrameListados")),
+      ComboMigracion(Add(ControlKind::kComboBox, "ComboMigracion")),
+      ComboListado(Add(ControlKind::kComboBox, "ComboListado")),
+      FrameCirculacion(Add(ControlKind::kFrame, "FrameCirculacion")),
+      FrmUsuario(Add(ControlKind::kFrame, "FrmUsuario")),
+      ImgUsuario(Add(ControlKind::kPicture, "ImgUsuario")),
+      FrmDocumento(Add(ControlKind::kFrame, "FrmDocumento")),
+      ImagenItem(Add(ControlKind::kPicture, "ImagenItem")),
+      TxtCuantosDias(Add(ControlKind::kTextBox, "TxtCuantosDias")),
+      FrameOpac(Add(ControlKind::kFrame, "FrameOpac")),
+      ImgTipos(Add(ControlKind::kPicture, "ImgTipos")),
+      options_(std::move(options)) {
+  SetCaption(kTitle);
+  BuildStartScreen();
+  BuildTabs();
+  BuildModeFrames();
+  BuildMenus();
+  OnLoad = [this] { StartUp(); };
+  OnUnload = [this](bool&) { ShutDown(); };
+}
+
+Form1::~Form1() = default;
+
+std::string Form1::Picture(std::string_view name) const {
+  return options_.program_folder + "/imagenes/" + std::string(name);
+}
+
+void Form1::BuildStartScreen() {
+  for (int i = 0; i < 3; ++i) {
+    ui::Control& pic = Add(ControlKind::kButton, "PicFunciones", i);
+    pic.SetTag("1").SetToolTip(kStartCaptions[i]).SetSize(1950, 1950);
+    pic.OnClick = [this](ui::Control& c) { ChooseFromStartScreen(c.index()); };
+    pic.OnMouseMove = [this](ui::Control& c, const ui::MouseEvent&) { HoverStartButton(c.index()); };
+    ui::Control& label = Add(ControlKind::kLabel, "LblFunciones", i);
+    label.SetCaption(kStartCaptions[i]).SetSize(2700, 360);
+    label.SetFont(ui::Font{"MS Sans Serif", 12, true});
+  }
+}
+
+void Form1::BuildTabs() {
+  SolapadeCatalogacion.SetVisible(false).SetFont(ui::Font{"MS Sans Serif", 9.75, true});
+  SolapadeCatalogacion.AddTab("Edici\xF3n");
+  SolapadeCatalogacion.AddTab("B\xFAsqueda");
+  SolapadeCatalogacion.AddTab("Utilitarios");
+  SolapadeCatalogacion.OnClick = [this] { TabChanged(); };
+  BuildEditTab();
+  BuildSearchTab();
+  BuildUtilitiesTab();
+}
+
+void Form1::BuildEditTab() {
+  ui::Control* tabs = &SolapadeCatalogacion;
+  FrameRegistro.SetContainer(tabs, 0).Move(120, 480, 11400, 660).SetCaption("Registro");
+  TextMFN.SetContainer(&FrameRegistro).Move(120, 240, 1200, 315).SetToolTip("MFN");
+  for (const MaterialButton& b : kMaterialButtons) {
+    ui::Control& option = Add(ControlKind::kOptionButton, "OptionSoporte", b.index);
+    option.SetContainer(&FrameRegistro).Move(b.left, 200, 450, 390).SetGraphical(true);
+    option.SetCaption(b.caption).SetToolTip(b.tip);
+  }
+  menos.SetContainer(&FrameRegistro).Move(6600, 200, 450, 390).SetCaption("-")
+      .SetToolTip("Letra m\xE1s chica");
+  mas.SetContainer(&FrameRegistro).Move(7080, 200, 450, 390).SetCaption("+")
+      .SetToolTip("Letra m\xE1s grande");
+  menos.OnClick = [this] { ChangeFieldFonts(-1); };
+  mas.OnClick = [this] { ChangeFieldFonts(+1); };
+  BotonOperadores.SetContainer(&FrameRegistro).Move(1560, 200, 1800, 390)
+      .SetCaption("Operadores").SetToolTip("Operadores que modificaron el registro");
+  ListaOperadores.SetContainer(tabs, 0).Move(1680, 1140, 3600, 1500).SetVisible(false);
+  BotonCerrarOperadores.SetContainer(tabs, 0).Move(4200, 2640, 1080, 345).SetCaption("cerrar")
+      .SetVisible(false);
+  BotonOperadores.OnClick = [this] {
+    ListaOperadores.SetVisible(true);
+    BotonCerrarOperadores.SetVisible(true);
+    BotonOperadores.SetVisible(false);
+  };
+  BotonCerrarOperadores.OnClick = [this] {
+    ListaOperadores.SetVisible(false);
+    BotonCerrarOperadores.SetVisible(false);
+    BotonOperadores.SetVisible(true);
+  };
+  Fields.SetContainer(tabs, 0).Move(120, 1200, 11175, 5145).SetCaption("");
+  ScrollCampos.SetContainer(&Fields).Move(10800, 0, 255, 5145).SetRange(1, 10);
+  labelcampo.SetContainer(&Fields).Move(120, 200, 4000, 315).SetVisible(false)
+      .SetFont(ui::Font{"MS Sans Serif", 9.75});
+  TextoCampo.SetContainer(&Fields).Move(5160, 600, 5000, 315).SetVisible(false);
+  SolapadeExistencias.SetContainer(tabs, 0).Move(120, 6400, 11175, 360);
+  SolapadeExistencias.AddTab("Ejemplar 1");
+  FramedeExistencias.SetContainer(tabs, 0).Move(120, 6760, 11175, 1200).SetCaption("Ejemplares");
+  TxtMadre.SetContainer(tabs, 0).Move(6000, 480, 5400, 315).SetVisible(false);
+  Timer1.SetEnabled(false);
+  Timer1.OnTimer = [this] {
+    TxtMadre.SetVisible(false);
+    Timer1.SetEnabled(false);
+  };
+}
+
+void Form1::BuildSearchTab() {
+  ui::Control* tabs = &SolapadeCatalogacion;
+  Frame1.SetContainer(tabs, 1).Move(120, 480, 11175, 2200).SetCaption("B\xFAsqueda");
+  for (int i = 0; i < 4; ++i) {
+    ui::Control& combo = Add(ControlKind::kComboBox, "cmbcampo", i);
+    combo.SetContainer(&Frame1).Move(240, 300 + i * 420, 2400, 315).SetListOnly(true);
+  }
+  RichDisplay.SetContainer(tabs, 1).Move(120, 2800, 11175, 4000).SetLocked(true);
+  FrameDisplay.SetContainer(tabs, 1).Move(120, 6880, 11175, 600).SetCaption("");
+  int left = 120;
+  for (ui::Control* button : {&BotonFormato, &BotonImprimir, &BotonListados, &BotonEditar}) {
+    button->SetContainer(&FrameDisplay).Move(left, 160, 1500, 375);
+    left += 1620;
+  }
+  BotonFormato.SetCaption("Formato");
+  BotonImprimir.SetCaption("Imprimir");
+  BotonListados.SetCaption("Listados RTF");
+  BotonEditar.SetCaption("Editar");
+}
+
+void Form1::BuildUtilitiesTab() {
+  ui::Control* tabs = &SolapadeCatalogacion;
+  FrameMantenimiento.SetContainer(tabs, 2).Move(120, 480, 5500, 2600)
+      .SetCaption("Mantenimiento de bases e \xEDndices");
+  for (int i = 0; i < 5; ++i) {
+    ui::Control& combo = Add(ControlKind::kComboBox, "ComboBases", i);
+    combo.SetContainer(&FrameMantenimiento).Move(240, 320 + i * 420, 3000, 315).SetListOnly(true);
+  }
+  FrameBackups.SetContainer(tabs, 2).Move(5760, 480, 5500, 2600).SetCaption("Backups");
+  CheckBackup.SetContainer(&FrameBackups).Move(240, 360, 5000, 315)
+      .SetCaption("Realizar backups diarios autom\xE1ticos ");
+  FrameConversiones.SetContainer(tabs, 2).Move(120, 3200, 5500, 1800)
+      .SetCaption("Conversiones y migraciones");
+  ComboMigracion.SetContainer(&FrameConversiones).Move(240, 360, 3000, 315).SetListOnly(true);
+  FrameGlobales.SetContainer(tabs, 2).Move(5760, 3200, 5500, 1800).SetCaption("Cambios globales");
+  CheckLimitarGlobales.SetContainer(&FrameGlobales).Move(240, 360, 5100, 315).SetEnabled(false)
+      .SetCaption("Limitar los cambios a los registros de la \xFAltima b\xFAsqueda");
+  FrameListados.SetContainer(tabs, 2).Move(120, 5120, 11140, 1400).SetCaption("Listados");
+  ComboListado.SetContainer(&FrameListados).Move(240, 360, 3000, 315).SetListOnly(true);
+}
+
+void Form1::BuildModeFrames() {
+  FrameCirculacion.SetVisible(false).SetCaption("");
+  FrmUsuario.SetContainer(&FrameCirculacion).Move(840, 700, 10000, 3900).SetCaption("Usuario");
+  ImgUsuario.SetContainer(&FrmUsuario).Move(240, 360, 1440, 1440)
+      .SetPicture(Picture("usuario.gif"));
+  FrmDocumento.SetContainer(&FrameCirculacion).Move(840, 4900, 10000, 3900)
+      .SetCaption("Documento a prestar");
+  ImagenItem.SetContainer(&FrmDocumento).Move(240, 360, 1440, 1440)
+      .SetPicture(Picture("libro.gif"));
+  TxtCuantosDias.SetContainer(&FrmDocumento).Move(1920, 360, 600, 315)
+      .SetToolTip("D\xED" "as de pr\xE9stamo");
+  FrameOpac.SetVisible(false).SetCaption("");
+  ImgTipos.SetContainer(&FrameOpac).Move(840, 700, 10920, 1200).SetPicture(Picture("barra.gif"));
+}
+
+void Form1::BuildMenus() {
+  AddMenu("mnuCatalogacion", "Catalogaci\xF3n").OnClick = [this] { EnterCatalogue(); };
+  AddMenu("mnuCirculacion", "Circulaci\xF3n").OnClick = [this] { EnterCirculation(); };
+  AddMenu("mnuOpac", "OPAC").OnClick = [this] { EnterOpac(); };
+  ui::Menu& claves = AddMenu("mnuClaves", "Claves");
+  claves.Add("mnuCambiarOperador", "Cambiar de operador").OnClick = [this] { ChangeOperator(); };
+  claves.Add("mnuCrearOperador", "Crear/modificar operador").OnClick = [this] {
+    OpenOperatorAdmin();
+  };
+  ui::Menu& ayuda = AddMenu("mnuAyuda", "Ayuda");
+  ayuda.Add("mnuAyudaQuillor", "Ayuda sobre Quillor").OnClick = [this] { ShowHelp(); };
+  ayuda.Add("mnuConfiguracion", "Configuraci\xF3n").SetEnabled(false).OnClick = [this] {
+    OpenConfiguration();
+  };
+  ayuda.Add("mnuAcercaDe", "Acerca de").OnClick = [this] { ShowAbout(); };
+  // Pop-up menus of the holdings tabs and of the worksheet's subfields; never on the bar.
+  ui::Menu& inventario = AddMenu("mnuInventario", "Inventario");
+  inventario.Add("mnuNuevoEjemplar", "Nuevo Ejemplar");
+  inventario.Add("mnuBorrarEjemplar", "Borrar Ejemplar");
+  inventario.SetVisible(false);
+  ui::Menu& subcampos = AddMenu("Menusubcampos", "Subcampos");
+  subcampos.Add("mnuCopiarCampo", "Copiar campo");
+  subcampos.Add("mnuPegarCampo", "Pegar campo");
+  subcampos.SetVisible(false);
+}
+
+}  // namespace quillor::shell

@@ -1,0 +1,174 @@
+// The main window "Form1": start-up and shutdown of the program, the start screen, the three
+// working modes (catalogue, circulation, public catalogue), the cataloguing tab dialog
+// `SolapadeCatalogacion`, the menus and the two pop-up menus. The areas that other parts of
+// the program fill (worksheet, holdings, search, utilities, loan desk, public catalogue) are
+// present as their named frames.
+//
+//   Form1 main({.program_folder = home, .system_folder = platform::WindowsFolder()});
+//   main.Load();                  // start-up: lock, engine, login, settings, databases
+//   if (main.ended()) return 0;   // a second copy, or the login ended the program
+//   main.Show();
+//   ...                           // closing the window (Unload) is the shutdown
+//
+// Start-up needs an installed ui::Backend (Qt, or the test driver); it sends the engine's
+// messages to ui::MsgBox. One Form1 at a time per process: it owns the engine.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "quillor/shell/instance_lock.h"
+#include "quillor/shell/settings.h"
+#include "ui/form.h"
+
+namespace quillor::operators {
+class FCreaClaves;
+}
+
+namespace quillor::shell {
+
+class FormConfiguracion;
+class FrmAyuda;
+class FrmAcercaDe;
+
+struct MainWindowOptions {
+  std::string program_folder;  // the library's folder
+  std::string system_folder;   // where the operator file lives (platform::WindowsFolder())
+  int hash_iterations = 0;     // of new operator passwords; 0: the default (tests: fewer)
+};
+
+enum class WorkingMode { kStartScreen, kCatalogue, kCirculation, kOpac };
+
+class Form1 : public ui::Form {
+ public:
+  explicit Form1(MainWindowOptions options);
+  ~Form1() override;
+
+  static constexpr const char* kTitle = "Quillor - Sistema de bibliotecas escolares";
+  static constexpr const char* kUtilitiesWarning =
+      "ATENCI\xD3N. LAS OPERACIONES DE ESTA SOLAPA DEBEN REALIZARSE CON EL M\xC1XIMO CUIDADO";
+  static constexpr ui::Color kCatalogueColour{135, 177, 146};
+  static constexpr ui::Color kCirculationColour{142, 191, 180};
+  static constexpr ui::Color kOpacColour{176, 209, 163};
+
+  // True once start-up decided that the program ends: another copy runs on the same program
+  // folder, or the operator left the login. The caller then closes without showing anything.
+  bool ended() const { return ended_; }
+  WorkingMode mode() const { return mode_; }
+
+  // Mode switches (menus, start-screen buttons).
+  void EnterCatalogue();
+  void EnterCirculation();
+  void EnterOpac();
+  // "Cambiar de operador": the login again, then settings and databases read afresh.
+  void ChangeOperator();
+
+  // Records found by the last catalogue search; the search tab keeps it up to date. The
+  // "Utilitarios" tab enables "Limitar los cambios..." when it is not 0.
+  int last_search_hits = 0;
+  // Hooks that other parts of the program fill: the day's backup at exit (when DailyBackup)
+  // and the question about a modified worksheet record before the engine stops.
+  std::function<void()> daily_backup;
+  std::function<void()> ask_to_save_record;
+
+  // ---- Start screen ----
+  ui::ControlArray& PicFunciones() { return Array("PicFunciones"); }
+  ui::ControlArray& LblFunciones() { return Array("LblFunciones"); }
+
+  // ---- Catalogue: the tab dialog ----
+  ui::Control& SolapadeCatalogacion;
+  // "Edición"
+  ui::Control& Fields;
+  ui::Control& ScrollCampos;
+  ui::Control& labelcampo;
+  ui::Control& TextoCampo;
+  ui::Control& SolapadeExistencias;
+  ui::Control& FramedeExistencias;
+  ui::Control& FrameRegistro;
+  ui::Control& TextMFN;
+  ui::ControlArray& OptionSoporte() { return Array("OptionSoporte"); }
+  ui::Control& mas;
+  ui::Control& menos;
+  ui::Control& BotonOperadores;
+  ui::Control& ListaOperadores;
+  ui::Control& BotonCerrarOperadores;
+  ui::Control& TxtMadre;
+  ui::Control& Timer1;
+  // "Búsqueda"
+  ui::Control& Frame1;
+  ui::ControlArray& cmbcampo() { return Array("cmbcampo"); }
+  ui::Control& RichDisplay;
+  ui::Control& FrameDisplay;
+  ui::Control& BotonFormato;
+  ui::Control& BotonImprimir;
+  ui::Control& BotonListados;
+  ui::Control& BotonEditar;
+  // "Utilitarios"
+  ui::Control& FrameMantenimiento;
+  ui::Control& FrameBackups;
+  ui::Control& CheckBackup;
+  ui::Control& FrameConversiones;
+  ui::Control& FrameGlobales;
+  ui::Control& CheckLimitarGlobales;
+  ui::Control& FrameListados;
+  ui::ControlArray& ComboBases() { return Array("ComboBases"); }
+  ui::Control& ComboMigracion;
+  ui::Control& ComboListado;
+
+  // ---- Circulation and public catalogue ----
+  ui::Control& FrameCirculacion;
+  ui::Control& FrmUsuario;
+  ui::Control& ImgUsuario;
+  ui::Control& FrmDocumento;
+  ui::Control& ImagenItem;
+  ui::Control& TxtCuantosDias;
+  ui::Control& FrameOpac;
+  ui::Control& ImgTipos;
+
+ private:
+  void BuildStartScreen();
+  void BuildTabs();
+  void BuildEditTab();
+  void BuildSearchTab();
+  void BuildUtilitiesTab();
+  void BuildModeFrames();
+  void BuildMenus();
+
+  void StartUp();
+  void ShutDown();
+  void AjustaHoja();
+  bool ReadSettings();
+  void ApplyRights();
+  void ApplyMaterialButtons();
+  void ApplyCentroPictures();
+  void FillSearchFields();
+  void SetDefaultSearchFields();
+
+  void ChooseFromStartScreen(int index);
+  void HideModeAreas();
+  void SetModeTitle(const char* mode_name);
+  void TabChanged();
+  void ChangeFieldFonts(double delta);
+  void HoverStartButton(int index);
+  void ShowHelp();
+  void ShowAbout();
+  void OpenConfiguration();
+  void OpenOperatorAdmin();
+  std::string Picture(std::string_view name) const;
+
+  MainWindowOptions options_;
+  InstanceLock lock_;
+  bool ended_ = false;
+  bool engine_started_ = false;
+  bool first_operator_ = false;  // the login made the operator file on this run
+  WorkingMode mode_ = WorkingMode::kStartScreen;
+  int last_tab_ = -1;
+  std::unique_ptr<FormConfiguracion> config_;
+  std::unique_ptr<operators::FCreaClaves> operator_admin_;
+  std::unique_ptr<FrmAyuda> help_;
+  std::unique_ptr<FrmAcercaDe> about_;
+};
+
+}  // namespace quillor::shell

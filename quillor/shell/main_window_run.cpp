@@ -1,0 +1,319 @@
+// Start-up and shutdown of the program, the rights, the working modes and the tab dialog.
+#include <filesystem>
+
+#include "engine/messages.h"
+#include "engine/records.h"
+#include "engine/work_area.h"
+#include "quillor/operators/operator_admin.h"
+#include "quillor/operators/operators.h"
+#include "quillor/shell/about_box.h"
+#include "quillor/shell/config_dialog.h"
+#include "quillor/shell/main_window.h"
+#include "quillor/shell/startup.h"
+#include "ui/dialogs.h"
+
+namespace quillor::shell {
+
+namespace {
+
+using operators::CurrentOperator;
+using operators::Right;
+
+bool Has(Right r) { return CurrentOperator.Has(r); }
+
+// Left (twips) of each material-type button once "Normas" is hidden.
+constexpr std::pair<int, int> kMaterialLeftWithoutNormas[] = {
+    {0, 8040}, {1, 8520}, {2, 9000}, {4, 9480}, {5, 9960}, {3, 10440}};
+
+operators::OperatorFileOptions OperatorFile(const MainWindowOptions& options) {
+  operators::OperatorFileOptions file;
+  file.folder = options.system_folder;
+  file.key = CurrentSettings.OperatorFileKey;
+  file.hash_iterations = options.hash_iterations;
+  return file;
+}
+
+}  // namespace
+
+// ---- Start-up ----
+
+void Form1::StartUp() {
+  ProgramFolder = options_.program_folder;
+  if (!lock_.Acquire(options_.program_folder)) {
+    ended_ = true;  // another copy runs on this library: close without a word
+    return;
+  }
+  engine::SetMessageSink([](const std::string& text) { ui::MsgBox(text); });
+  engine::StartEngine(5);
+  engine_started_ = true;
+  AjustaHoja();
+  if (!ReadSettings()) {
+    ended_ = true;
+    engine::StopEngine();
+    engine_started_ = false;
+    return;
+  }
+  ApplyRights();
+  FillSearchFields();
+}
+
+void Form1::AjustaHoja() {
+  const ui::Size screen = ui::ScreenSize();
+  Move(1, 1, screen.width, screen.height);
+  const int w = width(), h = height();
+  SolapadeCatalogacion.SetSize(w - 200, h - 1000);
+  Fields.SetWidth(w - 400).SetHeight(h - 4100);
+  ScrollCampos.SetLeft(w - 800).SetHeight(Fields.height());
+  labelcampo.SetWidth(w - 1200);
+  TextoCampo.SetWidth(w - 6200);
+  const int tab_height = SolapadeCatalogacion.height();
+  SolapadeExistencias.SetTop(tab_height - 1750).SetWidth(w - 400);
+  FramedeExistencias.SetTop(tab_height - 1350).SetWidth(w - 400);
+  FrameRegistro.SetWidth(w - 400);
+  Frame1.SetWidth(w - 400);
+  RichDisplay.SetWidth(w - 400).SetHeight(tab_height - 4400);
+  FrameDisplay.SetWidth(w - 400).SetTop(tab_height - 1500);
+  // The start screen: the three buttons side by side in the middle, captions under them.
+  const int gap = 1200, size = PicFunciones()[0]->width();
+  const int left0 = (w - 3 * size - 2 * gap) / 2, top = (h - size) / 2 - 600;
+  for (int i = 0; i < 3; ++i) {
+    const int left = left0 + i * (size + gap);
+    PicFunciones()[i]->Move(left, top);
+    LblFunciones()[i]->Move(left + size / 2 - LblFunciones()[i]->width() / 2, top + size + 120);
+  }
+}
+
+// Sub-steps 1 to 9 of reading the settings: false when the operator left the login.
+bool Form1::ReadSettings() {
+  const std::string& home = options_.program_folder;
+  // Reset: the worksheet type and the modified flag belong to the worksheet, which starts
+  // them at type 1 and unmodified each time it is built.
+  CurrentSettings = Settings{};
+  ReadInstallationFile(InstallationFilePath(home), CurrentSettings);
+  switch (operators::LogIn(OperatorFile(options_))) {
+    case operators::LoginResult::kEndProgram:
+      return false;
+    case operators::LoginResult::kFirstOperator:
+      first_operator_ = true;
+      break;
+    case operators::LoginResult::kLoggedIn:
+      first_operator_ = false;
+      break;
+  }
+  if (ReadSettingsFile(SettingsFilePath(home), CurrentSettings) == SettingsFileStatus::kMissing)
+    ui::MsgBox(kNoSettingsFileMessage);
+  LoadAuxiliaryTables(home);
+  ApplyDefaultPaths(home, CurrentSettings);
+  CurrentMode = ModeFromMarkerFiles(home, CurrentSettings);
+  engine::Options().index_on_write = CurrentMode != DeploymentMode::kQrb;
+  ApplyCentroPictures();
+  ApplyMaterialButtons();
+  OpenAllDatabases(CurrentSettings);
+  CheckBackup.SetValue(CurrentSettings.DailyBackup ? 1 : 0);
+  return true;
+}
+
+// The first operator keeps every menu but "Configuración", which the next login grants.
+void Form1::ApplyRights() {
+  const bool first = first_operator_;
+  FindMenu("mnuCatalogacion")->SetEnabled(first || Has(operators::kCatalogacion));
+  FindMenu("mnuCirculacion")->SetEnabled(first || Has(operators::kCirculacion));
+  FindMenu("mnuOpac")->SetEnabled(first || Has(operators::kOpac));
+  FindMenu("mnuCrearOperador")->SetEnabled(first || Has(operators::kClaves));
+  FindMenu("mnuConfiguracion")->SetEnabled(!first && Has(operators::kClaves));
+  SolapadeCatalogacion.SetTabEnabled(0, first || Has(operators::kGrabarRegistros));
+  SolapadeCatalogacion.SetTabEnabled(2, first || Has(operators::kUtilitarios));
+  BotonEditar.SetEnabled(Has(operators::kGrabarRegistros));
+  PicFunciones()[0]->SetEnabled(Has(operators::kCatalogacion));
+  PicFunciones()[1]->SetEnabled(Has(operators::kCirculacion));
+  PicFunciones()[2]->SetEnabled(Has(operators::kOpac));
+}
+
+void Form1::ApplyMaterialButtons() {
+  if (CurrentMode == DeploymentMode::kCentro || !Has(operators::kGrabarRegistros)) return;
+  OptionSoporte()[7]->SetVisible(false);
+  for (auto [index, left] : kMaterialLeftWithoutNormas) OptionSoporte()[index]->SetLeft(left);
+}
+
+void Form1::ApplyCentroPictures() {
+  if (CurrentMode != DeploymentMode::kCentro) return;
+  SetPicture(Picture("doc.gif"));
+  ImgTipos.SetPicture(Picture("barra1.gif"));
+  ImgUsuario.SetPicture(Picture("usuario.gif"));
+  ImagenItem.SetPicture(Picture("librodoc.gif"));
+}
+
+void Form1::FillSearchFields() {
+  const std::vector<std::string> names = SearchFieldNames(CurrentMode);
+  for (ui::Control* combo : cmbcampo().Elements()) {
+    combo->Clear();
+    for (const std::string& name : names) combo->AddItem(name);
+  }
+  SetDefaultSearchFields();
+}
+
+void Form1::SetDefaultSearchFields() {
+  const std::array<int, 4> defaults = DefaultSearchFields(CurrentMode);
+  for (int i = 0; i < 4; ++i) cmbcampo()[i]->SetListIndex(defaults[i]);
+}
+
+// ---- Shutdown ----
+
+void Form1::ShutDown() {
+  if (!engine_started_) {
+    lock_.Release();
+    return;
+  }
+  if (CurrentSettings.DailyBackup && daily_backup) daily_backup();
+  CurrentSettings.DailyBackup = CheckBackup.value() == 1;
+  std::string error;
+  if (!WriteSettingsFile(SettingsFilePath(options_.program_folder), CurrentSettings, &error))
+    ui::MsgBox(error, ui::MsgButtons::kOk, ui::MsgIcon::kExclamation);
+  if (ask_to_save_record) ask_to_save_record();
+  engine::StopEngine();
+  engine_started_ = false;
+  engine::SetMessageSink({});
+  lock_.Release();
+}
+
+// ---- Modes ----
+
+void Form1::HideModeAreas() {
+  SolapadeCatalogacion.SetVisible(false);
+  FrameCirculacion.SetVisible(false);
+  FrameOpac.SetVisible(false);
+}
+
+void Form1::SetModeTitle(const char* mode_name) {
+  SetCaption(std::string(kTitle) + "    - " + mode_name + " - " + CurrentOperator.name);
+}
+
+void Form1::ChooseFromStartScreen(int index) {
+  for (ui::Control* c : PicFunciones().Elements()) c->SetVisible(false);
+  for (ui::Control* c : LblFunciones().Elements()) c->SetVisible(false);
+  if (index == 0) EnterCatalogue();
+  if (index == 1) EnterCirculation();
+  if (index == 2) EnterOpac();
+}
+
+void Form1::HoverStartButton(int index) {
+  ui::Control& over = *PicFunciones()[index];
+  if (over.tag() != "1") return;
+  over.SetTag("2").SetPicture(Picture(std::to_string(index + 1) + "B.bmp"));
+  for (ui::Control* other : PicFunciones().Elements()) {
+    if (other == &over) continue;
+    other->SetTag("1").SetPicture(Picture(std::to_string(other->index() + 1) + "A.bmp"));
+  }
+}
+
+void Form1::EnterCatalogue() {
+  mode_ = WorkingMode::kCatalogue;
+  SetBackColor(kCatalogueColour).SetPicture("");
+  SetModeTitle("CATALOGACION");
+  FrameCirculacion.SetVisible(false);
+  FrameOpac.SetVisible(false);
+  SolapadeCatalogacion.Move(120, 40).SetBackColor(kCatalogueColour).SetVisible(true);
+  SolapadeCatalogacion.SetTab(1);
+  TextMFN.SetText(std::to_string(engine::LastMfn(engine::BibArea)));
+  BotonEditar.SetEnabled(Has(operators::kGrabarRegistros));
+}
+
+void Form1::EnterCirculation() {
+  mode_ = WorkingMode::kCirculation;
+  SetBackColor(kCirculationColour).SetPicture("");
+  SetModeTitle("CIRCULACION");
+  TxtCuantosDias.SetText(std::to_string(CurrentSettings.LoanDays));
+  TxtCuantosDias.SetLocked(CurrentSettings.LoanDaysEditable != 1);
+  SolapadeCatalogacion.SetVisible(false);
+  FrameOpac.SetVisible(false);
+  FrameCirculacion.SetBackColor(kCirculationColour).Move(1, 1, width(), height());
+  FrmUsuario.Move(840, 700);
+  FrmDocumento.Move(840, 4900);
+  FrameCirculacion.SetVisible(true);
+}
+
+void Form1::EnterOpac() {
+  mode_ = WorkingMode::kOpac;
+  SetPicture("");
+  SetModeTitle("OPAC");
+  FrameCirculacion.SetVisible(false);
+  SolapadeCatalogacion.SetVisible(false);
+  SetBackColor(kOpacColour);
+  FrameOpac.SetBackColor(kOpacColour).Move(1, 1, width(), height()).SetVisible(true);
+  SetWindowState(ui::WindowState::kMaximized);
+}
+
+void Form1::ChangeOperator() {
+  if (config_) config_->Hide();
+  engine::StopEngine();
+  engine::StartEngine(5);
+  if (!ReadSettings()) {
+    ended_ = true;
+    engine::StopEngine();
+    engine_started_ = false;
+    Unload();
+    return;
+  }
+  ApplyRights();
+  FillSearchFields();
+  HideModeAreas();
+  mode_ = WorkingMode::kStartScreen;
+  SetCaption(caption() + " -> " + CurrentOperator.name);
+}
+
+// ---- The tab dialog ----
+
+void Form1::TabChanged() {
+  SetDefaultSearchFields();
+  const int tab = SolapadeCatalogacion.tab();
+  if (tab == 2) {
+    CheckLimitarGlobales.SetEnabled(last_search_hits > 0);
+    ui::MsgBox(kUtilitiesWarning, ui::MsgButtons::kOk, ui::MsgIcon::kExclamation);
+    for (ui::Control* c : ComboBases().Elements())
+      if (c->list_count() > 0) c->SetListIndex(0);
+    for (ui::Control* c : {&ComboMigracion, &ComboListado})
+      if (c->list_count() > 0) c->SetListIndex(0);
+  }
+  // Back on "Edición" the worksheet reloads its own record when the buffer holds another;
+  // the worksheet does that once it exists.
+}
+
+void Form1::ChangeFieldFonts(double delta) {
+  for (const char* array : {"TextoCampo", "labelcampo"}) {
+    for (ui::Control* c : Array(array).Elements()) {
+      const double size = c->font().size + delta;
+      if (size >= 4) c->SetFontSize(size);
+    }
+  }
+}
+
+// ---- Dialogs of the menus ----
+
+void Form1::ShowHelp() {
+  if (!help_) help_ = std::make_unique<FrmAyuda>();
+  help_->Open(HelpFilePath(options_.program_folder));
+}
+
+void Form1::ShowAbout() {
+  if (!about_) about_ = std::make_unique<FrmAcercaDe>();
+  about_->ShowModal();
+}
+
+void Form1::OpenConfiguration() {
+  if (!config_) {
+    ConfigDialogHooks hooks;
+    hooks.open_all_databases = [] { OpenAllDatabases(CurrentSettings); };
+    hooks.lock_loan_days = [this](bool locked) { TxtCuantosDias.SetLocked(locked); };
+    config_ = std::make_unique<FormConfiguracion>(CurrentSettings, options_.program_folder,
+                                                  std::move(hooks));
+  }
+  config_->Open();
+}
+
+void Form1::OpenOperatorAdmin() {
+  if (!operator_admin_)
+    operator_admin_ = std::make_unique<operators::FCreaClaves>(OperatorFile(options_));
+  operator_admin_->Open();
+}
+
+}  // namespace quillor::shell
