@@ -44,10 +44,10 @@ Status PosixFile::Open(const std::string& path, bool writable, PosixFile* file) 
   return Status::Ok();
 }
 
-Status PosixFile::Create(const std::string& path, PosixFile* file) {
+Status PosixFile::OpenOrCreate(const std::string& path, PosixFile* file) {
   PosixFile f;
   f.path_ = path;
-  f.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  f.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (f.fd_ < 0) return f.Error("cannot create");
   *file = std::move(f);
   return Status::Ok();
@@ -99,6 +99,11 @@ Status PosixFile::Size(int64_t* size) const {
   struct stat st;
   if (::fstat(fd_, &st) != 0) return Error("cannot stat");
   *size = st.st_size;
+  return Status::Ok();
+}
+
+Status PosixFile::Truncate(int64_t size) {
+  if (::ftruncate(fd_, size) != 0) return Error("cannot truncate");
   return Status::Ok();
 }
 

@@ -22,8 +22,8 @@ class PosixFile {
 
   // Opens an existing file (kNoDatabase when it does not exist).
   static Status Open(const std::string& path, bool writable, PosixFile* file);
-  // Creates or truncates a file for writing.
-  static Status Create(const std::string& path, PosixFile* file);
+  // Opens a file for reading and writing, creating it empty when missing.
+  static Status OpenOrCreate(const std::string& path, PosixFile* file);
 
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
@@ -35,6 +35,7 @@ class PosixFile {
   Status ReadExactly(int64_t offset, void* data, size_t size) const;
   Status WriteAt(int64_t offset, const void* data, size_t size);
   Status Size(int64_t* size) const;
+  Status Truncate(int64_t size);
   Status Sync();
 
   // Exclusive lock on the whole file, per open file (so two objects in one

@@ -32,18 +32,11 @@ std::string ResolveFile(const std::string& path, const char* ext) {
   return FindFileAnyCase(path + ext).value_or(path + ext);
 }
 
-Status WriteNewFile(const std::string& target, const std::string& bytes) {
-  // Written beside the target and renamed over it, so that a crash never
-  // leaves an empty or half-written file under the real name.
-  std::string temp = target + ".new";
-  PosixFile file;
-  Status st = PosixFile::Create(temp, &file);
+// Replaces the content of `file` by `bytes`.
+Status Rewrite(PosixFile& file, const std::string& bytes) {
+  Status st = file.Truncate(0);
   if (st.ok()) st = file.WriteAt(0, bytes.data(), bytes.size());
   if (st.ok()) st = file.Sync();
-  if (st.ok() && std::rename(temp.c_str(), target.c_str()) != 0) {
-    st = Status(StatusCode::kIoError, "cannot rename " + temp + " to " + target);
-  }
-  if (!st.ok()) std::remove(temp.c_str());
   return st;
 }
 
@@ -68,11 +61,7 @@ Status MasterFile::Open(const std::string& path, OpenMode mode, std::unique_ptr<
   const bool writable = mode == OpenMode::kReadWrite;
   Status st = PosixFile::Open(mf->mst_path_, writable, &mf->mst_);
   if (st.ok()) st = PosixFile::Open(mf->xrf_path_, writable, &mf->xrf_);
-  if (st.ok()) st = mf->mst_.Size(&mf->mst_size_);
-  int64_t xrf_size = 0;
-  if (st.ok()) st = mf->xrf_.Size(&xrf_size);
   if (!st.ok()) return st;
-  mf->xrf_blocks_ = xrf_size / kMstBlockSize;
 
   ControlRecord control;
   st = mf->ReadControlRecord(&control);
@@ -92,10 +81,21 @@ Status MasterFile::Create(const std::string& path, std::unique_ptr<MasterFile>* 
   std::string xrf(kMstBlockSize, '\0');
   StoreLe(reinterpret_cast<unsigned char*>(xrf.data()), 4, -1);  // block 1, the last
 
-  // The .xrf goes first: until the .mst is replaced too, the old records are
-  // unreachable, which is what an empty database looks like anyway.
-  Status st = WriteNewFile(ResolveFile(path, ".xrf"), xrf);
-  if (st.ok()) st = WriteNewFile(ResolveFile(path, ".mst"), mst);
+  // The files are emptied in place, under the writers' lock, so that other
+  // processes holding the database open see the empty database (their next
+  // write re-reads the control record) instead of writing on into files no
+  // longer named. The .xrf goes first: until the .mst is emptied too, the old
+  // records are unreachable, as in an empty database.
+  PosixFile mst_file, xrf_file;
+  Status st = PosixFile::OpenOrCreate(ResolveFile(path, ".mst"), &mst_file);
+  if (!st.ok()) return st;
+  {
+    FileLock lock(mst_file);
+    if (!lock.status().ok()) return lock.status();
+    st = PosixFile::OpenOrCreate(ResolveFile(path, ".xrf"), &xrf_file);
+    if (st.ok()) st = Rewrite(xrf_file, xrf);
+    if (st.ok()) st = Rewrite(mst_file, mst);
+  }
   if (!st.ok()) return st;
   st = Open(path, OpenMode::kReadWrite, out, options);
   if (st.ok()) (*out)->layout_ = layout;
@@ -311,11 +311,15 @@ Status MasterFile::WriteVersions(std::span<const Record> records, bool exact, in
   if (!st.ok()) return st;
   // The .mst never extends past the block of the next free position; when it
   // does, the control record lags behind the data and writing at its
-  // position would overwrite records.
-  if (mst_size_ > static_cast<int64_t>(control.next_block) * kMstBlockSize) {
+  // position would overwrite records. (The size is read afresh: another
+  // process may have emptied the database.)
+  int64_t mst_size = 0;
+  st = mst_.Size(&mst_size);
+  if (!st.ok()) return st;
+  if (mst_size > static_cast<int64_t>(control.next_block) * kMstBlockSize) {
     return Status(StatusCode::kCorrupt, mst_path_ + ": control record: next position " +
                                             std::to_string(NextFreePosition(control)) +
-                                            " lies inside the file's " + std::to_string(mst_size_) +
+                                            " lies inside the file's " + std::to_string(mst_size) +
                                             " bytes");
   }
 
@@ -376,7 +380,6 @@ Status MasterFile::WriteVersions(std::span<const Record> records, bool exact, in
 
   st = mst_.WriteAt(first, image_.data(), image_.size());  // 4
   if (!st.ok()) return st;
-  mst_size_ = std::max(mst_size_, padded);
   if (options_.sync) st = mst_.Sync();
   if (!st.ok()) return st;
   Reached(WriteStep::kVersionWritten);
@@ -415,15 +418,11 @@ Status MasterFile::WritePointers(std::span<const Record> records, const int64_t*
 // file's length) do not need; the next extension writes the mark.
 Status MasterFile::EnsureXrfHolds(int64_t mfn, bool mfn_from_control) {
   const int64_t needed = (mfn - 1) / kXrfPointersPerBlock + 1;
-  if (needed <= xrf_blocks_) return Status::Ok();
-  int64_t size = 0;
+  int64_t size = 0;  // read afresh: another process may have emptied the database
   Status st = xrf_.Size(&size);
   if (!st.ok()) return st;
   int64_t have = size / kMstBlockSize;  // a torn last block is rewritten
-  if (needed <= have) {
-    xrf_blocks_ = have;
-    return Status::Ok();
-  }
+  if (needed <= have) return Status::Ok();
   // The next MFN normally has its slot already or needs one more block; a
   // control record that asks for megabytes of empty pointers is damaged.
   if (mfn_from_control && (needed - have) * kXrfPointersPerBlock > kMaxXrfJump) {
@@ -452,7 +451,6 @@ Status MasterFile::EnsureXrfHolds(int64_t mfn, bool mfn_from_control) {
     st = xrf_.WriteAt(first * kMstBlockSize, slice.data(), slice.size());
     if (!st.ok()) return st;
   }
-  xrf_blocks_ = needed;
   return Status::Ok();
 }
 

@@ -75,10 +75,12 @@ class MasterFile {
   static Status Open(const std::string& path, OpenMode mode, std::unique_ptr<MasterFile>* out,
                      MasterFileOptions options = {});
 
-  // Creates an empty database at `path` (no extension), replacing the master
-  // and cross-reference files of one that exists there (other files are left
-  // alone). The new files use `layout` (the standard one unless told). The
-  // result is open for reading and writing.
+  // Creates an empty database at `path` (no extension), or empties the one
+  // there in place (its master and cross-reference files; other files are
+  // left alone), under the writers' lock: handles open elsewhere see the
+  // empty database. Records written through the result use `layout`; as the
+  // layout is recognised from the records, an empty database reopens as a
+  // standard one. The result is open for reading and writing.
   static Status Create(const std::string& path, std::unique_ptr<MasterFile>* out,
                        const MstLayout& layout = MstLayout::Standard(),
                        MasterFileOptions options = {});
@@ -170,8 +172,6 @@ class MasterFile {
   OpenMode mode_ = OpenMode::kReadOnly;
   MasterFileOptions options_;
   PosixFile mst_, xrf_;
-  int64_t mst_size_ = 0;         // known lower bound of the .mst's length (files only grow)
-  int64_t xrf_blocks_ = 0;       // known lower bound of the .xrf's blocks
   mutable std::string scratch_;  // read buffer, reused between reads
   // Write buffers, reused between writes.
   std::string encoded_, one_, image_;

@@ -300,6 +300,26 @@ TEST(MasterFileFiles, TwoHandlesInOneProcessSeeEachOthersWrites) {
   ExpectSound(dir.file("db"));
 }
 
+TEST(MasterFileFiles, EmptyingTheDatabaseReachesHandlesOpenElsewhere) {
+  TempDir dir;
+  std::unique_ptr<MasterFile> other, emptied;
+  ASSERT_TRUE(MasterFile::Create(dir.file("db"), &other).ok());
+  for (int i = 0; i < 300; ++i) {
+    Record r = MakeRecord(0, {{1, std::string(100, 'x')}});
+    ASSERT_TRUE(other->Write(r).ok());
+  }
+  ASSERT_TRUE(MasterFile::Create(dir.file("db"), &emptied).ok());
+  Record r;
+  EXPECT_EQ(other->Read(5, r).code(), StatusCode::kNoRecord);
+  // The handle opened before goes on writing into the emptied files.
+  Record after = MakeRecord(0, {{1, "after"}});
+  ASSERT_TRUE(other->Write(after).ok());
+  EXPECT_EQ(after.mfn, 1);
+  ASSERT_TRUE(emptied->Read(1, r).ok());
+  EXPECT_EQ(r.fields[0].value, "after");
+  ExpectSound(dir.file("db"));
+}
+
 TEST(RecordScanner, ReadsRecordsInMfnOrderWithinTheRange) {
   TempDir dir;
   std::unique_ptr<MasterFile> mf;
