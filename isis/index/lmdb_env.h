@@ -32,6 +32,7 @@
 
 #include <lmdb.h>
 
+#include <cerrno>
 #include <memory>
 #include <shared_mutex>
 #include <string>
@@ -116,7 +117,8 @@ class Txn {
 // A cursor closed at the end of its scope (before its transaction ends).
 class Cursor {
  public:
-  Cursor(MDB_txn* txn, MDB_dbi dbi) { rc_ = mdb_cursor_open(txn, dbi, &cur_); }
+  // A null transaction (one that failed to begin) gives a failed cursor.
+  Cursor(MDB_txn* txn, MDB_dbi dbi) { rc_ = txn ? mdb_cursor_open(txn, dbi, &cur_) : EINVAL; }
   ~Cursor() {
     if (cur_) mdb_cursor_close(cur_);
   }
