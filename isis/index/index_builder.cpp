@@ -198,20 +198,22 @@ int64_t IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
     b.size = 0;
     while (b.size < kLinkBatch && scanner.Next(b.records[b.size])) ++b.size;
   };
-  // Only one thread at a time formats, so `env` is never shared.
   auto extract = [&](Batch& b) {
     for (size_t i = 0; i < b.size; ++i) b.keys[i] = extractor.Extract(b.records[i], env);
   };
-  // A pipeline of two: another thread extracts the keys of the next batch
-  // while this one adds the keys of the current batch.
+  // A pipeline of two: another thread reads the next batch and extracts its
+  // keys while this one adds the keys of the current batch. The scanner and
+  // `env` are used by one thread at a time.
   Batch batches[2];
   read(batches[0]);
   extract(batches[0]);
   for (int cur = 0; batches[cur].size > 0; cur ^= 1) {
     Batch& now = batches[cur];
     Batch& next = batches[cur ^ 1];
-    read(next);
-    auto extracting = std::async(std::launch::async, [&] { extract(next); });
+    auto extracting = std::async(std::launch::async, [&] {
+      read(next);
+      extract(next);
+    });
     for (size_t i = 0; i < now.size; ++i) {
       const Record& record = now.records[i];
       int rc = record.mfn > 0xFFFFFFFFll
