@@ -77,6 +77,7 @@ Form1::Form1(MainWindowOptions options)
       TxtCuantosDias(Add(ControlKind::kTextBox, "TxtCuantosDias")),
       FrameOpac(Add(ControlKind::kFrame, "FrameOpac")),
       ImgTipos(Add(ControlKind::kPicture, "ImgTipos")),
+      LblBienvenida(Add(ControlKind::kLabel, "LblBienvenida")),
       options_(std::move(options)) {
   SetCaption(kTitle);
   BuildStartScreen();
@@ -97,12 +98,15 @@ void Form1::BuildStartScreen() {
   for (int i = 0; i < 3; ++i) {
     ui::Control& pic = Add(ControlKind::kButton, "PicFunciones", i);
     pic.SetTag("1").SetToolTip(kStartCaptions[i]).SetSize(1950, 1950);
+    pic.SetPicture(Picture(std::to_string(i + 1) + "A.bmp"));
     pic.OnClick = [this](ui::Control& c) { ChooseFromStartScreen(c.index()); };
     pic.OnMouseMove = [this](ui::Control& c, const ui::MouseEvent&) { HoverStartButton(c.index()); };
     ui::Control& label = Add(ControlKind::kLabel, "LblFunciones", i);
     label.SetCaption(kStartCaptions[i]).SetSize(2700, 360);
     label.SetFont(ui::Font{"MS Sans Serif", 12, true});
   }
+  LblBienvenida.SetCaption(kTitle).SetSize(9000, 480);
+  LblBienvenida.SetFont(ui::Font{"MS Sans Serif", 18, true});
 }
 
 void Form1::BuildTabs() {

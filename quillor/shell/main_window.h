@@ -126,6 +126,8 @@ class Form1 : public ui::Form {
   ui::Control& TxtCuantosDias;
   ui::Control& FrameOpac;
   ui::Control& ImgTipos;
+  // The program's name above the start-screen buttons.
+  ui::Control& LblBienvenida;
 
  private:
   void BuildStartScreen();
@@ -147,6 +149,7 @@ class Form1 : public ui::Form {
   void SetDefaultSearchFields();
 
   void ChooseFromStartScreen(int index);
+  void HideStartScreen();
   void HideModeAreas();
   void SetModeTitle(const char* mode_name);
   void TabChanged();

@@ -79,8 +79,13 @@ void Form1::AjustaHoja() {
   for (int i = 0; i < 3; ++i) {
     const int left = left0 + i * (size + gap);
     PicFunciones()[i]->Move(left, top);
-    LblFunciones()[i]->Move(left + size / 2 - LblFunciones()[i]->width() / 2, top + size + 120);
+    // Captions centred under their buttons: about 140 twips a character at this font.
+    ui::Control& label = *LblFunciones()[i];
+    const int text_width = static_cast<int>(label.caption().size()) * 140;
+    label.Move(left + (size - text_width) / 2, top + size + 120).SetWidth(text_width + 240);
   }
+  const int title_width = static_cast<int>(LblBienvenida.caption().size()) * 200;
+  LblBienvenida.Move((w - title_width) / 2, top - 1500).SetWidth(title_width + 300);
 }
 
 // Sub-steps 1 to 9 of reading the settings: false when the operator left the login.
@@ -188,9 +193,14 @@ void Form1::SetModeTitle(const char* mode_name) {
   SetCaption(std::string(kTitle) + "    - " + mode_name + " - " + CurrentOperator.name);
 }
 
-void Form1::ChooseFromStartScreen(int index) {
+void Form1::HideStartScreen() {
   for (ui::Control* c : PicFunciones().Elements()) c->SetVisible(false);
   for (ui::Control* c : LblFunciones().Elements()) c->SetVisible(false);
+  LblBienvenida.SetVisible(false);
+}
+
+void Form1::ChooseFromStartScreen(int index) {
+  HideStartScreen();
   if (index == 0) EnterCatalogue();
   if (index == 1) EnterCirculation();
   if (index == 2) EnterOpac();
@@ -207,6 +217,7 @@ void Form1::HoverStartButton(int index) {
 }
 
 void Form1::EnterCatalogue() {
+  HideStartScreen();
   mode_ = WorkingMode::kCatalogue;
   SetBackColor(kCatalogueColour).SetPicture("");
   SetModeTitle("CATALOGACION");
@@ -219,6 +230,7 @@ void Form1::EnterCatalogue() {
 }
 
 void Form1::EnterCirculation() {
+  HideStartScreen();
   mode_ = WorkingMode::kCirculation;
   SetBackColor(kCirculationColour).SetPicture("");
   SetModeTitle("CIRCULACION");
@@ -233,6 +245,7 @@ void Form1::EnterCirculation() {
 }
 
 void Form1::EnterOpac() {
+  HideStartScreen();
   mode_ = WorkingMode::kOpac;
   SetPicture("");
   SetModeTitle("OPAC");

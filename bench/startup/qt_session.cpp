@@ -1,0 +1,85 @@
+#include "bench/startup/qt_session.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <cstdlib>
+#include <iostream>
+
+#include "quillor/install/installer.h"
+#include "quillor/operators/operators.h"
+#include "quillor/shell/settings.h"
+
+namespace startup {
+
+namespace {
+
+std::vector<std::string>& Messages() {
+  static std::vector<std::string> messages;
+  return messages;
+}
+
+QLineEdit* PasswordBox(QWidget* window) {
+  for (QLineEdit* e : window->findChildren<QLineEdit*>())
+    if (e->echoMode() == QLineEdit::Password && e->isVisible()) return e;
+  return nullptr;
+}
+
+}  // namespace
+
+bool PrepareLibrary(const std::filesystem::path& folder,
+                    const std::filesystem::path& system_folder) {
+  if (!std::filesystem::exists(folder)) {
+    quillor::install::InitOptions options;
+    options.target = folder;
+    options.demo = true;
+    auto r = quillor::install::InitLibrary(options);
+    if (!r.ok) {
+      std::cerr << r.message << "\n";
+      return false;
+    }
+  }
+  std::filesystem::create_directories(system_folder);
+  setenv("QUILLOR_SYSTEM_DIR", system_folder.c_str(), 1);
+  quillor::operators::OperatorFileOptions file;
+  file.folder = system_folder.string();
+  std::vector<quillor::operators::Operator> table{
+      {"Bibliotecaria", kPassword, {true, true, true, true, true, true}}};
+  return quillor::operators::WriteOperatorFile(file, table);
+}
+
+void WatchModals(std::function<void(QWidget*, const std::string&)> seen) {
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(2);
+  QObject::connect(timer, &QTimer::timeout, [seen] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      Messages().push_back(box->text().toStdString());
+      if (seen) seen(box, "message");
+      if (QAbstractButton* b = box->defaultButton()) b->click();
+      else box->accept();
+      return;
+    }
+    if (QLineEdit* password = PasswordBox(modal)) {
+      if (seen) seen(modal, "login");
+      QTest::keyClicks(password, kPassword);
+      QTest::keyClick(password, Qt::Key_Return);
+    }
+  });
+  timer->start();
+}
+
+const std::vector<std::string>& AnsweredMessages() { return Messages(); }
+
+void Settle(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+}  // namespace startup

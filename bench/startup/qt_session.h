@@ -1,0 +1,33 @@
+// Runs the main window on the Qt renderer without a person: a demo library made once, an
+// operator file with one librarian, and a watcher that types the password into the login and
+// answers message boxes as they appear.
+#pragma once
+
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace startup {
+
+inline constexpr const char* kPassword = "demo";
+
+// Makes the demo library in `folder` unless it exists, and the operator file (one librarian
+// with every right) in `system_folder`, which becomes QUILLOR_SYSTEM_DIR. False with a
+// message on stderr when the library cannot be made.
+bool PrepareLibrary(const std::filesystem::path& folder, const std::filesystem::path& system_folder);
+
+// Watches the modal windows of the running application every few milliseconds: the login gets
+// the password and Enter; a message box is closed with its default button. `seen` is called
+// with each such window (and its kind, "login" or "message") before it is answered. The
+// watcher lives until the application ends.
+void WatchModals(std::function<void(QWidget* window, const std::string& kind)> seen = {});
+
+// Texts of the message boxes answered so far.
+const std::vector<std::string>& AnsweredMessages();
+
+// Lets pending events run (layouts, paints) for about `ms` milliseconds.
+void Settle(int ms);
+
+}  // namespace startup

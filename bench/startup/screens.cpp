@@ -1,0 +1,63 @@
+// Screenshots of the main window on the demo library: the login, the start screen, each
+// catalogue tab, circulation, the public catalogue, the warning of "Utilitarios" and the
+// about box, as PNG files in the output folder.
+//
+//   startup_screens LIBRARY OUTPUT_FOLDER     (under a display: xvfb-run -a -s ...)
+#include <QApplication>
+#include <QMainWindow>
+#include <iostream>
+
+#include "bench/startup/qt_session.h"
+#include "quillor/shell/main_window.h"
+#include "ui/backend.h"
+#include "ui/qt/qt_backend.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: startup_screens LIBRARY OUTPUT_FOLDER\n";
+    return 2;
+  }
+  const std::filesystem::path library = std::filesystem::absolute(argv[1]);
+  const std::filesystem::path out = std::filesystem::absolute(argv[2]);
+  std::filesystem::create_directories(out);
+  if (!startup::PrepareLibrary(library, out / "system")) return 1;
+
+  QApplication app(argc, argv);
+  ui::qt::QtBackend backend;
+  ui::BackendScope scope(backend);
+  auto save = [&](QWidget* w, const std::string& name) {
+    const auto path = (out / (name + ".png")).string();
+    w->grab().save(QString::fromStdString(path));
+    std::cout << path << "\n";
+  };
+  int messages = 0;
+  startup::WatchModals([&](QWidget* w, const std::string& kind) {
+    startup::Settle(50);
+    save(w, kind == "login" ? "login" : "message-" + std::to_string(++messages));
+  });
+
+  quillor::shell::Form1 main_window({.program_folder = library.string(),
+                                     .system_folder = (out / "system").string()});
+  main_window.Load();
+  if (main_window.ended()) return 1;
+  main_window.Show();
+  QMainWindow* window = backend.WindowOf(main_window);
+  auto shot = [&](const std::string& name) {
+    startup::Settle(150);
+    save(window, name);
+  };
+  shot("start-screen");
+  main_window.EnterCatalogue();
+  shot("catalogue-search");
+  main_window.SolapadeCatalogacion.SetTab(0);
+  shot("catalogue-edit");
+  main_window.SolapadeCatalogacion.SetTab(2);
+  shot("catalogue-utilities");
+  main_window.EnterCirculation();
+  shot("circulation");
+  main_window.EnterOpac();
+  shot("opac");
+  main_window.Unload();
+  for (const std::string& m : startup::AnsweredMessages()) std::cout << "message: " << m << "\n";
+  return 0;
+}

@@ -1,0 +1,73 @@
+// From start to the start screen on the demo library, on the Qt renderer: the main window is
+// made, logs the librarian in (password typed by a watcher, PBKDF2 check included), reads the
+// configuration and the auxiliary tables, opens the five databases and shows the start
+// screen, painted. Each iteration then closes the window (shutdown not timed).
+//
+//   QT_QPA_PLATFORM=offscreen bench_startup [LIBRARY]    (default: a demo library in /tmp)
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <chrono>
+#include <iostream>
+
+#include "bench/startup/qt_session.h"
+#include "engine/records.h"
+#include "engine/work_area.h"
+#include "quillor/shell/main_window.h"
+#include "ui/backend.h"
+#include "ui/qt/qt_backend.h"
+
+namespace {
+
+std::filesystem::path g_library;
+std::filesystem::path g_system;
+ui::qt::QtBackend* g_backend = nullptr;
+
+void BM_StartToStartScreen(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    quillor::shell::Form1 main_window({.program_folder = g_library.string(),
+                                       .system_folder = g_system.string()});
+    main_window.Load();
+    main_window.Show();
+    g_backend->WindowOf(main_window)->repaint();
+    QCoreApplication::processEvents();
+    const auto shown = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
+    state.counters["bib_records"] = engine::LastMfn(engine::BibArea);
+    main_window.Unload();
+  }
+}
+BENCHMARK(BM_StartToStartScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const std::filesystem::path base = std::filesystem::temp_directory_path() / "quillor-bench-startup";
+  g_library = argc > 1 ? std::filesystem::path(argv[1]) : base / "demo-library";
+  g_system = base / "system";
+  if (!startup::PrepareLibrary(g_library, g_system)) return 1;
+  QApplication app(argc, argv);
+  ui::qt::QtBackend backend;
+  ui::BackendScope scope(backend);
+  g_backend = &backend;
+  startup::WatchModals();
+  // The first start writes the configuration file; every timed start then reads it.
+  {
+    quillor::shell::Form1 first({.program_folder = g_library.string(),
+                                 .system_folder = g_system.string()});
+    first.Load();
+    first.Unload();
+  }
+  std::uintmax_t bytes = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(g_library))
+    if (e.is_regular_file()) bytes += e.file_size();
+  std::cout << "setup: demo library " << g_library << ", " << bytes / 1024
+            << " KiB in all; Qt platform " << QGuiApplication::platformName().toStdString()
+            << "; operator password hashed with the default PBKDF2 iterations\n";
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
