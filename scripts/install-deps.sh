@@ -9,6 +9,8 @@ PACKAGES=(
   # libraries
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libqt6test6 liblmdb-dev lmdb-utils
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+  # benchmark peers: SQLite FTS5 beside our inverted file
+  libsqlite3-dev sqlite3
   # test peers: independent ISIS and MARC readers, a headless X server
   libbiblio-isis-perl libmarc-record-perl yaz xvfb xauth poppler-utils
   # fonts so that windows render text headless
