@@ -3,7 +3,7 @@
 // configuration and the auxiliary tables, opens the five databases and shows the start
 // screen, painted. Each iteration then closes the window (shutdown not timed).
 //
-//   QT_QPA_PLATFORM=offscreen bench_startup [LIBRARY]    (default: a demo library in /tmp)
+//   xvfb-run -a bench_startup [LIBRARY]    (default: a demo library made in /tmp)
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,6 +15,7 @@
 #include "engine/records.h"
 #include "engine/work_area.h"
 #include "quillor/shell/main_window.h"
+#include "quillor/shell/settings.h"
 #include "ui/backend.h"
 #include "ui/qt/qt_backend.h"
 
@@ -49,24 +50,26 @@ int main(int argc, char** argv) {
   g_library = argc > 1 ? std::filesystem::path(argv[1]) : base / "demo-library";
   g_system = base / "system";
   if (!startup::PrepareLibrary(g_library, g_system)) return 1;
+  const auto app_start = std::chrono::steady_clock::now();
   QApplication app(argc, argv);
   ui::qt::QtBackend backend;
+  const double app_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - app_start)
+          .count();
   ui::BackendScope scope(backend);
   g_backend = &backend;
   startup::WatchModals();
-  // The first start writes the configuration file; every timed start then reads it.
-  {
-    quillor::shell::Form1 first({.program_folder = g_library.string(),
-                                 .system_folder = g_system.string()});
-    first.Load();
-    first.Unload();
-  }
+  // A library that has run once has its configuration file; every timed start reads it.
+  const std::string cfg = quillor::shell::SettingsFilePath(g_library.string());
+  if (!std::filesystem::exists(cfg)) quillor::shell::WriteSettingsFile(cfg, {});
   std::uintmax_t bytes = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(g_library))
     if (e.is_regular_file()) bytes += e.file_size();
   std::cout << "setup: demo library " << g_library << ", " << bytes / 1024
             << " KiB in all; Qt platform " << QGuiApplication::platformName().toStdString()
-            << "; operator password hashed with the default PBKDF2 iterations\n";
+            << "; operator password hashed with the default PBKDF2 iterations; making the "
+               "QApplication and the backend once per process took "
+            << app_ms << " ms (not in the figures below)\n";
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -216,7 +216,9 @@ void Form1::BuildModeFrames() {
       .SetCaption("Documento a prestar");
   ImagenItem.SetContainer(&FrmDocumento).Move(240, 360, 1440, 1440)
       .SetPicture(Picture("libro.gif"));
-  TxtCuantosDias.SetContainer(&FrmDocumento).Move(1920, 360, 600, 315)
+  Add(ControlKind::kLabel, "LblDias").SetContainer(&FrmDocumento).Move(1920, 400, 1700, 285)
+      .SetCaption("D\xED" "as de pr\xE9stamo:");
+  TxtCuantosDias.SetContainer(&FrmDocumento).Move(3660, 360, 600, 315)
       .SetToolTip("D\xED" "as de pr\xE9stamo");
   FrameOpac.SetVisible(false).SetCaption("");
   ImgTipos.SetContainer(&FrameOpac).Move(840, 700, 10920, 1200).SetPicture(Picture("barra.gif"));

@@ -73,6 +73,8 @@ void Form1::AjustaHoja() {
   Frame1.SetWidth(w - 400);
   RichDisplay.SetWidth(w - 400).SetHeight(tab_height - 4400);
   FrameDisplay.SetWidth(w - 400).SetTop(tab_height - 1500);
+  FrmUsuario.SetWidth(w - 1680);
+  FrmDocumento.SetWidth(w - 1680);
   // The start screen: the three buttons side by side in the middle, captions under them.
   const int gap = 1200, size = PicFunciones()[0]->width();
   const int left0 = (w - 3 * size - 2 * gap) / 2, top = (h - size) / 2 - 600;
