@@ -9,8 +9,8 @@ namespace isis {
 
 namespace {
 
-constexpr int64_t kXrfWindowBlocks = 64;      // 8128 pointers, 32 KB
-constexpr int64_t kMstWindowBytes = 1 << 20;  // 1 MB of versions
+constexpr int64_t kXrfWindowBlocks = 64;        // 8128 pointers, 32 KB
+constexpr int64_t kMstWindowBytes = 128 << 10;  // small enough to stay in the L2 cache
 
 // A window of a file held in memory, read at the position asked for.
 // (Reading beats mapping the file here: on virtual machines the page faults

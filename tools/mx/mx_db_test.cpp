@@ -98,7 +98,7 @@ TEST_F(MxDb, CopyReplacesAnExistingDatabaseOnlyWhenComplete) {
   EXPECT_EQ(testsupport::ReadFileBytes(dir_.file("dest.mst")), before);
 }
 
-TEST_F(MxDb, ControlRecord) {
+TEST_F(MxDb, ControlRecordAndDeletedRecords) {
   isis::Record deleted;
   isis::RecordLeader leader;
   {
@@ -114,6 +114,11 @@ TEST_F(MxDb, ControlRecord) {
   // The new version of record 7 went to the end: 13 (1-based) + its length.
   EXPECT_EQ(r.out, "nxtmfn=151\nrecords=150\nactive=149\ndeleted=1\nnxtmfb=123\nnxtmfp=" +
                        std::to_string(13 + leader.length) + "\nmftype=0\nlayout=standard\n");
+
+  // The display marks it and still shows its fields.
+  r = RunMx({cds_, "from=7", "count=1"});
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "mfn=     7 DELETED");
+  EXPECT_EQ(r.out, mx::DumpForm(deleted));
 }
 
 TEST_F(MxDb, VerifyReportsSoundAndDamaged) {
