@@ -24,3 +24,25 @@ function(quillor_add_bench)
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
+
+# quillor_add_fuzz(NAME name LIBRARY lib SOURCES ...)
+# A libFuzzer target over `lib` (configure with clang: -DQUILLOR_FUZZ=ON
+# -DCMAKE_CXX_COMPILER=clang++). The library is instrumented too, so that the
+# fuzzer sees its branches. Inputs worth keeping go into the module's corpus,
+# which its tests replay.
+function(quillor_add_fuzz)
+  cmake_parse_arguments(F "" "NAME;LIBRARY" "SOURCES" ${ARGN})
+  if(NOT QUILLOR_FUZZ)
+    return()
+  endif()
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(WARNING "QUILLOR_FUZZ needs clang; ${F_NAME} is not built")
+    return()
+  endif()
+  target_compile_options(${F_LIBRARY} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(${F_LIBRARY} INTERFACE -fsanitize=address,undefined)
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBRARY})
+  target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+endfunction()
