@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
   bool bad_usage = false;
   std::string home = ProgramFolderFrom(args, bad_usage);
   if (bad_usage) {
-    std::cerr << quillor::install::kInitUsage << "     quillor [--home CARPETA]      abre la biblioteca\n";
+    std::cerr << quillor::install::kInitUsage
+              << "     quillor [--home CARPETA]      abre la biblioteca\n";
     return 2;
   }
   while (home.size() > 1 && home.back() == '/') home.pop_back();
@@ -54,8 +55,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ui::qt::QtBackend backend;
   ui::BackendScope scope(backend);
-  quillor::shell::Form1 main_window({.program_folder = home,
-                                     .system_folder = platform::WindowsFolder()});
+  quillor::shell::Form1 main_window(
+      {.program_folder = home, .system_folder = platform::WindowsFolder()});
   main_window.Load();
   if (main_window.ended()) return 0;
   main_window.Show();

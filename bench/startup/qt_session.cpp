@@ -61,8 +61,10 @@ void WatchModals(std::function<void(QWidget*, const std::string&)> seen) {
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       Messages().push_back(box->text().toStdString());
       if (seen) seen(box, "message");
-      if (QAbstractButton* b = box->defaultButton()) b->click();
-      else box->accept();
+      if (QAbstractButton* b = box->defaultButton())
+        b->click();
+      else
+        box->accept();
       return;
     }
     if (QLineEdit* password = PasswordBox(modal)) {

@@ -16,7 +16,8 @@ inline constexpr const char* kPassword = "demo";
 // Makes the demo library in `folder` unless it exists, and the operator file (one librarian
 // with every right) in `system_folder`, which becomes QUILLOR_SYSTEM_DIR. False with a
 // message on stderr when the library cannot be made.
-bool PrepareLibrary(const std::filesystem::path& folder, const std::filesystem::path& system_folder);
+bool PrepareLibrary(const std::filesystem::path& folder,
+                    const std::filesystem::path& system_folder);
 
 // Watches the modal windows of the running application every few milliseconds: the login gets
 // the password and Enter; a message box is closed with its default button. `seen` is called

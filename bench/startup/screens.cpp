@@ -5,6 +5,7 @@
 //   startup_screens LIBRARY OUTPUT_FOLDER     (under a display: xvfb-run -a -s ...)
 #include <QApplication>
 #include <QMainWindow>
+#include <QTimer>
 #include <iostream>
 
 #include "bench/startup/qt_session.h"
@@ -36,8 +37,8 @@ int main(int argc, char** argv) {
     save(w, kind == "login" ? "login" : "message-" + std::to_string(++messages));
   });
 
-  quillor::shell::Form1 main_window({.program_folder = library.string(),
-                                     .system_folder = (out / "system").string()});
+  quillor::shell::Form1 main_window(
+      {.program_folder = library.string(), .system_folder = (out / "system").string()});
   main_window.Load();
   if (main_window.ended()) return 1;
   main_window.Show();
@@ -57,6 +58,17 @@ int main(int argc, char** argv) {
   shot("circulation");
   main_window.EnterOpac();
   shot("opac");
+  // The about box is modal: a timer photographs it and closes it.
+  QTimer::singleShot(300, [&] {
+    if (QWidget* about = QApplication::activeModalWidget()) {
+      save(about, "about");
+      about->close();
+    }
+  });
+  main_window.FindMenu("mnuAcercaDe")->UserClick();
+  main_window.FindMenu("mnuAyudaQuillor")->UserClick();
+  startup::Settle(300);
+  if (QWidget* help = QApplication::activeWindow(); help && help != window) save(help, "help");
   main_window.Unload();
   for (const std::string& m : startup::AnsweredMessages()) std::cout << "message: " << m << "\n";
   return 0;

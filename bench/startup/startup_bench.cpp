@@ -28,8 +28,8 @@ ui::qt::QtBackend* g_backend = nullptr;
 void BM_StartToStartScreen(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    quillor::shell::Form1 main_window({.program_folder = g_library.string(),
-                                       .system_folder = g_system.string()});
+    quillor::shell::Form1 main_window(
+        {.program_folder = g_library.string(), .system_folder = g_system.string()});
     main_window.Load();
     main_window.Show();
     g_backend->WindowOf(main_window)->repaint();
@@ -46,7 +46,8 @@ BENCHMARK(BM_StartToStartScreen)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const std::filesystem::path base = std::filesystem::temp_directory_path() / "quillor-bench-startup";
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() / "quillor-bench-startup";
   g_library = argc > 1 ? std::filesystem::path(argv[1]) : base / "demo-library";
   g_system = base / "system";
   if (!startup::PrepareLibrary(g_library, g_system)) return 1;

@@ -24,10 +24,11 @@ std::string ReadWholeFile(const std::string& path) {
 
 }  // namespace
 
-FrmAyuda::FrmAyuda()
-    : Form("FrmAyuda"), RTFAyuda(Add(ControlKind::kRichTextBox, "RTFAyuda")) {
+FrmAyuda::FrmAyuda() : Form("FrmAyuda"), RTFAyuda(Add(ControlKind::kRichTextBox, "RTFAyuda")) {
   SetCaption("Quillor - Ayuda").Move(1200, 900, 10200, 8400);
-  RTFAyuda.Move(0, 0, 10080, 7800).SetLocked(true);
+  // The guide fills the window, whatever size the reader gives it.
+  RTFAyuda.Move(0, 0, width(), height()).SetLocked(true);
+  OnResize = [this] { RTFAyuda.SetSize(width(), height()); };
 }
 
 void FrmAyuda::Open(const std::string& rtf_path) {
@@ -55,14 +56,19 @@ FrmAcercaDe::FrmAcercaDe(Runner run)
     };
   }
   SetCaption("Acerca de Quillor").SetSize(6000, 3900);
-  lblTitulo.Move(240, 240, 5400, 420).SetCaption("Quillor")
+  lblTitulo.Move(240, 240, 5400, 420)
+      .SetCaption("Quillor")
       .SetFont(ui::Font{"MS Sans Serif", 13.5, true});
   lblVersion.Move(240, 720, 5400, 285).SetCaption(std::string("Versi\xF3n ") + kProgramVersion);
   lblDescripcion.Move(240, 1080, 5400, 600)
-      .SetCaption("Sistema de bibliotecas escolares: catalogaci\xF3n, circulaci\xF3n y cat\xE1logo "
-                  "p\xFA" "blico sobre bases CDS/ISIS.");
+      .SetCaption(
+          "Sistema de bibliotecas escolares: catalogaci\xF3n, circulaci\xF3n y cat\xE1logo "
+          "p\xFA"
+          "blico sobre bases CDS/ISIS.");
   lblAdvertencia.Move(240, 1800, 5400, 600)
-      .SetCaption("Este programa se distribuye sin garant\xED" "a alguna.");
+      .SetCaption(
+          "Este programa se distribuye sin garant\xED"
+          "a alguna.");
   cmdSysInfo.Move(240, 2760, 2700, 375).SetCaption("Informaci\xF3n del sistema...");
   cmdOK.Move(4200, 2760, 1440, 375).SetCaption("Aceptar");
   SetDefaultButton(&cmdOK).SetCancelButton(&cmdOK);
@@ -72,7 +78,10 @@ FrmAcercaDe::FrmAcercaDe(Runner run)
 
 const std::vector<std::vector<std::string>>& FrmAcercaDe::SystemInfoCommands() {
   static const std::vector<std::vector<std::string>> commands = {
-      {"hardinfo2"}, {"hardinfo"}, {"kinfocenter"}, {"gnome-system-monitor"},
+      {"hardinfo2"},
+      {"hardinfo"},
+      {"kinfocenter"},
+      {"gnome-system-monitor"},
   };
   return commands;
 }

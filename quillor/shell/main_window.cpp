@@ -24,14 +24,18 @@ constexpr MaterialButton kMaterialButtons[] = {
     {7, "N", "Normas", 8040},
     {0, "L", "Libros", 8520},
     {1, "E", "Recursos electr\xF3nicos", 9000},
-    {2, "C", "Material cartogr\xE1" "fico", 9480},
+    {2, "C",
+     "Material cartogr\xE1"
+     "fico",
+     9480},
     {4, "V", "Material visual", 9960},
     {5, "P", "Partituras y grabaciones", 10440},
     {3, "R", "Revistas", 10920},
 };
 
 const char* const kStartCaptions[3] = {"Catalogaci\xF3n", "Circulaci\xF3n",
-                                       "Cat\xE1logo p\xFA" "blico"};
+                                       "Cat\xE1logo p\xFA"
+                                       "blico"};
 
 }  // namespace
 
@@ -100,7 +104,9 @@ void Form1::BuildStartScreen() {
     pic.SetTag("1").SetToolTip(kStartCaptions[i]).SetSize(1950, 1950);
     pic.SetPicture(Picture(std::to_string(i + 1) + "A.bmp"));
     pic.OnClick = [this](ui::Control& c) { ChooseFromStartScreen(c.index()); };
-    pic.OnMouseMove = [this](ui::Control& c, const ui::MouseEvent&) { HoverStartButton(c.index()); };
+    pic.OnMouseMove = [this](ui::Control& c, const ui::MouseEvent&) {
+      HoverStartButton(c.index());
+    };
     ui::Control& label = Add(ControlKind::kLabel, "LblFunciones", i);
     label.SetCaption(kStartCaptions[i]).SetSize(2700, 360);
     label.SetFont(ui::Font{"MS Sans Serif", 12, true});
@@ -129,16 +135,24 @@ void Form1::BuildEditTab() {
     option.SetContainer(&FrameRegistro).Move(b.left, 200, 450, 390).SetGraphical(true);
     option.SetCaption(b.caption).SetToolTip(b.tip);
   }
-  menos.SetContainer(&FrameRegistro).Move(6600, 200, 450, 390).SetCaption("-")
+  menos.SetContainer(&FrameRegistro)
+      .Move(6600, 200, 450, 390)
+      .SetCaption("-")
       .SetToolTip("Letra m\xE1s chica");
-  mas.SetContainer(&FrameRegistro).Move(7080, 200, 450, 390).SetCaption("+")
+  mas.SetContainer(&FrameRegistro)
+      .Move(7080, 200, 450, 390)
+      .SetCaption("+")
       .SetToolTip("Letra m\xE1s grande");
   menos.OnClick = [this] { ChangeFieldFonts(-1); };
   mas.OnClick = [this] { ChangeFieldFonts(+1); };
-  BotonOperadores.SetContainer(&FrameRegistro).Move(1560, 200, 1800, 390)
-      .SetCaption("Operadores").SetToolTip("Operadores que modificaron el registro");
+  BotonOperadores.SetContainer(&FrameRegistro)
+      .Move(1560, 200, 1800, 390)
+      .SetCaption("Operadores")
+      .SetToolTip("Operadores que modificaron el registro");
   ListaOperadores.SetContainer(tabs, 0).Move(1680, 1140, 3600, 1500).SetVisible(false);
-  BotonCerrarOperadores.SetContainer(tabs, 0).Move(4200, 2640, 1080, 345).SetCaption("cerrar")
+  BotonCerrarOperadores.SetContainer(tabs, 0)
+      .Move(4200, 2640, 1080, 345)
+      .SetCaption("cerrar")
       .SetVisible(false);
   BotonOperadores.OnClick = [this] {
     ListaOperadores.SetVisible(true);
@@ -152,7 +166,9 @@ void Form1::BuildEditTab() {
   };
   Fields.SetContainer(tabs, 0).Move(120, 1200, 11175, 5145).SetCaption("");
   ScrollCampos.SetContainer(&Fields).Move(10800, 0, 255, 5145).SetRange(1, 10);
-  labelcampo.SetContainer(&Fields).Move(120, 200, 4000, 315).SetVisible(false)
+  labelcampo.SetContainer(&Fields)
+      .Move(120, 200, 4000, 315)
+      .SetVisible(false)
       .SetFont(ui::Font{"MS Sans Serif", 9.75});
   TextoCampo.SetContainer(&Fields).Move(5160, 600, 5000, 315).SetVisible(false);
   SolapadeExistencias.SetContainer(tabs, 0).Move(120, 6400, 11175, 360);
@@ -188,20 +204,25 @@ void Form1::BuildSearchTab() {
 
 void Form1::BuildUtilitiesTab() {
   ui::Control* tabs = &SolapadeCatalogacion;
-  FrameMantenimiento.SetContainer(tabs, 2).Move(120, 480, 5500, 2600)
+  FrameMantenimiento.SetContainer(tabs, 2)
+      .Move(120, 480, 5500, 2600)
       .SetCaption("Mantenimiento de bases e \xEDndices");
   for (int i = 0; i < 5; ++i) {
     ui::Control& combo = Add(ControlKind::kComboBox, "ComboBases", i);
     combo.SetContainer(&FrameMantenimiento).Move(240, 320 + i * 420, 3000, 315).SetListOnly(true);
   }
   FrameBackups.SetContainer(tabs, 2).Move(5760, 480, 5500, 2600).SetCaption("Backups");
-  CheckBackup.SetContainer(&FrameBackups).Move(240, 360, 5000, 315)
+  CheckBackup.SetContainer(&FrameBackups)
+      .Move(240, 360, 5000, 315)
       .SetCaption("Realizar backups diarios autom\xE1ticos ");
-  FrameConversiones.SetContainer(tabs, 2).Move(120, 3200, 5500, 1800)
+  FrameConversiones.SetContainer(tabs, 2)
+      .Move(120, 3200, 5500, 1800)
       .SetCaption("Conversiones y migraciones");
   ComboMigracion.SetContainer(&FrameConversiones).Move(240, 360, 3000, 315).SetListOnly(true);
   FrameGlobales.SetContainer(tabs, 2).Move(5760, 3200, 5500, 1800).SetCaption("Cambios globales");
-  CheckLimitarGlobales.SetContainer(&FrameGlobales).Move(240, 360, 5100, 315).SetEnabled(false)
+  CheckLimitarGlobales.SetContainer(&FrameGlobales)
+      .Move(240, 360, 5100, 315)
+      .SetEnabled(false)
       .SetCaption("Limitar los cambios a los registros de la \xFAltima b\xFAsqueda");
   FrameListados.SetContainer(tabs, 2).Move(120, 5120, 11140, 1400).SetCaption("Listados");
   ComboListado.SetContainer(&FrameListados).Move(240, 360, 3000, 315).SetListOnly(true);
@@ -210,16 +231,26 @@ void Form1::BuildUtilitiesTab() {
 void Form1::BuildModeFrames() {
   FrameCirculacion.SetVisible(false).SetCaption("");
   FrmUsuario.SetContainer(&FrameCirculacion).Move(840, 700, 10000, 3900).SetCaption("Usuario");
-  ImgUsuario.SetContainer(&FrmUsuario).Move(240, 360, 1440, 1440)
+  ImgUsuario.SetContainer(&FrmUsuario)
+      .Move(240, 360, 1440, 1440)
       .SetPicture(Picture("usuario.gif"));
-  FrmDocumento.SetContainer(&FrameCirculacion).Move(840, 4900, 10000, 3900)
+  FrmDocumento.SetContainer(&FrameCirculacion)
+      .Move(840, 4900, 10000, 3900)
       .SetCaption("Documento a prestar");
-  ImagenItem.SetContainer(&FrmDocumento).Move(240, 360, 1440, 1440)
+  ImagenItem.SetContainer(&FrmDocumento)
+      .Move(240, 360, 1440, 1440)
       .SetPicture(Picture("libro.gif"));
-  Add(ControlKind::kLabel, "LblDias").SetContainer(&FrmDocumento).Move(1920, 400, 1700, 285)
-      .SetCaption("D\xED" "as de pr\xE9stamo:");
-  TxtCuantosDias.SetContainer(&FrmDocumento).Move(3660, 360, 600, 315)
-      .SetToolTip("D\xED" "as de pr\xE9stamo");
+  Add(ControlKind::kLabel, "LblDias")
+      .SetContainer(&FrmDocumento)
+      .Move(1920, 400, 1700, 285)
+      .SetCaption(
+          "D\xED"
+          "as de pr\xE9stamo:");
+  TxtCuantosDias.SetContainer(&FrmDocumento)
+      .Move(3660, 360, 600, 315)
+      .SetToolTip(
+          "D\xED"
+          "as de pr\xE9stamo");
   FrameOpac.SetVisible(false).SetCaption("");
   ImgTipos.SetContainer(&FrameOpac).Move(840, 700, 10920, 1200).SetPicture(Picture("barra.gif"));
 }

@@ -22,8 +22,8 @@ using operators::Right;
 bool Has(Right r) { return CurrentOperator.Has(r); }
 
 // Left (twips) of each material-type button once "Normas" is hidden.
-constexpr std::pair<int, int> kMaterialLeftWithoutNormas[] = {
-    {0, 8040}, {1, 8520}, {2, 9000}, {4, 9480}, {5, 9960}, {3, 10440}};
+constexpr std::pair<int, int> kMaterialLeftWithoutNormas[] = {{0, 8040}, {1, 8520}, {2, 9000},
+                                                              {4, 9480}, {5, 9960}, {3, 10440}};
 
 operators::OperatorFileOptions OperatorFile(const MainWindowOptions& options) {
   operators::OperatorFileOptions file;

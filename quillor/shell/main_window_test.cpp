@@ -278,7 +278,10 @@ TEST(AboutBox, SystemInformationStartsTheFirstToolFoundWithoutAShell) {
     r.started = available && tried.size() == 2;
     return r;
   });
-  d.OnModal("frmAbout", [&](ui::Form&) { d.Click("cmdSysInfo"); d.Click("cmdOK"); });
+  d.OnModal("frmAbout", [&](ui::Form&) {
+    d.Click("cmdSysInfo");
+    d.Click("cmdOK");
+  });
   about.ShowModal();
   ASSERT_EQ(tried.size(), 2u);
   EXPECT_EQ(tried[1], FrmAcercaDe::SystemInfoCommands()[1]);
@@ -286,7 +289,10 @@ TEST(AboutBox, SystemInformationStartsTheFirstToolFoundWithoutAShell) {
 
   tried.clear();
   available = false;
-  d.OnModal("frmAbout", [&](ui::Form&) { d.Click("cmdSysInfo"); d.Click("cmdOK"); });
+  d.OnModal("frmAbout", [&](ui::Form&) {
+    d.Click("cmdSysInfo");
+    d.Click("cmdOK");
+  });
   about.ShowModal();
   EXPECT_EQ(tried.size(), FrmAcercaDe::SystemInfoCommands().size());
   EXPECT_EQ(d.LastMessage(), FrmAcercaDe::kNoSystemInfoMessage);

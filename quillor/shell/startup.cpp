@@ -69,8 +69,8 @@ std::vector<std::array<std::string, 3>> ReadAuxiliaryTable(const std::string& fo
   const int32_t last = engine::LastMfn(area);
   for (int32_t mfn = 1; mfn <= last; ++mfn) {
     engine::ReadRecord(area, mfn);
-    rows.push_back({engine::GetField(area, 1, 1), engine::GetField(area, 2, 1),
-                    engine::GetField(area, 3, 1)});
+    rows.push_back(
+        {engine::GetField(area, 1, 1), engine::GetField(area, 2, 1), engine::GetField(area, 3, 1)});
   }
   return rows;
 }
@@ -104,8 +104,7 @@ void OpenAllDatabases(const Settings& settings) {
 
 std::vector<std::string> SearchFieldNames(DeploymentMode mode) {
   std::vector<std::string> names;
-  if (mode == DeploymentMode::kCentro)
-    names = {"Tipo de Norma", "Nro. de Norma", "Fecha de Norma"};
+  if (mode == DeploymentMode::kCentro) names = {"Tipo de Norma", "Nro. de Norma", "Fecha de Norma"};
   for (const char* name :
        {"Nombre", "Entidad", "T\xEDtulo", "T\xE9rm. Controlado", "T\xE9rm. Propuesto", "Congreso",
         "Colecci\xF3n", "Idioma", "Nivel", "Soporte", "Tema", "Inventario", "Signatura", "Editor",
