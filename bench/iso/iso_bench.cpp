@@ -4,7 +4,7 @@
 // the same file. Files are written once into the temporary folder and read
 // from the page cache (each benchmark reads its file once before timing).
 //
-// QUILLOR_BENCH_ISO_RECORDS overrides the record count (default 1,000,000).
+// QUILLOR_BENCH_RECORDS overrides the record count (default 1,000,000).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 constexpr int kLeaderTag = 2;  // the bibliographic layout keeps the leader in tag 2
 
 int64_t RecordCount() {
-  const char* env = std::getenv("QUILLOR_BENCH_ISO_RECORDS");
+  const char* env = std::getenv("QUILLOR_BENCH_RECORDS");
   return env ? std::max<int64_t>(1, std::atoll(env)) : 1'000'000;
 }
 
