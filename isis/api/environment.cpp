@@ -7,14 +7,14 @@
 
 namespace isis::api {
 
-std::string SpaceEnvironment::Resolve(std::string_view db) const {
+std::string DatabaseEnvironment::Resolve(std::string_view db) const {
   std::filesystem::path path(DatabasePath(db));
-  if (path.is_relative()) path = std::filesystem::path(space_.path).parent_path() / path;
+  if (path.is_relative()) path = std::filesystem::path(CurrentPath()).parent_path() / path;
   return path.lexically_normal().string();
 }
 
-const MasterFile* SpaceEnvironment::Master(std::string_view db) {
-  if (db.empty()) return space_.mf.get();
+const MasterFile* DatabaseEnvironment::Master(std::string_view db) {
+  if (db.empty()) return CurrentMaster();
   const std::string path = Resolve(db);
   auto it = named_.find(path);
   if (it == named_.end()) {
@@ -25,13 +25,13 @@ const MasterFile* SpaceEnvironment::Master(std::string_view db) {
   return it->second.get();
 }
 
-bool SpaceEnvironment::ReadRecord(std::string_view db, int64_t mfn, Record& out) {
+bool DatabaseEnvironment::ReadRecord(std::string_view db, int64_t mfn, Record& out) {
   const MasterFile* mf = Master(db);
   return mf != nullptr && mf->Read(mfn, out).ok();
 }
 
-const index::InvertedFile* SpaceEnvironment::Index(std::string_view db) {
-  if (db.empty()) return space_.inv.get();
+const index::InvertedFile* DatabaseEnvironment::Index(std::string_view db) {
+  if (db.empty()) return CurrentIndex();
   if (Master(db) == nullptr) return nullptr;
   const std::string path = Resolve(db);
   auto it = named_index_.find(path);
@@ -41,5 +41,20 @@ const index::InvertedFile* SpaceEnvironment::Index(std::string_view db) {
   }
   return it->second.get();
 }
+
+pft::Environment::Postings DatabaseEnvironment::LookupKey(std::string_view db,
+                                                           std::string_view key) {
+  const index::InvertedFile* inv = Index(db);
+  if (inv == nullptr) return {};
+  const index::TermRead read = inv->Read(key);
+  if (read.code <= 0) return {};
+  const std::vector<index::Posting> postings = inv->Postings(read.term);
+  if (postings.empty()) return {};
+  return {postings.front().mfn, read.code};
+}
+
+const MasterFile* SpaceEnvironment::CurrentMaster() { return space_.mf.get(); }
+const index::InvertedFile* SpaceEnvironment::CurrentIndex() { return space_.inv.get(); }
+std::string SpaceEnvironment::CurrentPath() const { return space_.path; }
 
 }  // namespace isis::api

@@ -74,17 +74,6 @@ int32_t LoadFst(Space& s, index::KeyExtractor& extractor) {
 }
 
 }  // namespace
-
-pft::Environment::Postings SpaceEnvironment::LookupKey(std::string_view db, std::string_view key) {
-  const index::InvertedFile* inv = Index(db);
-  if (inv == nullptr) return {};
-  const index::TermRead read = inv->Read(key);
-  if (read.code <= 0) return {};
-  const std::vector<index::Posting> postings = inv->Postings(read.term);
-  if (postings.empty()) return {};
-  return {postings.front().mfn, read.code};
-}
-
 }  // namespace isis::api
 
 extern "C" {

@@ -17,6 +17,7 @@
 #include "isis/index/key_extractor.h"
 #include "isis/index/key_fold.h"
 #include "isis/index/search.h"
+#include "tools/mx/format_environment.h"
 #include "tools/mx/mx.h"
 
 namespace mx {
@@ -34,21 +35,6 @@ Status OpenExisting(const std::string& db, std::unique_ptr<ix::InvertedFile>* ou
   *out = ix::InvertedFile::Open(db, &error);
   return *out ? Status::Ok() : Status::Failed(db + ": " + error);
 }
-
-// ref() in FST formats reads the run's database; l() finds nothing.
-class RunEnvironment : public isis::pft::Environment {
- public:
-  explicit RunEnvironment(Context& ctx) : ctx_(ctx) {}
-  bool ReadRecord(std::string_view db, int64_t mfn, isis::Record& out) override {
-    Status st = Status::Ok();
-    isis::MasterFile* mf = db.empty() ? ctx_.Database(&st) : nullptr;
-    return mf && mf->Read(mfn, out).ok();
-  }
-  Postings LookupKey(std::string_view, std::string_view) override { return {}; }
-
- private:
-  Context& ctx_;
-};
 
 class FullInvertOutput : public RecordOutput {
  public:
@@ -91,11 +77,11 @@ class FullInvertOutput : public RecordOutput {
 
  private:
   FullInvertOutput(Context& ctx, std::string target)
-      : ctx_(ctx), target_(std::move(target)), env_(ctx) {}
+      : ctx_(ctx), target_(std::move(target)), env_(ctx, /*use_index=*/false) {}
 
   Context& ctx_;
   std::string target_;
-  RunEnvironment env_;
+  FormatEnvironment env_;
   ix::KeyExtractor extractor_;
   std::unique_ptr<ix::InvertedFile> file_;
   std::unique_ptr<ix::IndexBuilder> builder_;

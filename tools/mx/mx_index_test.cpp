@@ -56,4 +56,16 @@ TEST_F(MxIndexTest, ClearErrors) {
   EXPECT_EQ(Mx({db_, "fst=@x"}), 2);
 }
 
+TEST_F(MxIndexTest, FormatsLookKeysUpInTheDatabasesInvertedFile) {
+  const std::string lookup = "pft=f(l('WATER'),1,0),'/',f(npost('WATER'),1,0)";
+  ASSERT_EQ(Mx({db_, lookup, "count=1"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "0/0");  // no inverted file yet: nothing found, no error
+
+  ASSERT_EQ(Mx({db_, "fst=@" + db_ + ".fst", "fullinv=" + db_}), 0) << err_.str();
+  ASSERT_EQ(Mx({db_, "bool=WATER", "pft=mfn(1)", "count=1"}), 0) << err_.str();
+  const std::string first_hit = out_.str().substr(out_.str().find('\n') + 1);
+  ASSERT_EQ(Mx({db_, lookup, "count=1"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), first_hit + "/15");
+}
+
 }  // namespace

@@ -1,47 +1,20 @@
 // pft=FORMAT and pft=@FILE: prints each record formatted, exactly as the
 // format makes it, with nothing added between records. lw=N breaks lines at N
 // columns (none by default). ref() reads DB or another database named by its
-// path; l() and npost() find no postings here (mx reads no inverted file).
-#include <map>
+// path; l() and npost() look keys up in DB's inverted file when it has one.
 #include <ostream>
 
 #include "isis/pft/format.h"
+#include "tools/mx/format_environment.h"
 #include "tools/mx/mx.h"
 
 namespace mx {
 namespace {
 
-class MasterFileEnvironment : public isis::pft::Environment {
- public:
-  explicit MasterFileEnvironment(Context& ctx) : ctx_(ctx) {}
-
-  bool ReadRecord(std::string_view db, int64_t mfn, isis::Record& out) override {
-    const isis::MasterFile* mst = Open(db);
-    return mst && mst->Read(mfn, out).ok();
-  }
-  Postings LookupKey(std::string_view, std::string_view) override { return {}; }
-
- private:
-  const isis::MasterFile* Open(std::string_view db) {
-    if (db.empty()) {
-      Status st = Status::Ok();
-      return ctx_.Database(&st);
-    }
-    auto [it, added] = others_.try_emplace(std::string(db));
-    if (added && !isis::MasterFile::Open(it->first, isis::OpenMode::kReadOnly, &it->second).ok()) {
-      it->second.reset();
-    }
-    return it->second.get();
-  }
-
-  Context& ctx_;
-  std::map<std::string, std::unique_ptr<isis::MasterFile>> others_;
-};
-
 class PftOutput : public RecordOutput {
  public:
   PftOutput(Context& ctx, isis::pft::Format format, int line_width)
-      : ctx_(ctx), format_(std::move(format)), env_(ctx) {
+      : ctx_(ctx), format_(std::move(format)), env_(ctx, /*use_index=*/true) {
     options_.newline = "\n";
     options_.line_width = line_width;
   }
@@ -58,7 +31,7 @@ class PftOutput : public RecordOutput {
  private:
   Context& ctx_;
   isis::pft::Format format_;
-  MasterFileEnvironment env_;
+  FormatEnvironment env_;
   isis::pft::RunOptions options_;
   std::string text_;
 };
