@@ -13,6 +13,43 @@
 #include "isis/index/posting_codec.h"
 
 namespace isis::index {
+namespace detail {
+
+// A record's keys made ready for the dictionary: everything that does not
+// touch the builder's state, so that Link can do it on its second thread.
+struct PreparedKeys {
+  std::vector<KeyEntry> keys;  // canonical, each 1 to kMaxKeyLength bytes
+  std::vector<uint64_t> hashes;
+  std::string bytes;  // the record's entry in the records table
+};
+
+namespace {
+
+uint64_t HashKey(std::string_view s) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return h ^ (h >> 29);
+}
+
+void Prepare(uint32_t mfn, std::vector<KeyEntry> keys, PreparedKeys* out) {
+  for (KeyEntry& e : keys) e.posting.mfn = mfn;
+  std::erase_if(keys,
+                [](const KeyEntry& e) { return e.key.empty() || e.key.size() > kMaxKeyLength; });
+  // Extract already gives canonical lists; sorting them again costs more than checking.
+  if (std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<>()) != keys.end()) {
+    Canonicalize(&keys);
+  }
+  out->hashes.clear();
+  for (const KeyEntry& e : keys) out->hashes.push_back(HashKey(e.key));
+  out->bytes = detail::EncodeRecordKeys(keys);
+  out->keys = std::move(keys);
+}
+
+}  // namespace
+}  // namespace detail
+
+using detail::PreparedKeys;
+
 namespace {
 
 using Packed = std::array<char, detail::kPostingSize>;
@@ -26,28 +63,68 @@ constexpr size_t kLinkBatch = 2048;
 
 MDB_val Val(std::string_view s) { return {s.size(), const_cast<char*>(s.data())}; }
 
+
+// Values appended in fixed-size chunks: growing never copies what is stored,
+// and memory comes back chunk by chunk while it is read out.
+template <typename T>
+class ChunkedArray {
+ public:
+  void push_back(const T& value) {
+    if (size_ % kChunk == 0) chunks_.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
+    chunks_.back()[size_++ % kChunk] = value;
+  }
+  size_t size() const { return size_; }
+  const T& operator[](size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
+  // Calls fn(i, value) in order, freeing each chunk once it is done.
+  template <typename Fn>
+  void Drain(Fn fn) {
+    for (size_t c = 0, i = 0; c < chunks_.size(); ++c) {
+      size_t n = std::min(kChunk, size_ - c * kChunk);
+      for (size_t j = 0; j < n; ++j, ++i) fn(i, chunks_[c][j]);
+      chunks_[c].reset();
+    }
+    chunks_.clear();
+    size_ = 0;
+  }
+  // Calls fn(value) in order.
+  template <typename Fn>
+  void ForEach(Fn fn) const {
+    for (size_t c = 0; c < chunks_.size(); ++c) {
+      size_t n = std::min(kChunk, size_ - c * kChunk);
+      for (size_t j = 0; j < n; ++j) fn(chunks_[c][j]);
+    }
+  }
+
+ private:
+  static constexpr size_t kChunk = size_t{1} << 20;
+  std::vector<std::unique_ptr<T[]>> chunks_;
+  size_t size_ = 0;
+};
+
 }  // namespace
 
 // The dictionary of a rebuild: terms interned in an arena, found through an
-// open-addressing hash table; postings kept in one flat array in the order
+// open-addressing hash table; postings kept in flat arrays in the order
 // they come (ascending MFN), tagged with their term's id. Load orders them by
 // term with one counting pass, so no posting list is ever sorted or grown.
 class TermTable {
  public:
   TermTable() : slots_(1 << 16, 0) {}
 
-  uint32_t Intern(std::string_view term) {
-    uint64_t h = Hash(term);
+  // `hash` is HashKey(term).
+  uint32_t Intern(std::string_view term, uint64_t hash) {
+    uint32_t tag = static_cast<uint32_t>(hash);
     size_t mask = slots_.size() - 1;
-    for (size_t i = h & mask;; i = (i + 1) & mask) {
-      uint32_t id = slots_[i];
-      if (id == 0) {
-        id = Add(term);
-        slots_[i] = id;
+    for (size_t i = tag & mask;; i = (i + 1) & mask) {
+      uint64_t slot = slots_[i];
+      if (slot == 0) {
+        uint32_t id = Add(term);
+        slots_[i] = (uint64_t{tag} << 32) | id;
         if (terms_.size() * 2 > slots_.size()) Grow();
         return id - 1;
       }
-      if (Name(id - 1) == term) return id - 1;
+      if (static_cast<uint32_t>(slot >> 32) == tag && Name(static_cast<uint32_t>(slot) - 1) == term)
+        return static_cast<uint32_t>(slot) - 1;
     }
   }
   std::string_view Name(uint32_t id) const {
@@ -61,30 +138,28 @@ class TermTable {
     uint64_t offset;
     uint32_t length;
   };
-  static uint64_t Hash(std::string_view s) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-    return h ^ (h >> 29);
-  }
   uint32_t Add(std::string_view term) {
     terms_.push_back({arena_.size(), static_cast<uint32_t>(term.size())});
     arena_.insert(arena_.end(), term.begin(), term.end());
     return static_cast<uint32_t>(terms_.size());
   }
+  // Slots keep the low 32 bits of their term's hash, enough to place them
+  // again in a table of up to 2^32 slots without hashing the names.
   void Grow() {
-    std::vector<uint32_t> bigger(slots_.size() * 2, 0);
+    std::vector<uint64_t> bigger(slots_.size() * 2, 0);
     size_t mask = bigger.size() - 1;
-    for (uint32_t id = 1; id <= terms_.size(); ++id) {
-      size_t i = Hash(Name(id - 1)) & mask;
+    for (uint64_t slot : slots_) {
+      if (slot == 0) continue;
+      size_t i = (slot >> 32) & mask;
       while (bigger[i] != 0) i = (i + 1) & mask;
-      bigger[i] = id;
+      bigger[i] = slot;
     }
     slots_.swap(bigger);
   }
 
   std::vector<char> arena_;
   std::vector<Term> terms_;
-  std::vector<uint32_t> slots_;  // term id + 1, 0 = empty
+  std::vector<uint64_t> slots_;  // hash tag << 32 | (term id + 1), 0 = empty
 };
 
 struct IndexBuilder::State {
@@ -96,8 +171,8 @@ struct IndexBuilder::State {
   bool exclusive = false;
   bool sorted = false;
   TermTable table;
-  std::vector<uint32_t> term_of;  // term id of each posting
-  std::vector<Packed> postings;   // in the order added
+  ChunkedArray<uint32_t> term_of;  // term id of each posting
+  ChunkedArray<Packed> postings;   // in the order added
   std::vector<uint32_t> order;    // term ids sorted by name
 
   int Commit() {
@@ -155,32 +230,35 @@ int IndexBuilder::Begin() {
 
 int IndexBuilder::Add(uint32_t mfn, std::vector<KeyEntry> keys) {
   if (!state_) return static_cast<int>(Fail(kLocked, "no rebuild in progress"));
+  PreparedKeys prepared;
+  detail::Prepare(mfn, std::move(keys), &prepared);
+  return AddPrepared(mfn, prepared);
+}
+
+int IndexBuilder::AddPrepared(uint32_t mfn, const PreparedKeys& prepared) {
+  if (!state_) return static_cast<int>(Fail(kLocked, "no rebuild in progress"));
   State& s = *state_;
   if (mfn == 0 || mfn <= s.last_mfn || s.sorted) {
     return static_cast<int>(Fail(kIfError, "record " + std::to_string(mfn) + " out of order"));
   }
   s.last_mfn = mfn;
-  for (KeyEntry& e : keys) e.posting.mfn = mfn;
-  std::erase_if(keys,
-                [](const KeyEntry& e) { return e.key.empty() || e.key.size() > kMaxKeyLength; });
-  Canonicalize(&keys);
-  if (keys.empty()) return kOk;
+  if (prepared.keys.empty()) return kOk;
 
-  std::string bytes = detail::EncodeRecordKeys(keys);
   int rc = s.EnsureTxn();
-  MDB_val k{sizeof mfn, &mfn}, v = Val(bytes);
+  MDB_val k{sizeof mfn, &mfn}, v = Val(prepared.bytes);
   if (rc == 0) rc = mdb_put(s.txn, s.records, &k, &v, MDB_APPEND);
   if (rc == 0 && ++s.records_in_txn >= kRecordsPerCommit) rc = s.Commit();
   if (rc != 0)
     return static_cast<int>(Fail(kIfError, std::string("cannot write: ") + mdb_strerror(rc)));
 
-  for (const KeyEntry& e : keys) {
-    s.term_of.push_back(s.table.Intern(e.key));
+  for (size_t i = 0; i < prepared.keys.size(); ++i) {
+    const KeyEntry& e = prepared.keys[i];
+    s.term_of.push_back(s.table.Intern(e.key, prepared.hashes[i]));
     Packed p;
     detail::EncodePosting(e.posting, p.data());
     s.postings.push_back(p);
   }
-  postings_ += static_cast<int64_t>(keys.size());
+  postings_ += static_cast<int64_t>(prepared.keys.size());
   return kOk;
 }
 
@@ -190,7 +268,7 @@ int64_t IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
   if (!state_) return Fail(kLocked, "no rebuild in progress");
   struct Batch {
     std::vector<Record> records{kLinkBatch};
-    std::vector<std::vector<KeyEntry>> keys{kLinkBatch};
+    std::vector<PreparedKeys> keys{kLinkBatch};
     size_t size = 0;
   };
   RecordScanner scanner(mf, from, to);
@@ -199,7 +277,11 @@ int64_t IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
     while (b.size < kLinkBatch && scanner.Next(b.records[b.size])) ++b.size;
   };
   auto extract = [&](Batch& b) {
-    for (size_t i = 0; i < b.size; ++i) b.keys[i] = extractor.Extract(b.records[i], env);
+    for (size_t i = 0; i < b.size; ++i) {
+      const Record& r = b.records[i];
+      // The MFN is checked when the keys are added.
+      detail::Prepare(static_cast<uint32_t>(r.mfn), extractor.Extract(r, env), &b.keys[i]);
+    }
   };
   // A pipeline of two: another thread reads the next batch and extracts its
   // keys while this one adds the keys of the current batch. The scanner and
@@ -218,7 +300,7 @@ int64_t IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
       const Record& record = now.records[i];
       int rc = record.mfn > 0xFFFFFFFFll
                    ? static_cast<int>(Fail(kIfError, "MFN beyond the index's range"))
-                   : Add(static_cast<uint32_t>(record.mfn), std::move(now.keys[i]));
+                   : AddPrepared(static_cast<uint32_t>(record.mfn), now.keys[i]);
       if (rc != kOk) {
         extracting.wait();
         return rc;
@@ -266,34 +348,38 @@ int64_t IndexBuilder::Load() {
   std::vector<uint64_t> start(s.order.size() + 1, 0);
   std::vector<uint32_t> rank(s.order.size());
   for (uint32_t r = 0; r < s.order.size(); ++r) rank[s.order[r]] = r;
-  for (uint32_t id : s.term_of) ++start[rank[id] + 1];
+  s.term_of.ForEach([&](uint32_t id) { ++start[rank[id] + 1]; });
   for (size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
-  std::vector<Packed> runs(s.postings.size());
+  auto runs = std::make_unique_for_overwrite<Packed[]>(s.postings.size());
   {
     std::vector<uint64_t> next(start.begin(), start.end() - 1);
-    for (size_t i = 0; i < s.postings.size(); ++i) runs[next[rank[s.term_of[i]]]++] = s.postings[i];
+    s.postings.Drain(
+        [&](size_t i, const Packed& p) { runs[next[rank[s.term_of[i]]]++] = p; });
   }
-  std::vector<Packed>().swap(s.postings);
-  std::vector<uint32_t>().swap(s.term_of);
+  s.term_of = {};
 
+  MDB_cursor* cur = nullptr;
   size_t in_txn = 0;
   for (uint32_t r = 0; r < s.order.size() && rc == 0; ++r) {
-    rc = s.EnsureTxn();
-    MDB_cursor* cur = nullptr;
-    if (rc == 0) rc = mdb_cursor_open(s.txn, s.terms, &cur);
-    if (rc != 0) break;
+    if (!cur) {
+      rc = s.EnsureTxn();
+      if (rc == 0) rc = mdb_cursor_open(s.txn, s.terms, &cur);
+      if (rc != 0) break;
+    }
     size_t count = start[r + 1] - start[r];
     MDB_val k = Val(s.table.Name(s.order[r]));
     // Several fixed-size postings in one call, appended after the last key.
     MDB_val data[2] = {{detail::kPostingSize, runs[start[r]].data()}, {count, nullptr}};
     rc = mdb_cursor_put(cur, &k, data, MDB_APPEND | MDB_MULTIPLE);
-    mdb_cursor_close(cur);
     in_txn += count;
     if (rc == 0 && in_txn >= kPostingsPerCommit) {
+      mdb_cursor_close(cur);
+      cur = nullptr;
       rc = s.Commit();
       in_txn = 0;
     }
   }
+  if (cur) mdb_cursor_close(cur);
   if (rc == 0) rc = s.Commit();
   if (rc == 0) rc = mdb_env_sync(s.out, 1);
   if (rc != 0)

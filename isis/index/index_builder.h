@@ -24,6 +24,9 @@
 #include "isis/pft/format.h"
 
 namespace isis::index {
+namespace detail {
+struct PreparedKeys;
+}  // namespace detail
 
 class IndexBuilder {
  public:
@@ -66,6 +69,7 @@ class IndexBuilder {
 
  private:
   struct State;
+  int AddPrepared(uint32_t mfn, const detail::PreparedKeys& prepared);
   int64_t Fail(int64_t code, const std::string& message);
   void Abandon();
 
