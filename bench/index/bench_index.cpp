@@ -122,6 +122,10 @@ void WriteFst() {
   std::ofstream(DbPath() + ".stw", std::ios::binary) << "DE\nLA\nEL\nLOS\nLAS\nY\nEN\nDEL\n";
 }
 
+// Seconds spent by the last full inversion in Link (reading and extracting)
+// and in Load (sorting and writing).
+double link_seconds = 0, load_seconds = 0;
+
 int64_t FullInversion(int64_t* postings) {
   WriteFst();
   std::string error;
@@ -138,9 +142,13 @@ int64_t FullInversion(int64_t* postings) {
   int64_t keys;
   {
     ix::IndexBuilder builder(*file);
+    auto start = Clock::now();
     if (builder.Begin() != ix::kOk || builder.Link(*mf, fst, env) < 0) std::abort();
+    link_seconds = Seconds(start);
     *postings = builder.postings();
+    start = Clock::now();
     keys = builder.Load();
+    load_seconds = Seconds(start);
   }
   Index() = std::move(file);
   return keys;
@@ -164,6 +172,8 @@ void BM_FullInversion(benchmark::State& state) {
   state.counters["records/s"] =
       benchmark::Counter(static_cast<double>(RecordCount()), benchmark::Counter::kIsRate);
   state.counters["keys"] = static_cast<double>(keys);
+  state.counters["link_s"] = link_seconds;
+  state.counters["load_s"] = load_seconds;
   state.counters["postings"] = static_cast<double>(postings);
   std::error_code ec;
   state.counters["MB"] =
