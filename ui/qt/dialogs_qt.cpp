@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -83,41 +84,70 @@ std::optional<ui::MsgAnswer> CloseAnswer(const std::vector<ui::MsgAnswer>& answe
   return std::nullopt;
 }
 
+// A dialog is parented to the active window so that it opens over it. That
+// window may be deleted while the dialog runs (a form unloaded by an event of
+// the nested loop), and Qt then deletes its children: so the dialog lives on
+// the heap, watched, and is deleted here only when it still exists.
+template <typename Dialog>
+class ScopedDialog {
+ public:
+  explicit ScopedDialog(Dialog* dialog) : dialog_(dialog) {}
+  ~ScopedDialog() { delete dialog_.data(); }
+  ScopedDialog(const ScopedDialog&) = delete;
+  ScopedDialog& operator=(const ScopedDialog&) = delete;
+
+  Dialog* operator->() const { return dialog_.data(); }
+  // False once the dialog went with its parent.
+  bool alive() const { return !dialog_.isNull(); }
+  // Runs the dialog; false when it ended by going with its parent.
+  bool Exec(int* result = nullptr) {
+    const int r = dialog_->exec();
+    if (result) *result = r;
+    return alive();
+  }
+
+ private:
+  QPointer<Dialog> dialog_;
+};
+
 }  // namespace
 
 ui::MsgAnswer ShowMessageBox(const ui::MessageBoxRequest& request) {
-  QMessageBox box(IconOf(request.icon), TitleOr(request.title), FromCp1252(request.text),
-                  QMessageBox::NoButton, QApplication::activeWindow());
-  box.setTextFormat(Qt::PlainText);
+  ScopedDialog<QMessageBox> box(new QMessageBox(IconOf(request.icon), TitleOr(request.title),
+                                                FromCp1252(request.text), QMessageBox::NoButton,
+                                                QApplication::activeWindow()));
+  box->setTextFormat(Qt::PlainText);
   const std::vector<ui::MsgAnswer> answers = ui::AnswersOf(request.buttons);
   const ui::MsgAnswer default_answer = ui::DefaultAnswer(request);
   const std::optional<ui::MsgAnswer> close_answer = CloseAnswer(answers);
   std::vector<std::pair<QAbstractButton*, ui::MsgAnswer>> buttons;
   for (ui::MsgAnswer answer : answers) {
-    QPushButton* button = box.addButton(ButtonText(answer), RoleOf(answer));
+    QPushButton* button = box->addButton(ButtonText(answer), RoleOf(answer));
     buttons.emplace_back(button, answer);
-    if (answer == default_answer) box.setDefaultButton(button);
-    if (close_answer == answer) box.setEscapeButton(button);
+    if (answer == default_answer) box->setDefaultButton(button);
+    if (close_answer == answer) box->setEscapeButton(button);
   }
-  box.exec();
-  for (const auto& [button, answer] : buttons) {
-    if (box.clickedButton() == button) return answer;
+  if (box.Exec()) {
+    for (const auto& [button, answer] : buttons) {
+      if (box->clickedButton() == button) return answer;
+    }
   }
   return close_answer.value_or(default_answer);
 }
 
 std::optional<std::string> ShowInputBox(const ui::InputBoxRequest& request) {
-  QInputDialog dialog(QApplication::activeWindow());
-  dialog.setWindowTitle(TitleOr(request.title));
-  dialog.setLabelText(FromCp1252(request.prompt));
-  dialog.setTextValue(FromCp1252(request.default_text));
-  dialog.setOkButtonText(QStringLiteral("Aceptar"));
-  dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+  ScopedDialog<QInputDialog> dialog(new QInputDialog(QApplication::activeWindow()));
+  dialog->setWindowTitle(TitleOr(request.title));
+  dialog->setLabelText(FromCp1252(request.prompt));
+  dialog->setTextValue(FromCp1252(request.default_text));
+  dialog->setOkButtonText(QStringLiteral("Aceptar"));
+  dialog->setCancelButtonText(QStringLiteral("Cancelar"));
   if (request.position) {
-    dialog.move(TwipsToPixels(request.position->x), TwipsToPixels(request.position->y));
+    dialog->move(TwipsToPixels(request.position->x), TwipsToPixels(request.position->y));
   }
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return ToCp1252(dialog.textValue());
+  int result = QDialog::Rejected;
+  if (!dialog.Exec(&result) || result != QDialog::Accepted) return std::nullopt;
+  return ToCp1252(dialog->textValue());
 }
 
 QStringList NameFilters(const std::vector<ui::FileFilter>& filters) {
@@ -139,17 +169,20 @@ std::string ShowFileDialog(const ui::FileDialogRequest& request) {
   const QString title = !request.title.empty() ? FromCp1252(request.title)
                         : request.save         ? QStringLiteral("Guardar como")
                                                : QStringLiteral("Abrir");
-  QFileDialog dialog(QApplication::activeWindow(), title, FromCp1252(request.initial_folder));
-  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  ScopedDialog<QFileDialog> dialog(
+      new QFileDialog(QApplication::activeWindow(), title, FromCp1252(request.initial_folder)));
+  dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog->setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   const QStringList filters = NameFilters(request.filters);
   if (!filters.isEmpty()) {
-    dialog.setNameFilters(filters);
-    dialog.selectNameFilter(filters.front());
+    dialog->setNameFilters(filters);
+    dialog->selectNameFilter(filters.front());
   }
-  if (!request.file_name.empty()) dialog.selectFile(FromCp1252(request.file_name));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return "";
-  return ToCp1252(dialog.selectedFiles().front());
+  if (!request.file_name.empty()) dialog->selectFile(FromCp1252(request.file_name));
+  int result = QDialog::Rejected;
+  if (!dialog.Exec(&result) || result != QDialog::Accepted) return "";
+  if (dialog->selectedFiles().isEmpty()) return "";
+  return ToCp1252(dialog->selectedFiles().front());
 }
 
 }  // namespace ui::qt

@@ -79,6 +79,28 @@ TEST(DialogsQtTest, MessageBoxAnswersWithTheButtonChosenOrByClosing) {
   }
 }
 
+TEST(DialogsQtTest, DialogsWhoseWindowGoesWhileTheyRunEndAsCancelled) {
+  // The window a dialog opens over can be deleted by an event of the dialog's
+  // own loop (a form unloaded); the dialog goes with it and must end cleanly.
+  auto open_over_window_that_goes = [] {
+    auto* window = new QWidget;
+    window->show();
+    QApplication::setActiveWindow(window);
+    OnNextDialog([window](QWidget*) { delete window; });
+  };
+  ui::MessageBoxRequest message;
+  message.text = "Base bloqueada";
+  message.buttons = ui::MsgButtons::kOkCancel;
+  open_over_window_that_goes();
+  EXPECT_EQ(ShowMessageBox(message), ui::MsgAnswer::kCancel);
+
+  ui::InputBoxRequest input;
+  input.prompt = "Inventario";
+  input.default_text = "000001";
+  open_over_window_that_goes();
+  EXPECT_EQ(ShowInputBox(input), std::nullopt);
+}
+
 TEST(DialogsQtTest, InputBoxGivesTheTextOrNothingWhenCancelled) {
   ui::InputBoxRequest request;
   request.prompt = "N\xFAmero de inventario";
