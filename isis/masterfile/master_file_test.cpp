@@ -290,7 +290,7 @@ TEST(MasterFileFiles, TwoHandlesInOneProcessSeeEachOthersWrites) {
   ASSERT_TRUE(MasterFile::Create(dir.file("db"), &a).ok());
   ASSERT_TRUE(MasterFile::Open(dir.file("db"), OpenMode::kReadWrite, &b).ok());
   for (int i = 0; i < 200; ++i) {
-    Record r = MakeRecord(0, {{1, "a" + std::to_string(i)}});
+    Record r = MakeRecord(0, {{1, std::string("a").append(std::to_string(i))}});
     ASSERT_TRUE((i % 2 ? a : b)->Write(r).ok());
     EXPECT_EQ(r.mfn, i + 1);
   }
