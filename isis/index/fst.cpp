@@ -11,14 +11,23 @@
 namespace isis::index {
 namespace {
 
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
+// Calls fn with each line of `text` (ended by CR, LF or the end), the
+// empty ones between CR and LF included.
+template <typename Fn>
+void ForEachLine(std::string_view text, Fn fn) {
   while (!text.empty()) {
-    size_t end = text.find_first_of("\r\n");
-    lines.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
+    // A plain loop: find_first_of searches the set once per byte.
+    size_t end = 0;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    fn(text.substr(0, end));
+    if (end == text.size()) break;
     text.remove_prefix(end + 1);
   }
+}
+
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  ForEachLine(text, [&](std::string_view line) { lines.push_back(line); });
   return lines;
 }
 
@@ -67,9 +76,14 @@ class KeySink {
       : line_(line), mfn_(mfn), out_(out) {}
   void set_occ(size_t occ) { occ_ = Clamp16(occ); }
   void Add(std::string_view text, size_t cnt) {
-    std::string key =
-        line_.prefix.empty() ? MakeKey(text) : MakeKey(line_.prefix + std::string(Trim(text)));
-    if (key.empty() || (!line_.prefix.empty() && Trim(text).empty())) return;
+    if (!line_.prefix.empty()) {
+      std::string_view body = Trim(text);
+      if (body.empty()) return;
+      with_prefix_.assign(line_.prefix).append(body);
+      text = with_prefix_;
+    }
+    std::string key = MakeKey(text);
+    if (key.empty()) return;
     out_->push_back({std::move(key), {mfn_, static_cast<uint16_t>(line_.id), occ_, Clamp16(cnt)}});
   }
 
@@ -78,6 +92,7 @@ class KeySink {
   uint32_t mfn_;
   std::vector<KeyEntry>* out_;
   uint16_t occ_ = 1;
+  std::string with_prefix_;  // reused for every key of a prefixed line
 };
 
 void SplitSubfields(std::string_view line, KeySink* sink) {
@@ -126,10 +141,10 @@ void SplitWords(std::string_view line, const Stopwords& stopwords, KeySink* sink
 
 Stopwords Stopwords::Parse(std::string_view text) {
   Stopwords s;
-  for (std::string_view line : Lines(text)) {
+  ForEachLine(text, [&](std::string_view line) {
     std::string key = MakeKey(line);
     if (!key.empty()) s.words_.insert(std::move(key));
-  }
+  });
   return s;
 }
 
@@ -171,8 +186,8 @@ void SplitKeys(const FstLine& line, std::string_view output, const Stopwords& st
   KeySink sink(line, mfn, out);
   size_t occ = 0;
   int technique = line.technique >= 5 ? line.technique - 4 : line.technique;
-  for (std::string_view text : Lines(output)) {
-    if (Trim(text).empty()) continue;
+  ForEachLine(output, [&](std::string_view text) {
+    if (Trim(text).empty()) return;
     sink.set_occ(++occ);
     switch (technique) {
       case 0:
@@ -191,7 +206,7 @@ void SplitKeys(const FstLine& line, std::string_view output, const Stopwords& st
         SplitWords(text, stopwords, &sink);
         break;
     }
-  }
+  });
 }
 
 void Canonicalize(std::vector<KeyEntry>* entries) {
