@@ -173,7 +173,15 @@ struct IndexBuilder::State {
   TermTable table;
   ChunkedArray<uint32_t> term_of;  // term id of each posting
   ChunkedArray<Packed> postings;   // in the order added
-  std::vector<uint32_t> order;    // term ids sorted by name
+  std::vector<uint32_t> count;     // postings of each term id
+  // Made by Sort: term ids sorted by name; each term's postings as one run
+  // (term id order, starting at `start`), in the order they were added.
+  std::vector<uint32_t> order;
+  std::vector<uint64_t> start;
+  std::unique_ptr<Packed[]> runs;
+
+  void SortTerms();
+  void ArrangeRuns();
 
   int Commit() {
     int rc = txn ? mdb_txn_commit(txn) : 0;
@@ -253,7 +261,10 @@ int IndexBuilder::AddPrepared(uint32_t mfn, const PreparedKeys& prepared) {
 
   for (size_t i = 0; i < prepared.keys.size(); ++i) {
     const KeyEntry& e = prepared.keys[i];
-    s.term_of.push_back(s.table.Intern(e.key, prepared.hashes[i]));
+    uint32_t id = s.table.Intern(e.key, prepared.hashes[i]);
+    if (id == s.count.size()) s.count.push_back(0);
+    ++s.count[id];
+    s.term_of.push_back(id);
     Packed p;
     detail::EncodePosting(e.posting, p.data());
     s.postings.push_back(p);
@@ -313,26 +324,45 @@ int64_t IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
   return postings_;
 }
 
+void IndexBuilder::State::SortTerms() {
+  // Sort by the first eight bytes as one number, then by the whole name.
+  std::vector<std::pair<uint64_t, uint32_t>> keyed(table.size());
+  for (uint32_t id = 0; id < keyed.size(); ++id) {
+    std::string_view name = table.Name(id);
+    uint64_t head = 0;
+    for (size_t i = 0; i < 8; ++i) {
+      head = (head << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0);
+    }
+    keyed[id] = {head, id};
+  }
+  std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return table.Name(a.second) < table.Name(b.second);
+  });
+  order.resize(keyed.size());
+  for (size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
+}
+
+void IndexBuilder::State::ArrangeRuns() {
+  // Counting pass: each term's postings become one contiguous run, keeping
+  // the order they were added in (ascending MFN). Runs are laid out by term
+  // id, not by name, so that this needs nothing from SortTerms.
+  start.assign(count.size() + 1, 0);
+  for (size_t id = 0; id < count.size(); ++id) start[id + 1] = start[id] + count[id];
+  runs = std::make_unique_for_overwrite<Packed[]>(postings.size());
+  std::vector<uint64_t> next(start.begin(), start.end() - 1);
+  postings.Drain([&](size_t i, const Packed& p) { runs[next[term_of[i]]++] = p; });
+  term_of = {};
+}
+
 int64_t IndexBuilder::Sort() {
   if (!state_) return Fail(kLocked, "no rebuild in progress");
   State& s = *state_;
   if (!s.sorted) {
-    // Sort by the first eight bytes as one number, then by the whole name.
-    std::vector<std::pair<uint64_t, uint32_t>> keyed(s.table.size());
-    for (uint32_t id = 0; id < keyed.size(); ++id) {
-      std::string_view name = s.table.Name(id);
-      uint64_t head = 0;
-      for (size_t i = 0; i < 8; ++i) {
-        head = (head << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0);
-      }
-      keyed[id] = {head, id};
-    }
-    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-      if (a.first != b.first) return a.first < b.first;
-      return s.table.Name(a.second) < s.table.Name(b.second);
-    });
-    s.order.resize(keyed.size());
-    for (size_t i = 0; i < keyed.size(); ++i) s.order[i] = keyed[i].second;
+    // The two share nothing: the postings are arranged on another thread.
+    auto arranging = std::async(std::launch::async, [&s] { s.ArrangeRuns(); });
+    s.SortTerms();
+    arranging.get();
     s.sorted = true;
   }
   return static_cast<int64_t>(s.order.size());
@@ -343,21 +373,6 @@ int64_t IndexBuilder::Load() {
   if (keys < 0) return keys;
   State& s = *state_;
   int rc = s.Commit();
-  // Counting pass: each term's postings become one contiguous run, in term
-  // order, keeping the order they were added in (ascending MFN).
-  std::vector<uint64_t> start(s.order.size() + 1, 0);
-  std::vector<uint32_t> rank(s.order.size());
-  for (uint32_t r = 0; r < s.order.size(); ++r) rank[s.order[r]] = r;
-  s.term_of.ForEach([&](uint32_t id) { ++start[rank[id] + 1]; });
-  for (size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
-  auto runs = std::make_unique_for_overwrite<Packed[]>(s.postings.size());
-  {
-    std::vector<uint64_t> next(start.begin(), start.end() - 1);
-    s.postings.Drain(
-        [&](size_t i, const Packed& p) { runs[next[rank[s.term_of[i]]]++] = p; });
-  }
-  s.term_of = {};
-
   MDB_cursor* cur = nullptr;
   size_t in_txn = 0;
   for (uint32_t r = 0; r < s.order.size() && rc == 0; ++r) {
@@ -366,10 +381,11 @@ int64_t IndexBuilder::Load() {
       if (rc == 0) rc = mdb_cursor_open(s.txn, s.terms, &cur);
       if (rc != 0) break;
     }
-    size_t count = start[r + 1] - start[r];
-    MDB_val k = Val(s.table.Name(s.order[r]));
+    uint32_t id = s.order[r];
+    size_t count = s.count[id];
+    MDB_val k = Val(s.table.Name(id));
     // Several fixed-size postings in one call, appended after the last key.
-    MDB_val data[2] = {{detail::kPostingSize, runs[start[r]].data()}, {count, nullptr}};
+    MDB_val data[2] = {{detail::kPostingSize, s.runs[s.start[id]].data()}, {count, nullptr}};
     rc = mdb_cursor_put(cur, &k, data, MDB_APPEND | MDB_MULTIPLE);
     in_txn += count;
     if (rc == 0 && in_txn >= kPostingsPerCommit) {
