@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "isis/index/codes.h"
 #include "isis/index/key_fold.h"
@@ -210,8 +212,45 @@ void SplitKeys(const FstLine& line, std::string_view output, const Stopwords& st
 }
 
 void Canonicalize(std::vector<KeyEntry>* entries) {
-  std::sort(entries->begin(), entries->end());
-  entries->erase(std::unique(entries->begin(), entries->end()), entries->end());
+  // Sorted through small items carrying the key's first eight bytes as one
+  // number (zero-padded, so its order is the bytes' order): most comparisons
+  // end there, without comparing strings or moving entries.
+  struct Item {
+    uint64_t head;
+    size_t index;
+  };
+  static thread_local std::vector<Item> items;
+  std::vector<KeyEntry>& e = *entries;
+  items.resize(e.size());
+  for (size_t i = 0; i < e.size(); ++i) {
+    uint64_t head = 0;
+    const std::string& key = e[i].key;
+    for (size_t b = 0; b < 8; ++b) {
+      head = (head << 8) | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0);
+    }
+    items[i] = {head, i};
+  }
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    return a.head != b.head ? a.head < b.head : e[a.index] < e[b.index];
+  });
+  // Entry j takes the place of entry items[j].index: moved round each cycle
+  // of that permutation; a placed item is marked with an index past the end.
+  const size_t placed = e.size();
+  for (size_t j = 0; j < e.size(); ++j) {
+    if (items[j].index == placed) continue;
+    KeyEntry first = std::move(e[j]);
+    size_t k = j;
+    while (true) {
+      size_t from = std::exchange(items[k].index, placed);
+      if (from == j) {
+        e[k] = std::move(first);
+        break;
+      }
+      e[k] = std::move(e[from]);
+      k = from;
+    }
+  }
+  e.erase(std::unique(e.begin(), e.end()), e.end());
 }
 
 }  // namespace isis::index
