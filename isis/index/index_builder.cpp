@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <functional>
 #include <future>
+#include <new>
 #include <string_view>
+#include <utility>
+
+#include <sys/mman.h>
 
 #include "isis/index/codes.h"
 #include "isis/index/key_fold.h"
@@ -60,9 +64,54 @@ constexpr size_t kRecordsPerCommit = 50'000;
 constexpr size_t kPostingsPerCommit = 4'000'000;
 // Records read and cut into keys at a time by Link.
 constexpr size_t kLinkBatch = 2048;
+// How many keys ahead AddPrepared fetches hash table slots.
+constexpr size_t kPrefetchAhead = 4;
 
 MDB_val Val(std::string_view s) { return {s.size(), const_cast<char*>(s.data())}; }
 
+
+// A zero-filled array of trivially copyable values mapped straight from the
+// system, on huge pages where it allows them: the rebuild's big arrays are
+// filled once, and faulting them in 4 KiB at a time costs more than filling
+// them. Throws std::bad_alloc when there is no memory, as new does.
+template <typename T>
+class MappedArray {
+ public:
+  MappedArray() = default;
+  explicit MappedArray(size_t n) {
+    constexpr size_t kHuge = size_t{2} << 20;
+    if (n == 0) return;
+    bytes_ = (n * sizeof(T) + kHuge - 1) / kHuge * kHuge;
+    // Map one huge page more and unmap around an aligned range: huge pages
+    // back only aligned ranges.
+    size_t mapped = bytes_ + kHuge;
+    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    char* raw = static_cast<char*>(p);
+    char* aligned = raw + (kHuge - reinterpret_cast<uintptr_t>(raw) % kHuge) % kHuge;
+    if (aligned > raw) munmap(raw, aligned - raw);
+    munmap(aligned + bytes_, raw + mapped - (aligned + bytes_));
+    madvise(aligned, bytes_, MADV_HUGEPAGE);  // advice only: failure changes nothing
+    data_ = reinterpret_cast<T*>(aligned);
+  }
+  ~MappedArray() {
+    if (data_) munmap(data_, bytes_);
+  }
+  MappedArray(MappedArray&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), bytes_(other.bytes_) {}
+  MappedArray& operator=(MappedArray&& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(bytes_, other.bytes_);
+    return *this;
+  }
+
+  T& operator[](size_t i) { return data_[i]; }
+  const T& operator[](size_t i) const { return data_[i]; }
+
+ private:
+  T* data_ = nullptr;
+  size_t bytes_ = 0;
+};
 
 // Values appended in fixed-size chunks: growing never copies what is stored,
 // and memory comes back chunk by chunk while it is read out.
@@ -70,7 +119,7 @@ template <typename T>
 class ChunkedArray {
  public:
   void push_back(const T& value) {
-    if (size_ % kChunk == 0) chunks_.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
+    if (size_ % kChunk == 0) chunks_.emplace_back(kChunk);
     chunks_.back()[size_++ % kChunk] = value;
   }
   size_t size() const { return size_; }
@@ -81,7 +130,7 @@ class ChunkedArray {
     for (size_t c = 0, i = 0; c < chunks_.size(); ++c) {
       size_t n = std::min(kChunk, size_ - c * kChunk);
       for (size_t j = 0; j < n; ++j, ++i) fn(i, chunks_[c][j]);
-      chunks_[c].reset();
+      chunks_[c] = {};
     }
     chunks_.clear();
     size_ = 0;
@@ -97,7 +146,7 @@ class ChunkedArray {
 
  private:
   static constexpr size_t kChunk = size_t{1} << 20;
-  std::vector<std::unique_ptr<T[]>> chunks_;
+  std::vector<MappedArray<T>> chunks_;
   size_t size_ = 0;
 };
 
@@ -109,57 +158,67 @@ class ChunkedArray {
 // term with one counting pass, so no posting list is ever sorted or grown.
 class TermTable {
  public:
-  TermTable() : slots_(1 << 16, 0) {}
+  TermTable() : slots_(kFirstSlots), slot_count_(kFirstSlots) {}
 
   // `hash` is HashKey(term).
   uint32_t Intern(std::string_view term, uint64_t hash) {
     uint32_t tag = static_cast<uint32_t>(hash);
-    size_t mask = slots_.size() - 1;
+    size_t mask = slot_count_ - 1;
     for (size_t i = tag & mask;; i = (i + 1) & mask) {
       uint64_t slot = slots_[i];
       if (slot == 0) {
         uint32_t id = Add(term);
         slots_[i] = (uint64_t{tag} << 32) | id;
-        if (terms_.size() * 2 > slots_.size()) Grow();
+        if (terms_.size() * 2 > slot_count_) Grow();
         return id - 1;
       }
       if (static_cast<uint32_t>(slot >> 32) == tag && Name(static_cast<uint32_t>(slot) - 1) == term)
         return static_cast<uint32_t>(slot) - 1;
     }
   }
+  void Prefetch(uint64_t hash) const {
+    __builtin_prefetch(&slots_[static_cast<uint32_t>(hash) & (slot_count_ - 1)]);
+  }
   std::string_view Name(uint32_t id) const {
     const Term& t = terms_[id];
     return {arena_.data() + t.offset, t.length};
   }
   size_t size() const { return terms_.size(); }
+  void CountPosting(uint32_t id) { ++terms_[id].postings; }
+  uint32_t Postings(uint32_t id) const { return terms_[id].postings; }
 
  private:
   struct Term {
     uint64_t offset;
     uint32_t length;
+    uint32_t postings;  // fills what would be padding
   };
   uint32_t Add(std::string_view term) {
-    terms_.push_back({arena_.size(), static_cast<uint32_t>(term.size())});
+    terms_.push_back({arena_.size(), static_cast<uint32_t>(term.size()), 0});
     arena_.insert(arena_.end(), term.begin(), term.end());
     return static_cast<uint32_t>(terms_.size());
   }
   // Slots keep the low 32 bits of their term's hash, enough to place them
   // again in a table of up to 2^32 slots without hashing the names.
   void Grow() {
-    std::vector<uint64_t> bigger(slots_.size() * 2, 0);
-    size_t mask = bigger.size() - 1;
-    for (uint64_t slot : slots_) {
+    MappedArray<uint64_t> bigger(slot_count_ * 2);
+    size_t mask = slot_count_ * 2 - 1;
+    for (size_t n = 0; n < slot_count_; ++n) {
+      uint64_t slot = slots_[n];
       if (slot == 0) continue;
       size_t i = (slot >> 32) & mask;
       while (bigger[i] != 0) i = (i + 1) & mask;
       bigger[i] = slot;
     }
-    slots_.swap(bigger);
+    slots_ = std::move(bigger);
+    slot_count_ *= 2;
   }
 
   std::vector<char> arena_;
   std::vector<Term> terms_;
-  std::vector<uint64_t> slots_;  // hash tag << 32 | (term id + 1), 0 = empty
+  static constexpr size_t kFirstSlots = size_t{1} << 16;
+  MappedArray<uint64_t> slots_;  // hash tag << 32 | (term id + 1), 0 = empty
+  size_t slot_count_;
 };
 
 struct IndexBuilder::State {
@@ -173,12 +232,11 @@ struct IndexBuilder::State {
   TermTable table;
   ChunkedArray<uint32_t> term_of;  // term id of each posting
   ChunkedArray<Packed> postings;   // in the order added
-  std::vector<uint32_t> count;     // postings of each term id
   // Made by Sort: term ids sorted by name; each term's postings as one run
   // (term id order, starting at `start`), in the order they were added.
   std::vector<uint32_t> order;
   std::vector<uint64_t> start;
-  std::unique_ptr<Packed[]> runs;
+  MappedArray<Packed> runs;
 
   void SortTerms();
   void ArrangeRuns();
@@ -261,9 +319,12 @@ int IndexBuilder::AddPrepared(uint32_t mfn, const PreparedKeys& prepared) {
 
   for (size_t i = 0; i < prepared.keys.size(); ++i) {
     const KeyEntry& e = prepared.keys[i];
+    // The slots of the keys that follow are fetched while this one is interned.
+    if (i + kPrefetchAhead < prepared.keys.size()) {
+      s.table.Prefetch(prepared.hashes[i + kPrefetchAhead]);
+    }
     uint32_t id = s.table.Intern(e.key, prepared.hashes[i]);
-    if (id == s.count.size()) s.count.push_back(0);
-    ++s.count[id];
+    s.table.CountPosting(id);
     s.term_of.push_back(id);
     Packed p;
     detail::EncodePosting(e.posting, p.data());
@@ -347,9 +408,9 @@ void IndexBuilder::State::ArrangeRuns() {
   // Counting pass: each term's postings become one contiguous run, keeping
   // the order they were added in (ascending MFN). Runs are laid out by term
   // id, not by name, so that this needs nothing from SortTerms.
-  start.assign(count.size() + 1, 0);
-  for (size_t id = 0; id < count.size(); ++id) start[id + 1] = start[id] + count[id];
-  runs = std::make_unique_for_overwrite<Packed[]>(postings.size());
+  start.assign(table.size() + 1, 0);
+  for (uint32_t id = 0; id < table.size(); ++id) start[id + 1] = start[id] + table.Postings(id);
+  runs = MappedArray<Packed>(postings.size());
   std::vector<uint64_t> next(start.begin(), start.end() - 1);
   postings.Drain([&](size_t i, const Packed& p) { runs[next[term_of[i]]++] = p; });
   term_of = {};
@@ -382,7 +443,7 @@ int64_t IndexBuilder::Load() {
       if (rc != 0) break;
     }
     uint32_t id = s.order[r];
-    size_t count = s.count[id];
+    size_t count = s.table.Postings(id);
     MDB_val k = Val(s.table.Name(id));
     // Several fixed-size postings in one call, appended after the last key.
     MDB_val data[2] = {{detail::kPostingSize, s.runs[s.start[id]].data()}, {count, nullptr}};
