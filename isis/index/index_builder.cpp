@@ -35,12 +35,14 @@ uint64_t HashKey(std::string_view s) {
   return h ^ (h >> 29);
 }
 
-void Prepare(uint32_t mfn, std::vector<KeyEntry> keys, PreparedKeys* out) {
+// `canonical`: the keys come from KeyExtractor::Extract, sorted and unique.
+void Prepare(uint32_t mfn, std::vector<KeyEntry> keys, bool canonical, PreparedKeys* out) {
   for (KeyEntry& e : keys) e.posting.mfn = mfn;
   std::erase_if(keys,
                 [](const KeyEntry& e) { return e.key.empty() || e.key.size() > kMaxKeyLength; });
-  // Extract already gives canonical lists; sorting them again costs more than checking.
-  if (std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<>()) != keys.end()) {
+  // Sorting a canonical list again costs more than checking it.
+  if (!canonical &&
+      std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<>()) != keys.end()) {
     Canonicalize(&keys);
   }
   out->hashes.clear();
@@ -297,7 +299,7 @@ int IndexBuilder::Begin() {
 int IndexBuilder::Add(uint32_t mfn, std::vector<KeyEntry> keys) {
   if (!state_) return static_cast<int>(Fail(kLocked, "no rebuild in progress"));
   PreparedKeys prepared;
-  detail::Prepare(mfn, std::move(keys), &prepared);
+  detail::Prepare(mfn, std::move(keys), false, &prepared);
   return AddPrepared(mfn, prepared);
 }
 
@@ -352,7 +354,7 @@ int64_t IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
     for (size_t i = 0; i < b.size; ++i) {
       const Record& r = b.records[i];
       // The MFN is checked when the keys are added.
-      detail::Prepare(static_cast<uint32_t>(r.mfn), extractor.Extract(r, env), &b.keys[i]);
+      detail::Prepare(static_cast<uint32_t>(r.mfn), extractor.Extract(r, env), true, &b.keys[i]);
     }
   };
   // A pipeline of two: another thread reads the next batch and extracts its
@@ -445,9 +447,10 @@ int64_t IndexBuilder::Load() {
     uint32_t id = s.order[r];
     size_t count = s.table.Postings(id);
     MDB_val k = Val(s.table.Name(id));
-    // Several fixed-size postings in one call, appended after the last key.
+    // Several fixed-size postings in one call, appended after the last key;
+    // they are in order, so each is appended after the one before as well.
     MDB_val data[2] = {{detail::kPostingSize, s.runs[s.start[id]].data()}, {count, nullptr}};
-    rc = mdb_cursor_put(cur, &k, data, MDB_APPEND | MDB_MULTIPLE);
+    rc = mdb_cursor_put(cur, &k, data, MDB_APPEND | MDB_APPENDDUP | MDB_MULTIPLE);
     in_txn += count;
     if (rc == 0 && in_txn >= kPostingsPerCommit) {
       mdb_cursor_close(cur);

@@ -9,7 +9,7 @@
 // Update between Begin and Load are lost by the swap: rebuild alone.
 //
 // Memory: 14 bytes per posting plus the dictionary, and 10 more per posting
-// while Load runs.
+// from Sort to the end of Load.
 #pragma once
 
 #include <cstdint>
