@@ -342,7 +342,7 @@ int64_t IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
   if (!state_) return Fail(kLocked, "no rebuild in progress");
   struct Batch {
     std::vector<Record> records{kLinkBatch};
-    std::vector<PreparedKeys> keys{kLinkBatch};
+    std::vector<std::vector<KeyEntry>> keys{kLinkBatch};
     size_t size = 0;
   };
   RecordScanner scanner(mf, from, to);
@@ -351,30 +351,32 @@ int64_t IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
     while (b.size < kLinkBatch && scanner.Next(b.records[b.size])) ++b.size;
   };
   auto extract = [&](Batch& b) {
-    for (size_t i = 0; i < b.size; ++i) {
-      const Record& r = b.records[i];
-      // The MFN is checked when the keys are added.
-      detail::Prepare(static_cast<uint32_t>(r.mfn), extractor.Extract(r, env), true, &b.keys[i]);
-    }
+    for (size_t i = 0; i < b.size; ++i) b.keys[i] = extractor.Extract(b.records[i], env);
   };
-  // A pipeline of two: another thread reads the next batch and extracts its
-  // keys while this one adds the keys of the current batch. The scanner and
-  // `env` are used by one thread at a time.
-  Batch batches[2];
+  // A pipeline over three batches: another thread extracts the keys of the
+  // next batch while this one adds the keys of the current batch and reads
+  // the one after, which balances the two threads' work. The scanner is used
+  // by this thread only, `env` by the other one only.
+  Batch batches[3];
   read(batches[0]);
   extract(batches[0]);
-  for (int cur = 0; batches[cur].size > 0; cur ^= 1) {
-    Batch& now = batches[cur];
-    Batch& next = batches[cur ^ 1];
-    auto extracting = std::async(std::launch::async, [&] {
-      read(next);
-      extract(next);
-    });
+  read(batches[1]);
+  PreparedKeys prepared;
+  for (size_t k = 0; batches[k % 3].size > 0; ++k) {
+    Batch& now = batches[k % 3];
+    Batch& next = batches[(k + 1) % 3];
+    auto extracting = std::async(std::launch::async, [&] { extract(next); });
+    read(batches[(k + 2) % 3]);
     for (size_t i = 0; i < now.size; ++i) {
       const Record& record = now.records[i];
-      int rc = record.mfn > 0xFFFFFFFFll
-                   ? static_cast<int>(Fail(kIfError, "MFN beyond the index's range"))
-                   : AddPrepared(static_cast<uint32_t>(record.mfn), now.keys[i]);
+      int rc = kOk;
+      if (record.mfn > 0xFFFFFFFFll) {
+        rc = static_cast<int>(Fail(kIfError, "MFN beyond the index's range"));
+      } else {
+        auto mfn = static_cast<uint32_t>(record.mfn);
+        detail::Prepare(mfn, std::move(now.keys[i]), true, &prepared);
+        rc = AddPrepared(mfn, prepared);
+      }
       if (rc != kOk) {
         extracting.wait();
         return rc;
