@@ -356,7 +356,7 @@ int64_t IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
   // A pipeline over three batches: another thread extracts the keys of the
   // next batch while this one adds the keys of the current batch and reads
   // the one after, which balances the two threads' work. The scanner is used
-  // by this thread only, `env` by the other one only.
+  // by this thread only; `env` by one thread at a time.
   Batch batches[3];
   read(batches[0]);
   extract(batches[0]);

@@ -49,8 +49,8 @@ class IndexBuilder {
 
   // Reads records [from, to] (to = 0: the last) of `mf` and adds the keys that
   // `extractor` gives them; `progress`, when set, is called with each MFN.
-  // Keys are extracted on a second thread (one at a time uses `env`), while
-  // this one adds them.
+  // Keys are extracted on a second thread (one at a time uses `env`) while
+  // this one reads the records and adds their keys.
   // Returns the number of postings added so far, or a negative code
   // (kLocked, or kIfError also for a damaged master file; message in error()).
   int64_t Link(const MasterFile& mf, const KeyExtractor& extractor, pft::Environment& env,
