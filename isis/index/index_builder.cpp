@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <new>
@@ -29,14 +30,25 @@ struct PreparedKeys {
 
 namespace {
 
+// Eight bytes at a time, then mixed so that the low bits, which place the
+// key in the table, depend on every byte.
 uint64_t HashKey(std::string_view s) {
-  uint64_t h = 1469598103934665603ull;  // FNV-1a
-  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-  return h ^ (h >> 29);
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+  for (size_t at = 0; at < s.size(); at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, s.data() + at, std::min<size_t>(8, s.size() - at));
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 33);
 }
 
-// `canonical`: the keys come from KeyExtractor::Extract, sorted and unique.
-void Prepare(uint32_t mfn, std::vector<KeyEntry> keys, bool canonical, PreparedKeys* out) {
+// Prepares out->keys. `canonical`: they come from KeyExtractor::Extract,
+// sorted and unique.
+void Prepare(uint32_t mfn, bool canonical, PreparedKeys* out) {
+  std::vector<KeyEntry>& keys = out->keys;
   for (KeyEntry& e : keys) e.posting.mfn = mfn;
   std::erase_if(keys,
                 [](const KeyEntry& e) { return e.key.empty() || e.key.size() > kMaxKeyLength; });
@@ -48,7 +60,6 @@ void Prepare(uint32_t mfn, std::vector<KeyEntry> keys, bool canonical, PreparedK
   out->hashes.clear();
   for (const KeyEntry& e : keys) out->hashes.push_back(HashKey(e.key));
   out->bytes = detail::EncodeRecordKeys(keys);
-  out->keys = std::move(keys);
 }
 
 }  // namespace
@@ -299,7 +310,8 @@ int IndexBuilder::Begin() {
 int IndexBuilder::Add(uint32_t mfn, std::vector<KeyEntry> keys) {
   if (!state_) return static_cast<int>(Fail(kLocked, "no rebuild in progress"));
   PreparedKeys prepared;
-  detail::Prepare(mfn, std::move(keys), false, &prepared);
+  prepared.keys = std::move(keys);
+  detail::Prepare(mfn, false, &prepared);
   return AddPrepared(mfn, prepared);
 }
 
@@ -374,8 +386,12 @@ int64_t IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
         rc = static_cast<int>(Fail(kIfError, "MFN beyond the index's range"));
       } else {
         auto mfn = static_cast<uint32_t>(record.mfn);
-        detail::Prepare(mfn, std::move(now.keys[i]), true, &prepared);
+        // Borrowed and given back, so that the thread that made the keys
+        // also frees them: freeing across threads costs more.
+        prepared.keys.swap(now.keys[i]);
+        detail::Prepare(mfn, true, &prepared);
         rc = AddPrepared(mfn, prepared);
+        prepared.keys.swap(now.keys[i]);
       }
       if (rc != kOk) {
         extracting.wait();
