@@ -23,6 +23,13 @@ std::unique_ptr<InvertedFile> OpenOrDie(const std::string& db) {
   return file;
 }
 
+// "K" and the number.
+std::string NumberedKey(uint32_t n) {
+  std::string key = "K";
+  key += std::to_string(n);
+  return key;
+}
+
 std::vector<KeyEntry> RandomKeys(std::mt19937& rng) {
   static const char* words[] = {"AGUA",     "P:AGUA",  "P:AGUAS", "TIPO:LIBRO",
                                 "0:GARCIA", "MES:1",   "Z",       "T:HISTORIA ARGENTINA",
@@ -156,7 +163,7 @@ TEST(IndexBuilderTest, ARebuildKilledHalfwayLeavesTheOldIndex) {
     IndexBuilder* builder = new IndexBuilder(*file.release());
     if (builder->Begin() != kOk) return false;
     for (uint32_t mfn = 1; mfn <= 200000; ++mfn) {
-      if (builder->Add(mfn, testing::KeysOf({"NEW", "K" + std::to_string(mfn % 1000)})) != kOk) {
+      if (builder->Add(mfn, testing::KeysOf({"NEW", NumberedKey(mfn % 1000)})) != kOk) {
         return false;
       }
     }
@@ -194,7 +201,7 @@ TEST(IndexBuilderTest, AKilledRebuildLeavesOneWholeIndex) {
       if (builder->Begin() != kOk) return false;
       child.Signal('y');
       for (uint32_t mfn = 1; mfn <= kNew; ++mfn) {
-        if (builder->Add(mfn, testing::KeysOf({"NEW", "K" + std::to_string(mfn % 5000)})) != kOk) {
+        if (builder->Add(mfn, testing::KeysOf({"NEW", NumberedKey(mfn % 5000)})) != kOk) {
           return false;
         }
       }

@@ -16,8 +16,9 @@ inline std::string DumpIndex(const InvertedFile& file) {
   while (t.code >= 0) {
     out += t.term;
     for (const Posting& p : file.Postings(t.term)) {
-      out += " " + std::to_string(p.mfn) + "." + std::to_string(p.tag) + "." +
-             std::to_string(p.occ) + "." + std::to_string(p.cnt);
+      out += ' ';
+      out += std::to_string(p.mfn) + '.' + std::to_string(p.tag) + '.' + std::to_string(p.occ) +
+             '.' + std::to_string(p.cnt);
     }
     out += "\n";
     t = file.Next(t.term);
