@@ -63,6 +63,8 @@ int KeyExtractor::Load(const std::string& fst, const std::string& db_path, KeyEx
 std::vector<KeyEntry> KeyExtractor::Extract(const Record& record, pft::Environment& env) const {
   std::vector<KeyEntry> keys;
   if (record.deleted()) return keys;
+  // Most lines give a key or two: room for those up front saves regrowing.
+  keys.reserve(lines_.size() * 2);
   pft::RunOptions options;
   options.newline = "\n";
   std::string output;

@@ -32,6 +32,7 @@ bool GetVarint(std::string_view bytes, size_t* pos, uint16_t* v) {
 
 std::string EncodeRecordKeys(const std::vector<KeyEntry>& entries) {
   std::string out;
+  out.reserve(entries.size() * 16);  // most keys share a prefix with the one before
   std::string_view previous;
   for (const KeyEntry& e : entries) {
     size_t shared =
