@@ -1,7 +1,10 @@
 #include "isis/index/index_builder.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -9,8 +12,6 @@
 #include <new>
 #include <string_view>
 #include <utility>
-
-#include <sys/mman.h>
 
 #include "isis/index/codes.h"
 #include "isis/index/key_fold.h"
@@ -20,8 +21,8 @@
 namespace isis::index {
 namespace detail {
 
-// A record's keys made ready for the dictionary: everything that does not
-// touch the builder's state, so that Link can do it on its second thread.
+// A record's keys made ready for the dictionary: hashed for the term table
+// and encoded for the records table.
 struct PreparedKeys {
   std::vector<KeyEntry> keys;  // canonical, each 1 to kMaxKeyLength bytes
   std::vector<uint64_t> hashes;
@@ -82,7 +83,6 @@ constexpr size_t kPrefetchAhead = 4;
 
 MDB_val Val(std::string_view s) { return {s.size(), const_cast<char*>(s.data())}; }
 
-
 // A zero-filled array of trivially copyable values mapped straight from the
 // system, on huge pages where it allows them: the rebuild's big arrays are
 // filled once, and faulting them in 4 KiB at a time costs more than filling
@@ -102,8 +102,9 @@ class MappedArray {
     if (p == MAP_FAILED) throw std::bad_alloc();
     char* raw = static_cast<char*>(p);
     char* aligned = raw + (kHuge - reinterpret_cast<uintptr_t>(raw) % kHuge) % kHuge;
+    char* end = aligned + bytes_;
     if (aligned > raw) munmap(raw, aligned - raw);
-    munmap(aligned + bytes_, raw + mapped - (aligned + bytes_));
+    if (raw + mapped > end) munmap(end, raw + mapped - end);
     madvise(aligned, bytes_, MADV_HUGEPAGE);  // advice only: failure changes nothing
     data_ = reinterpret_cast<T*>(aligned);
   }
