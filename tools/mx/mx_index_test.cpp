@@ -1,29 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 
-#include "testing/testsupport.h"
-#include "tools/mx/mx.h"
+#include "tools/mx/mx_test_fixture.h"
 
 namespace {
 
-class MxIndexTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    db_ = (testsupport::CopyTestData("isis/cds", dir_.path()) / "cds").string();
-  }
-
-  int Mx(std::vector<std::string> args) {
-    out_.str("");
-    err_.str("");
-    return mx::Run(args, out_, err_);
-  }
-
-  testsupport::TempDir dir_;
-  std::string db_;
-  std::ostringstream out_, err_;
-};
+using MxIndexTest = MxOnCdsTest;
 
 TEST_F(MxIndexTest, InvertsListsAndSearches) {
   ASSERT_EQ(Mx({db_, "fst=@" + db_ + ".fst", "fullinv=" + db_}), 0) << err_.str();
