@@ -131,6 +131,35 @@ struct Child {
   }
 };
 
+// An index of 50 records that all hold "OLD".
+void WriteOldIndex(const std::string& db) {
+  auto file = OpenOrDie(db);
+  for (uint32_t mfn = 1; mfn <= 50; ++mfn)
+    ASSERT_EQ(file->Update(mfn, testing::KeysOf({"OLD"})), kOk);
+}
+
+// Starts, in `child`, a rebuild of `db` with `records` records holding "NEW"
+// and one of `distinct` numbered keys; `finish` runs on the builder after the
+// records were added. The child signals once it holds the lock when
+// `signal_when_locked`, else when `finish` returned. The builder is never
+// freed: the child is killed while it works.
+template <typename Finish>
+void StartRebuild(Child& child, const std::string& db, uint32_t records, uint32_t distinct,
+                  bool signal_when_locked, Finish finish) {
+  child.Start([&] {
+    auto file = InvertedFile::Open(db, nullptr);
+    IndexBuilder* builder = new IndexBuilder(*file.release());
+    if (builder->Begin() != kOk) return false;
+    if (signal_when_locked) child.Signal('y');
+    for (uint32_t mfn = 1; mfn <= records; ++mfn) {
+      if (builder->Add(mfn, testing::KeysOf({"NEW", NumberedKey(mfn % distinct)})) != kOk) {
+        return false;
+      }
+    }
+    return finish(*builder) > 0;
+  });
+}
+
 TEST(IndexBuilderTest, RefusedWhileAnotherProcessHoldsTheDatabase) {
   testsupport::TempDir dir;
   std::string db = dir.file("db");
@@ -152,23 +181,10 @@ TEST(IndexBuilderTest, RefusedWhileAnotherProcessHoldsTheDatabase) {
 TEST(IndexBuilderTest, ARebuildKilledHalfwayLeavesTheOldIndex) {
   testsupport::TempDir dir;
   std::string db = dir.file("db");
-  {
-    auto file = OpenOrDie(db);
-    for (uint32_t mfn = 1; mfn <= 50; ++mfn)
-      ASSERT_EQ(file->Update(mfn, testing::KeysOf({"OLD"})), kOk);
-  }
+  WriteOldIndex(db);
   Child child;
-  child.Start([&] {
-    auto file = InvertedFile::Open(db, nullptr);
-    IndexBuilder* builder = new IndexBuilder(*file.release());
-    if (builder->Begin() != kOk) return false;
-    for (uint32_t mfn = 1; mfn <= 200000; ++mfn) {
-      if (builder->Add(mfn, testing::KeysOf({"NEW", NumberedKey(mfn % 1000)})) != kOk) {
-        return false;
-      }
-    }
-    return builder->Sort() > 0;
-  });
+  StartRebuild(child, db, 200000, 1000, /*signal_when_locked=*/false,
+               [](IndexBuilder& b) { return b.Sort(); });
   ASSERT_TRUE(child.Ready());
   child.Kill();
 
@@ -189,24 +205,10 @@ TEST(IndexBuilderTest, AKilledRebuildLeavesOneWholeIndex) {
   for (int delay_ms : {0, 30, 100, 250, 600}) {
     testsupport::TempDir dir;
     std::string db = dir.file("db");
-    {
-      auto file = OpenOrDie(db);
-      for (uint32_t mfn = 1; mfn <= 50; ++mfn)
-        ASSERT_EQ(file->Update(mfn, testing::KeysOf({"OLD"})), kOk);
-    }
+    WriteOldIndex(db);
     Child child;
-    child.Start([&] {
-      auto file = InvertedFile::Open(db, nullptr);
-      IndexBuilder* builder = new IndexBuilder(*file.release());
-      if (builder->Begin() != kOk) return false;
-      child.Signal('y');
-      for (uint32_t mfn = 1; mfn <= kNew; ++mfn) {
-        if (builder->Add(mfn, testing::KeysOf({"NEW", NumberedKey(mfn % 5000)})) != kOk) {
-          return false;
-        }
-      }
-      return builder->Load() > 0;
-    });
+    StartRebuild(child, db, kNew, 5000, /*signal_when_locked=*/true,
+                 [](IndexBuilder& b) { return b.Load(); });
     ASSERT_TRUE(child.Ready());
     usleep(delay_ms * 1000);
     child.Kill();
