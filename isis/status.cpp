@@ -20,6 +20,18 @@ const char* StatusCodeName(StatusCode code) {
       return "damaged file";
     case StatusCode::kIoError:
       return "I/O error";
+    case StatusCode::kNoSpace:
+      return "no space left on device";
+    case StatusCode::kLocked:
+      return "locked";
+    case StatusCode::kIndexError:
+      return "inverted file error";
+    case StatusCode::kFstError:
+      return "FST error";
+    case StatusCode::kFormatError:
+      return "format error";
+    case StatusCode::kSearchSyntax:
+      return "search syntax error";
   }
   return "unknown error";
 }

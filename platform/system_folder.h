@@ -1,5 +1,5 @@
-// The system folder: where the operator file lives, standing in for the
-// Windows folder of the desktop the system came from.
+// The system folder: where the operator file lives, apart from any library
+// folder so that one operator list serves every library on the machine.
 #pragma once
 
 #include <filesystem>

@@ -24,7 +24,16 @@ int32_t ResultCode(const Status& status) {
       return ISIS_ERR_TOO_LARGE;
     case StatusCode::kCorrupt:
     case StatusCode::kIoError:
+    case StatusCode::kNoSpace:
+    case StatusCode::kIndexError:
       return ISIS_ERR_IO;
+    case StatusCode::kLocked:
+      return ISIS_ERR_LOCKED;
+    case StatusCode::kFstError:
+    case StatusCode::kFormatError:
+      return ISIS_ERR_FORMAT;
+    case StatusCode::kSearchSyntax:
+      return ISIS_ERR_SEARCH;
   }
   return ISIS_ERR_IO;
 }

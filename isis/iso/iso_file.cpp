@@ -202,7 +202,8 @@ IsoReadResult IsoReader::Next(Record& record) {
   return IsoReadResult::kRecord;
 }
 
-IsoWriter::~IsoWriter() { Close(); }
+// A writer dropped without Close has no caller left to hear of a failed flush.
+IsoWriter::~IsoWriter() { Close().IgnoreError(); }
 
 Status IsoWriter::OpenWith(const std::string& path, const char* mode, const IsoOptions& options) {
   if (Status s = Close(); !s.ok()) return s;

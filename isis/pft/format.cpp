@@ -44,9 +44,9 @@ Status Format::Compile(std::string_view source, Format* out, const CompileOption
   if (!trimmed.empty() && trimmed[0] == '@') {
     // The whole source names a file (which may hold blanks in its path).
     std::string name(Trim(trimmed.substr(1)));
-    if (name.empty()) return Status::Error("file name expected after '@'");
+    if (name.empty()) return FormatError("file name expected after '@'");
     if (!LoadFormatFile(name, "", options, &program->source, &folder)) {
-      return Status::Error("format file not found: " + name);
+      return FormatError("format file not found: " + name);
     }
   } else {
     program->source.assign(source);

@@ -44,6 +44,7 @@
 #include <string_view>
 
 #include "isis/record.h"
+#include "isis/status.h"
 
 namespace isis::pft {
 
@@ -52,28 +53,14 @@ inline constexpr int64_t kMaxSteps = 10'000'000;
 inline constexpr size_t kNoLimit = static_cast<size_t>(-1);
 inline constexpr size_t kMaxOutput = size_t{16} << 20;
 
-// Result of compiling or running a format. position() is the byte offset in
-// the format source where a syntax error was found (0 for run-time errors and
-// for errors that have no place, such as an unreadable file).
-class Status {
- public:
-  Status() = default;
-  static Status Error(std::string message, size_t position = 0) {
-    Status s;
-    s.ok_ = false;
-    s.message_ = std::move(message);
-    s.position_ = position;
-    return s;
-  }
-  bool ok() const { return ok_; }
-  const std::string& message() const { return message_; }
-  size_t position() const { return position_; }
-
- private:
-  bool ok_ = true;
-  std::string message_;
-  size_t position_ = 0;
-};
+// Result of compiling or running a format: the engine's Status with code
+// kFormatError. position() is the byte offset in the format source where a
+// syntax error was found (0 for run-time errors and for errors that have no
+// place, such as an unreadable file).
+using Status = isis::Status;
+inline Status FormatError(std::string message, size_t position = 0) {
+  return Status(StatusCode::kFormatError, std::move(message), position);
+}
 
 // What lies outside the record being formatted. The engine's handle layer
 // implements it over the master and inverted files; MemoryEnvironment

@@ -440,7 +440,7 @@ Status RunProgram(const Program& program, const Record& record, Environment& env
     interpreter.Run(program.items, record, output);
   } catch (const RunError& e) {
     out.clear();
-    return Status::Error(e.message);
+    return FormatError(e.message);
   }
   return Status();
 }

@@ -380,7 +380,7 @@ Status ParseFormat(std::string_view source, const std::string& folder,
     internal::Parser parser(source, folder, options, 0);
     parser.ParseAll(program->items);
   } catch (const internal::SyntaxError& e) {
-    return Status::Error(e.message, e.pos);
+    return FormatError(e.message, e.pos);
   }
   return Status();
 }

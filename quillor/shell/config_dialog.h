@@ -10,7 +10,7 @@
 //   config.Open();   // menu "Configuración" (right 4)
 //
 // The dialog shows `settings` each time it opens; closing it without "Guardar Cambios"
-// changes nothing. Besides the controls of the system's design it edits the installation's
+// changes nothing. Besides the settings of the configuration file it edits the installation's
 // InstitutionCode and InstitutionLocation (saved to "instalacion.cfg").
 #pragma once
 

@@ -29,9 +29,8 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
   return lines;
 }
 
-// The leading numeric value of a text, as the system's configuration files were read: blanks
-// first, an optional sign, digits with an optional fraction; anything after is ignored. A
-// text without a number reads 0.
+// The leading numeric value of a settings text: blanks first, an optional sign, digits
+// with an optional fraction; anything after is ignored. A text without a number reads 0.
 double LeadingNumber(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
