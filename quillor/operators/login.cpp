@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "quillor/operators/close_on_escape.h"
 #include "quillor/operators/login_form.h"
 #include "quillor/operators/operators.h"
 #include "ui/dialogs.h"
@@ -51,12 +52,7 @@ FClaves::FClaves() : Form("FClaves") {
     Hide();
   };
   // Escape closes the dialog as its close box does: the program ends.
-  SetKeyPreview(true);
-  OnKeyDown = [this](ui::Form&, int& key, int) {
-    if (key != ui::key::kEscape) return;
-    key = 0;
-    Hide();
-  };
+  CloseOnEscape(*this);
   LayOutLogin();
 }
 
@@ -92,9 +88,13 @@ LoginResult FirstRun(const OperatorFileOptions& options, FClaves& dialog) {
     if (!dialog.Ask()) return LoginResult::kEndProgram;
     // An administrator without a password could never log in: ask again.
     if (dialog.password().empty()) continue;
+    if (dialog.name().find_first_not_of(" \t") == std::string::npos) {
+      ui::MsgBox(kEmptyAdministratorNameMessage, ui::MsgButtons::kOk, ui::MsgIcon::kExclamation);
+      continue;
+    }
     Operator admin;
     admin.name = dialog.name();
-    admin.password_field = NewPasswordField(dialog.password(), options);
+    admin.password_field = NewPasswordField(dialog.password(), {}, options);
     admin.rights.fill(true);
     std::vector<Operator> table{admin};
     std::string error;
@@ -105,6 +105,24 @@ LoginResult FirstRun(const OperatorFileOptions& options, FClaves& dialog) {
     CurrentOperator = table.front();
     return LoginResult::kFirstOperator;
   }
+}
+
+// The operator of `typed` in OperatorTable (the later of two lines with one password), or
+// nullptr. The typed password is hashed once per distinct salt of the table.
+Operator* FindOperator(std::string_view typed) {
+  PasswordMatcher matcher(typed);
+  for (auto it = OperatorTable.rbegin(); it != OperatorTable.rend(); ++it)
+    if (matcher.Matches(it->password_field)) return &*it;
+  return nullptr;
+}
+
+// A line of an older form (plain, or a salt of its own) gets the file's salt in the table,
+// for the next save to write; the password is known only now.
+void MoveToFileSalt(Operator& op, std::string_view typed, const OperatorFileOptions& options) {
+  const std::optional<HashSalt> file_salt = FileSalt(OperatorTable, options);
+  if (!file_salt || SaltOf(op.password_field) == file_salt) return;
+  std::string field = HashPassword(typed, *file_salt);
+  if (!field.empty()) op.password_field = std::move(field);
 }
 
 }  // namespace
@@ -119,15 +137,18 @@ LoginResult LogIn(const OperatorFileOptions& options) {
     if (!dialog.Ask()) return LoginResult::kEndProgram;
     std::string typed = dialog.password();
     if (typed.empty()) return LoginResult::kEndProgram;
-    ui::HourglassScope busy;
-    ReadOperatorFile(options, OperatorTable);
-    // The later of two lines with one password wins: look from the end.
-    for (auto it = OperatorTable.rbegin(); it != OperatorTable.rend(); ++it) {
-      if (it->PasswordMatches(typed)) {
-        CurrentOperator = *it;
-        return LoginResult::kLoggedIn;
-      }
+    Operator* found = nullptr;
+    {
+      ui::HourglassScope busy;
+      ReadOperatorFile(options, OperatorTable);
+      found = FindOperator(typed);
+      if (found) MoveToFileSalt(*found, typed, options);
     }
+    if (found) {
+      CurrentOperator = *found;
+      return LoginResult::kLoggedIn;
+    }
+    ui::MsgBox(kWrongPasswordMessage, ui::MsgButtons::kOk, ui::MsgIcon::kExclamation);
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ using testsupport::ReadFileBytes;
 using testsupport::TempDir;
 using testsupport::WriteFileBytes;
 
-constexpr std::string_view kKey = shell::kDefaultOperatorFileKey;
+constexpr std::string_view kKey = kDefaultOperatorFileKey;
 
 class LoginTest : public ::testing::Test {
  protected:
@@ -102,7 +103,7 @@ TEST_F(LoginTest, TheOperatorOfThePasswordLogsInWithItsRights) {
   EXPECT_FALSE(CurrentOperator.Has(kOpac));
 }
 
-TEST_F(LoginTest, WrongCaseAsksAgainWithoutAMessage) {
+TEST_F(LoginTest, AWrongPasswordSaysSoBeforeAskingAgain) {
   WritePlainLines({"Uno1%110000Primero", "Dos2%111111Segundo"});
   TypeNext("dos2");
   TypeNext("DOS2");
@@ -110,7 +111,26 @@ TEST_F(LoginTest, WrongCaseAsksAgainWithoutAMessage) {
   ASSERT_EQ(LogIn(options), LoginResult::kLoggedIn);
   EXPECT_EQ(CurrentOperator.name, "Segundo");
   EXPECT_EQ(d.backend().forms_shown().size(), 3u);
-  EXPECT_TRUE(d.Messages().empty());
+  EXPECT_EQ(d.Messages(), (std::vector<std::string>{kWrongPasswordMessage, kWrongPasswordMessage}));
+}
+
+TEST_F(LoginTest, FirstRunWithoutAnAdministratorNameAsksAgain) {
+  for (const char* blank : {"", "   "}) {
+    SCOPED_TRACE(std::string("name \"") + blank + "\"");
+    std::filesystem::remove(OperatorFilePath(options));
+    d.ClearMessages();
+    d.OnModal("FClaves", [this, blank](ui::Form&) {
+      d.Type("operador", blank);
+      d.Type("clave", "clave\r");
+    });
+    d.OnModal("FClaves", [this](ui::Form&) {
+      d.Type("operador", "Ana");
+      d.Type("clave", "clave\r");
+    });
+    ASSERT_EQ(LogIn(options), LoginResult::kFirstOperator);
+    EXPECT_EQ(CurrentOperator.name, "Ana");
+    EXPECT_EQ(d.Messages(), std::vector<std::string>{kEmptyAdministratorNameMessage});
+  }
 }
 
 TEST_F(LoginTest, LaterLineWinsWhenTwoShareAPassword) {
@@ -135,14 +155,60 @@ TEST_F(LoginTest, EmptyPasswordEscapeOrClosingEndsTheProgram) {
   EXPECT_TRUE(d.Messages().empty());
 }
 
-TEST_F(LoginTest, HashedFileLogsInByItsHashes) {
-  std::vector<Operator> table(2);
-  table[0] = {"Ana", HashPassword("clave-ana", 1000), {true, false, false, false, false, false}};
-  table[1] = {"Luis", HashPassword("clave-luis", 1000), {false, true, true, false, false, false}};
+// Fifteen operators: a file we write, where every line shares the file's salt, and a file of
+// an earlier version, where each line has a salt of its own. Both log in their first and last
+// operator; the earlier file's operator gets the file's salt for the next save.
+TEST_F(LoginTest, FilesWithOneSaltAndWithASaltPerLineLogInFirstAndLast) {
+  struct Case {
+    const char* file;
+    bool salt_per_line;
+  };
+  for (const Case& c : {Case{"one salt", false}, Case{"a salt per line", true}}) {
+    SCOPED_TRACE(c.file);
+    std::vector<Operator> table;
+    for (int i = 1; i <= kMaxOperators; ++i) {
+      const std::string password = "clave" + std::to_string(i);
+      table.push_back({"Op" + std::to_string(i), c.salt_per_line ? HashPassword(password, 1000)
+                                                                 : password,
+                       {true, false, false, false, false, i == 1}});
+    }
+    ASSERT_TRUE(WriteOperatorFile(options, table));
+    for (int i : {1, kMaxOperators}) {
+      TypeNext("clave" + std::to_string(i));
+      ASSERT_EQ(LogIn(options), LoginResult::kLoggedIn);
+      EXPECT_EQ(CurrentOperator.name, "Op" + std::to_string(i));
+      EXPECT_EQ(CurrentOperator.Has(kUtilitarios), i == 1);
+      // In memory the operator's line has the file's salt: the first line's, in both files.
+      EXPECT_EQ(SaltOf(OperatorTable[i - 1].password_field), SaltOf(OperatorTable[0].password_field));
+      EXPECT_EQ(CurrentOperator.password_field, OperatorTable[i - 1].password_field);
+      EXPECT_TRUE(CurrentOperator.PasswordMatches("clave" + std::to_string(i)));
+    }
+    // The next save writes the moved line: the last operator now shares the first one's salt.
+    std::vector<Operator> saved = OperatorTable;
+    ASSERT_TRUE(WriteOperatorFile(options, saved));
+    std::vector<Operator> back;
+    ASSERT_TRUE(ReadOperatorFile(options, back));
+    EXPECT_EQ(SaltOf(back.back().password_field), SaltOf(back.front().password_field));
+    EXPECT_TRUE(back.back().PasswordMatches("clave15"));
+    EXPECT_TRUE(d.Messages().empty());
+  }
+}
+
+TEST_F(LoginTest, AFileWeWriteCostsOneHashPerTypedPassword) {
+  std::vector<Operator> table;
+  for (int i = 1; i <= kMaxOperators; ++i)
+    table.push_back({"Op" + std::to_string(i), "clave" + std::to_string(i), {}});
   ASSERT_TRUE(WriteOperatorFile(options, table));
-  TypeNext("clave-luis");
-  ASSERT_EQ(LogIn(options), LoginResult::kLoggedIn);
-  EXPECT_EQ(CurrentOperator.name, "Luis");
+  std::vector<Operator> back;
+  ASSERT_TRUE(ReadOperatorFile(options, back));
+  for (const char* typed : {"clave15", "clave1", "ninguna"}) {
+    SCOPED_TRACE(typed);
+    PasswordMatcher matcher(typed);
+    int matches = 0;
+    for (const Operator& op : back) matches += matcher.Matches(op.password_field) ? 1 : 0;
+    EXPECT_EQ(matches, std::string(typed) == "ninguna" ? 0 : 1);
+    EXPECT_EQ(matcher.hashes_computed(), 1);
+  }
 }
 
 }  // namespace

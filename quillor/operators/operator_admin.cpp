@@ -1,5 +1,6 @@
 #include "quillor/operators/operator_admin.h"
 
+#include "quillor/operators/close_on_escape.h"
 #include "ui/dialogs.h"
 
 namespace quillor::operators {
@@ -79,6 +80,8 @@ FCreaClaves::FCreaClaves(OperatorFileOptions options)
   create.OnClick = [this] { NewOperator(); };
   ok.OnClick = [this] { Accept(); };
   OnLoad = [this](ui::Form&) { Fill(); };
+  // Escape leaves without saving, as the close box does.
+  CloseOnEscape(*this);
 }
 
 void FCreaClaves::Open() { ShowModal(); }
@@ -185,12 +188,13 @@ void FCreaClaves::CheckUniquePassword(int row) {
 }
 
 bool FCreaClaves::PasswordTakenByAnother(int row, const std::string& typed) const {
-  ui::HourglassScope busy;  // each stored password is a slow hash
+  ui::HourglassScope busy;  // the typed password is hashed once per salt of the file
+  PasswordMatcher matcher(typed);
   std::string name = Find("quien", row)->text();
   for (int other = 0; other < static_cast<int>(entries_.size()); ++other) {
     if (other == row || Find("quien", other)->text() == name) continue;
     bool same = typed_[other] ? Find("queclave", other)->text() == typed
-                              : entries_[other].PasswordMatches(typed);
+                              : matcher.Matches(entries_[other].password_field);
     if (same) return true;
   }
   return false;
@@ -215,8 +219,9 @@ void FCreaClaves::Accept() {
   for (int row = 0; row < count; ++row) {
     Operator& op = table[row];
     op.name = Find("quien", row)->text();
-    op.password_field = typed_[row] ? NewPasswordField(Find("queclave", row)->text(), options_)
-                                    : entries_[row].password_field;
+    // A typed password goes in as typed: the write hashes it with the salt of the lines kept.
+    op.password_field =
+        typed_[row] ? Find("queclave", row)->text() : entries_[row].password_field;
     for (int r = 0; r < kRightCount; ++r) op.rights[r] = Find(kRightBoxes[r], row)->value() == 1;
   }
   std::string error;

@@ -45,7 +45,7 @@ class OperatorAdminTest : public ::testing::Test {
 
   ui::testing::Driver d;
   TempDir dir;
-  OperatorFileOptions options{dir.path().string(), std::string(shell::kDefaultOperatorFileKey),
+  OperatorFileOptions options{dir.path().string(), std::string(kDefaultOperatorFileKey),
                               1000};
 };
 
@@ -103,7 +103,26 @@ TEST_F(OperatorAdminTest, PasswordChangesOnlyWhenOneIsTyped) {
   EXPECT_TRUE(after[1].PasswordMatches("nueva"));
   EXPECT_FALSE(after[1].PasswordMatches("clave2"));
   EXPECT_EQ(OperatorTable[1].password_field, after[1].password_field);
+  // The new password takes the file's salt: a login still costs one hash.
+  EXPECT_EQ(SaltOf(after[1].password_field), SaltOf(after[0].password_field));
   EXPECT_EQ(CurrentOperator.name, "op1");  // takes effect at the next login
+}
+
+TEST_F(OperatorAdminTest, EscapeLeavesWithoutSavingAndTheNextOpeningShowsTheFile) {
+  MakeOperators(2);
+  const std::string before = ReadFileBytes(OperatorFilePath(options));
+  FCreaClaves dialog(options);
+  Run(dialog, [this](ui::Form& f) {
+    d.Type(*f.Find("quien", 1), "cambiado");
+    d.Type(*f.Find("queclave", 1), "otra");
+    d.Press(ui::key::kEscape);
+  });
+  EXPECT_FALSE(dialog.visible());
+  EXPECT_EQ(ReadFileBytes(OperatorFilePath(options)), before);
+  Run(dialog, [this](ui::Form& f) {
+    EXPECT_EQ(f.Find("quien", 1)->text(), "op2");
+    d.Close();
+  });
 }
 
 TEST_F(OperatorAdminTest, DeletingRowTwoOfThreeMovesTheThirdUp) {
@@ -199,7 +218,7 @@ TEST_F(OperatorAdminTest, NewOperatorSavedWithNothingTickedHasOnlyRightThree) {
 TEST_F(OperatorAdminTest, OlderPlainFileIsRewrittenWithHashesAtTheNextSave) {
   std::string content;
   for (const char* line : {"vieja%111111Administrador", "otra%011000Ayudante"}) {
-    content += Scramble(line, shell::kDefaultOperatorFileKey) + "\r\n";
+    content += Scramble(line, kDefaultOperatorFileKey) + "\r\n";
   }
   WriteFileBytes(OperatorFilePath(options), content);
   Reload();

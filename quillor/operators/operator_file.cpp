@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -77,6 +78,37 @@ std::string PlainLine(const Operator& op) {
   return line + op.name;
 }
 
+// The one write of the operator file: `content` beside `path`, owner-only, renamed over it.
+bool WriteOperatorFileContent(const std::string& path, const std::string& content,
+                              std::string* error) {
+  auto fail = [&] {
+    if (error) *error = "No se pudo grabar el archivo de operadores " + path;
+    return false;
+  };
+  std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << content;
+    out.flush();
+    // Hashes are secrets too: only the owner reads the file.
+    std::error_code perm;
+    std::filesystem::permissions(
+        temp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, perm);
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      return fail();
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    return fail();
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadOperatorFile(const OperatorFileOptions& options, std::vector<Operator>& table) {
@@ -92,9 +124,33 @@ bool ReadOperatorFile(const OperatorFileOptions& options, std::vector<Operator>&
   return true;
 }
 
-std::string NewPasswordField(std::string_view password, const OperatorFileOptions& options) {
-  return HashPassword(
-      password, options.hash_iterations > 0 ? options.hash_iterations : kDefaultHashIterations);
+std::optional<HashSalt> FileSalt(const std::vector<Operator>& table,
+                                 const OperatorFileOptions& options) {
+  std::vector<std::pair<HashSalt, int>> counts;  // in order of first line
+  for (const Operator& op : table) {
+    auto salt = SaltOf(op.password_field);
+    if (!salt) continue;
+    auto it = std::find_if(counts.begin(), counts.end(),
+                           [&](const auto& entry) { return entry.first == *salt; });
+    if (it == counts.end())
+      counts.emplace_back(*salt, 1);
+    else
+      ++it->second;
+  }
+  if (counts.empty()) {
+    return NewHashSalt(options.hash_iterations > 0 ? options.hash_iterations
+                                                   : kDefaultHashIterations);
+  }
+  // max_element keeps the first of equal counts: the earliest line's salt wins a tie.
+  return std::max_element(counts.begin(), counts.end(),
+                          [](const auto& a, const auto& b) { return a.second < b.second; })
+      ->first;
+}
+
+std::string NewPasswordField(std::string_view password, const std::vector<Operator>& table,
+                             const OperatorFileOptions& options) {
+  auto salt = FileSalt(table, options);
+  return salt ? HashPassword(password, *salt) : "";
 }
 
 bool WriteOperatorFile(const OperatorFileOptions& options, std::vector<Operator>& table,
@@ -103,13 +159,14 @@ bool WriteOperatorFile(const OperatorFileOptions& options, std::vector<Operator>
     if (error) *error = std::move(message);
     return false;
   };
+  const std::optional<HashSalt> salt = FileSalt(table, options);
   // Every line is made before anything is written, so that a refused line saves nothing.
   std::vector<std::string> hashed(table.size());
   std::string content;
   for (size_t i = 0; i < table.size(); ++i) {
     Operator op = table[i];
     if (!IsPasswordHash(op.password_field)) {
-      op.password_field = NewPasswordField(op.password_field, options);
+      op.password_field = salt ? HashPassword(op.password_field, *salt) : "";
       if (op.password_field.empty())
         return fail("No se pudo cifrar la clave del operador " + op.name);
     }
@@ -121,31 +178,10 @@ bool WriteOperatorFile(const OperatorFileOptions& options, std::vector<Operator>
     }
     content += line + "\r\n";
   }
-
-  std::string path = OperatorFilePath(options);
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << content;
-    out.flush();
-    // Hashes are secrets too: only the owner reads the file.
-    std::error_code perm;
-    std::filesystem::permissions(
-        temp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, perm);
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      return fail("No se pudo grabar el archivo de operadores " + path);
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return fail("No se pudo grabar el archivo de operadores " + path);
-  }
+  if (!WriteOperatorFileContent(OperatorFilePath(options), content, error)) return false;
   for (size_t i = 0; i < table.size(); ++i) table[i].password_field = hashed[i];
   return true;
 }
+
 
 }  // namespace quillor::operators

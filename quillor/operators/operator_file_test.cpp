@@ -14,7 +14,7 @@ using testsupport::ReadFileBytes;
 using testsupport::TempDir;
 using testsupport::WriteFileBytes;
 
-constexpr std::string_view kKey = shell::kDefaultOperatorFileKey;
+constexpr std::string_view kKey = kDefaultOperatorFileKey;
 
 TEST(Scramble, AddsTheKeyAndWrapsByMinus255) {
   // 'A' (65) + 'o' (111) = 176: no wrap. 0xE9 (233) + 'o' = 344 >= 256: stored as 89.

@@ -4,8 +4,11 @@
 // is shared by every installation of the computer. One line per operator, CR LF, each line
 // Scramble(key, plain line) where the plain line is
 //     password field, "%", six characters "1"/"0" (rights 1 to 6), name.
-// The password field we write is a salted PBKDF2-HMAC-SHA256 record (password_hash.h); lines
-// of older files hold the password itself and still log in; the next save hashes them.
+// The password field we write is a salted PBKDF2-HMAC-SHA256 record (password_hash.h). Every
+// line's record carries the file's one salt, so a login hashes the typed password once. Lines
+// of older files hold the password itself, or a record with a salt of its own; they still log
+// in, and the next save hashes them with the file's salt wherever the password is known (a
+// plain field; a password typed at login or in the administration dialog).
 //
 //   quillor::operators::OperatorFileOptions file{platform::WindowsFolder(),
 //                                               settings.OperatorFileKey};
@@ -19,11 +22,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "quillor/shell/settings.h"
+#include "quillor/operators/operator_file_key.h"
+#include "quillor/operators/password_hash.h"
 
 namespace quillor::operators {
 
@@ -60,7 +65,7 @@ extern Operator CurrentOperator;
 
 struct OperatorFileOptions {
   std::string folder;  // where the file lives: platform::WindowsFolder(); tests: a temp folder
-  std::string key{shell::kDefaultOperatorFileKey};  // 12 characters (Settings::OperatorFileKey)
+  std::string key{kDefaultOperatorFileKey};  // 12 characters (Settings::OperatorFileKey)
   int hash_iterations = 0;  // PBKDF2 iterations of new hashes; 0: kDefaultHashIterations
 };
 
@@ -80,11 +85,19 @@ std::string Unscramble(std::string_view text, std::string_view key);
 // lines are read. False when the file does not exist or cannot be read.
 bool ReadOperatorFile(const OperatorFileOptions& options, std::vector<Operator>& table);
 
-// The password field for a newly typed password: a fresh salted hash.
-std::string NewPasswordField(std::string_view password, const OperatorFileOptions& options);
+// The salt of the file whose lines are `table`: the one most hash records share (the earliest
+// line's on a tie), or a fresh one with options.hash_iterations when no line has a record.
+// nullopt when a fresh salt is needed and the system gives no random bytes.
+std::optional<HashSalt> FileSalt(const std::vector<Operator>& table,
+                                 const OperatorFileOptions& options);
 
-// Rewrites the file whole from `table`. Password fields of older lines (plain passwords) are
-// hashed on the way, in `table` too. A line that the shift cannot carry (a character that
+// The password field for a password typed for a line of `table`: its hash with the file's
+// salt; "" when it cannot be made (then nothing must be saved).
+std::string NewPasswordField(std::string_view password, const std::vector<Operator>& table,
+                             const OperatorFileOptions& options);
+
+// Rewrites the file whole from `table`. Plain password fields (lines of older files, passwords
+// just typed) are hashed with the file's salt on the way, in `table` too. A line that the shift cannot carry (a character that
 // does not round-trip, or a line end) refuses the save. The new file is written beside the old
 // one and renamed over it. False, with a Spanish `error`, when nothing was written.
 bool WriteOperatorFile(const OperatorFileOptions& options, std::vector<Operator>& table,
@@ -99,9 +112,15 @@ enum class LoginResult {
 
 // Shows the login dialog "FClaves" modally until a password of the operator file is typed.
 // Without the file (the first run) the dialog asks for a name and a password and creates the
-// file with that administrator ("%111111"); an empty password then asks again. A wrong
-// password shows the dialog again without a message. When two operators share a
-// password, the later line wins. Applying the rights to the main window is the caller's.
+// file with that administrator ("%111111"); an empty name or password then asks again. A
+// wrong password shows kWrongPasswordMessage and the dialog again. The typed password is
+// hashed once per distinct salt of the file (once for a file we wrote). When two operators
+// share a password, the later line wins. An operator whose line is of an older form (plain, or
+// a salt of its own) gets, in OperatorTable, a field hashed with the file's salt, which the
+// next save writes. Applying the rights to the main window is the caller's.
+inline constexpr const char* kWrongPasswordMessage = "Clave incorrecta";
+inline constexpr const char* kEmptyAdministratorNameMessage =
+    "Ingrese el nombre del administrador";
 LoginResult LogIn(const OperatorFileOptions& options);
 
 }  // namespace quillor::operators

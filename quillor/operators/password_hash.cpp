@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -15,6 +16,7 @@ namespace {
 constexpr std::string_view kPrefix = "$pbkdf2-sha256$";
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kHashBytes = 32;
+static_assert(sizeof(HashSalt::bytes) == kSaltBytes);
 
 std::string Hex(const unsigned char* bytes, size_t n) {
   static const char kDigits[] = "0123456789abcdef";
@@ -37,8 +39,7 @@ std::optional<std::vector<unsigned char>> FromHex(std::string_view hex) {
 }
 
 struct HashRecord {
-  int iterations = 0;
-  std::vector<unsigned char> salt;
+  HashSalt salt;
   std::vector<unsigned char> hash;
 };
 
@@ -50,9 +51,9 @@ std::optional<HashRecord> ParseRecord(std::string_view field) {
   size_t d2 = field.find('$', d1 + 1);
   if (d2 == std::string_view::npos) return std::nullopt;
   HashRecord r;
-  auto [end, ec] = std::from_chars(field.data(), field.data() + d1, r.iterations);
-  if (ec != std::errc() || end != field.data() + d1 || r.iterations < 1 ||
-      r.iterations > kMaxHashIterations) {
+  auto [end, ec] = std::from_chars(field.data(), field.data() + d1, r.salt.iterations);
+  if (ec != std::errc() || end != field.data() + d1 || r.salt.iterations < 1 ||
+      r.salt.iterations > kMaxHashIterations) {
     return std::nullopt;
   }
   auto salt = FromHex(field.substr(d1 + 1, d2 - d1 - 1));
@@ -60,43 +61,76 @@ std::optional<HashRecord> ParseRecord(std::string_view field) {
   if (!salt || !hash || salt->size() != kSaltBytes || hash->size() != kHashBytes) {
     return std::nullopt;
   }
-  r.salt = std::move(*salt);
+  std::copy(salt->begin(), salt->end(), r.salt.bytes.begin());
   r.hash = std::move(*hash);
   return r;
 }
 
-std::optional<std::array<unsigned char, kHashBytes>> Derive(std::string_view password,
-                                                            const unsigned char* salt,
-                                                            int iterations) {
-  std::array<unsigned char, kHashBytes> out{};
-  if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt,
-                        static_cast<int>(kSaltBytes), iterations, EVP_sha256(),
-                        static_cast<int>(out.size()), out.data()) != 1) {
-    return std::nullopt;
-  }
-  return out;
+bool Derive(std::string_view password, const HashSalt& salt,
+            std::array<unsigned char, kHashBytes>& out) {
+  return PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.bytes.data(),
+                           static_cast<int>(salt.bytes.size()), salt.iterations, EVP_sha256(),
+                           static_cast<int>(out.size()), out.data()) == 1;
 }
 
 }  // namespace
 
+std::optional<HashSalt> NewHashSalt(int iterations) {
+  HashSalt salt;
+  if (iterations >= 1 && iterations <= kMaxHashIterations) salt.iterations = iterations;
+  if (RAND_bytes(salt.bytes.data(), static_cast<int>(salt.bytes.size())) != 1) return std::nullopt;
+  return salt;
+}
+
+std::optional<HashSalt> SaltOf(std::string_view field) {
+  auto record = ParseRecord(field);
+  if (!record) return std::nullopt;
+  return record->salt;
+}
+
+std::string HashPassword(std::string_view password, const HashSalt& salt) {
+  std::array<unsigned char, kHashBytes> hash{};
+  if (!Derive(password, salt, hash)) return "";
+  std::string record = std::string(kPrefix) + std::to_string(salt.iterations) + "$" +
+                       Hex(salt.bytes.data(), salt.bytes.size()) + "$" +
+                       Hex(hash.data(), hash.size());
+  OPENSSL_cleanse(hash.data(), hash.size());
+  return record;
+}
+
 std::string HashPassword(std::string_view password, int iterations) {
-  if (iterations < 1 || iterations > kMaxHashIterations) iterations = kDefaultHashIterations;
-  unsigned char salt[kSaltBytes];
-  if (RAND_bytes(salt, sizeof salt) != 1) return "";
-  auto hash = Derive(password, salt, iterations);
-  if (!hash) return "";
-  return std::string(kPrefix) + std::to_string(iterations) + "$" + Hex(salt, kSaltBytes) + "$" +
-         Hex(hash->data(), hash->size());
+  auto salt = NewHashSalt(iterations);
+  return salt ? HashPassword(password, *salt) : "";
 }
 
 bool IsPasswordHash(std::string_view field) { return ParseRecord(field).has_value(); }
 
-bool PasswordMatchesField(std::string_view typed, std::string_view field) {
-  if (typed.empty()) return false;
+PasswordMatcher::PasswordMatcher(std::string_view typed) : typed_(typed) {}
+
+PasswordMatcher::~PasswordMatcher() {
+  if (!typed_.empty()) OPENSSL_cleanse(typed_.data(), typed_.size());
+  for (Derived& d : derived_) OPENSSL_cleanse(d.hash.data(), d.hash.size());
+}
+
+const PasswordMatcher::Derived& PasswordMatcher::HashFor(const HashSalt& salt) {
+  for (const Derived& d : derived_)
+    if (d.salt == salt) return d;
+  Derived& d = derived_.emplace_back();
+  d.salt = salt;
+  d.ok = Derive(typed_, salt, d.hash);
+  return d;
+}
+
+bool PasswordMatcher::Matches(std::string_view field) {
+  if (typed_.empty()) return false;
   auto record = ParseRecord(field);
-  if (!record) return typed == field;
-  auto hash = Derive(typed, record->salt.data(), record->iterations);
-  return hash && CRYPTO_memcmp(hash->data(), record->hash.data(), kHashBytes) == 0;
+  if (!record) return typed_ == field;
+  const Derived& d = HashFor(record->salt);
+  return d.ok && CRYPTO_memcmp(d.hash.data(), record->hash.data(), kHashBytes) == 0;
+}
+
+bool PasswordMatchesField(std::string_view typed, std::string_view field) {
+  return PasswordMatcher(typed).Matches(field);
 }
 
 }  // namespace quillor::operators

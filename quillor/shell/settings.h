@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "quillor/operators/operator_file_key.h"
+
 namespace quillor::shell {
 
 inline constexpr std::string_view kSettingsFileName = "quillor.cfg";
@@ -28,10 +30,7 @@ inline constexpr std::string_view kInstallationFileName = "instalacion.cfg";
 inline constexpr std::string_view kNoSettingsFileMessage =
     "No existe archivo de configuraci\xF3n. Se trabajar\xE1 con valores por default";
 
-// Key of the keyed character shift of the operator file's lines (12 printable characters).
-// Its characters are chosen so that no CP1252 character of a line is shifted to CR: a
-// scrambled line can never hold a line end.
-inline constexpr std::string_view kDefaultOperatorFileKey = "o}|oo|}o|}}o";
+using operators::kDefaultOperatorFileKey;
 
 // The deployment mode, chosen at every start by the marker files of the program folder.
 enum class DeploymentMode { kEscolar, kSala, kCentro, kQrb };
