@@ -168,8 +168,8 @@ TEST_F(LoginTest, FilesWithOneSaltAndWithASaltPerLineLogInFirstAndLast) {
     std::vector<Operator> table;
     for (int i = 1; i <= kMaxOperators; ++i) {
       const std::string password = "clave" + std::to_string(i);
-      table.push_back({"Op" + std::to_string(i), c.salt_per_line ? HashPassword(password, 1000)
-                                                                 : password,
+      table.push_back({"Op" + std::to_string(i),
+                       c.salt_per_line ? HashPassword(password, 1000) : password,
                        {true, false, false, false, false, i == 1}});
     }
     ASSERT_TRUE(WriteOperatorFile(options, table));
@@ -179,7 +179,8 @@ TEST_F(LoginTest, FilesWithOneSaltAndWithASaltPerLineLogInFirstAndLast) {
       EXPECT_EQ(CurrentOperator.name, "Op" + std::to_string(i));
       EXPECT_EQ(CurrentOperator.Has(kUtilitarios), i == 1);
       // In memory the operator's line has the file's salt: the first line's, in both files.
-      EXPECT_EQ(SaltOf(OperatorTable[i - 1].password_field), SaltOf(OperatorTable[0].password_field));
+      EXPECT_EQ(SaltOf(OperatorTable[i - 1].password_field),
+                SaltOf(OperatorTable[0].password_field));
       EXPECT_EQ(CurrentOperator.password_field, OperatorTable[i - 1].password_field);
       EXPECT_TRUE(CurrentOperator.PasswordMatches("clave" + std::to_string(i)));
     }

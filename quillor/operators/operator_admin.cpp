@@ -220,8 +220,7 @@ void FCreaClaves::Accept() {
     Operator& op = table[row];
     op.name = Find("quien", row)->text();
     // A typed password goes in as typed: the write hashes it with the salt of the lines kept.
-    op.password_field =
-        typed_[row] ? Find("queclave", row)->text() : entries_[row].password_field;
+    op.password_field = typed_[row] ? Find("queclave", row)->text() : entries_[row].password_field;
     for (int r = 0; r < kRightCount; ++r) op.rights[r] = Find(kRightBoxes[r], row)->value() == 1;
   }
   std::string error;

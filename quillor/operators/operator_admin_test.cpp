@@ -45,8 +45,7 @@ class OperatorAdminTest : public ::testing::Test {
 
   ui::testing::Driver d;
   TempDir dir;
-  OperatorFileOptions options{dir.path().string(), std::string(kDefaultOperatorFileKey),
-                              1000};
+  OperatorFileOptions options{dir.path().string(), std::string(kDefaultOperatorFileKey), 1000};
 };
 
 TEST_F(OperatorAdminTest, FifteenOperatorsFillFifteenRowsAndNoneCanBeAdded) {

@@ -183,5 +183,4 @@ bool WriteOperatorFile(const OperatorFileOptions& options, std::vector<Operator>
   return true;
 }
 
-
 }  // namespace quillor::operators

@@ -97,9 +97,10 @@ std::string NewPasswordField(std::string_view password, const std::vector<Operat
                              const OperatorFileOptions& options);
 
 // Rewrites the file whole from `table`. Plain password fields (lines of older files, passwords
-// just typed) are hashed with the file's salt on the way, in `table` too. A line that the shift cannot carry (a character that
-// does not round-trip, or a line end) refuses the save. The new file is written beside the old
-// one and renamed over it. False, with a Spanish `error`, when nothing was written.
+// just typed) are hashed with the file's salt on the way, in `table` too. A line that the shift
+// cannot carry (a character that does not round-trip, or a line end) refuses the save. The new file
+// is written beside the old one and renamed over it. False, with a Spanish `error`, when nothing
+// was written.
 bool WriteOperatorFile(const OperatorFileOptions& options, std::vector<Operator>& table,
                        std::string* error = nullptr);
 
@@ -110,6 +111,9 @@ enum class LoginResult {
   kEndProgram,     // an empty password, Escape or the dialog closed: the program ends
 };
 
+inline constexpr const char* kWrongPasswordMessage = "Clave incorrecta";
+inline constexpr const char* kEmptyAdministratorNameMessage = "Ingrese el nombre del administrador";
+
 // Shows the login dialog "FClaves" modally until a password of the operator file is typed.
 // Without the file (the first run) the dialog asks for a name and a password and creates the
 // file with that administrator ("%111111"); an empty name or password then asks again. A
@@ -118,9 +122,6 @@ enum class LoginResult {
 // share a password, the later line wins. An operator whose line is of an older form (plain, or
 // a salt of its own) gets, in OperatorTable, a field hashed with the file's salt, which the
 // next save writes. Applying the rights to the main window is the caller's.
-inline constexpr const char* kWrongPasswordMessage = "Clave incorrecta";
-inline constexpr const char* kEmptyAdministratorNameMessage =
-    "Ingrese el nombre del administrador";
 LoginResult LogIn(const OperatorFileOptions& options);
 
 }  // namespace quillor::operators

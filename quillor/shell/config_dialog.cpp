@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/text.h"
+#include "quillor/operators/close_on_escape.h"
 #include "ui/dialogs.h"
 
 namespace quillor::shell {
@@ -28,22 +29,42 @@ constexpr const char* kMstFilter = "Bases Isis (*.mst)|*.mst";
 
 int BaseRowTop(int row) { return row < 4 ? 240 + row * kRowStep : kAuthRowTop; }
 
-// A day count typed in a box: a whole number from 0 to 32767, blanks around it allowed.
-std::optional<int16_t> DayCount(std::string_view text) {
+constexpr int kMaxDayCount = 32767;
+
+// A day count typed in the box labelled `label`: a whole number from `minimum` to 32767,
+// blanks around it allowed. Otherwise the message that says what is wrong, and nullopt.
+std::optional<int16_t> CheckedDayCount(std::string_view text, std::string_view label, int minimum) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  int16_t v = 0;
+  long long v = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v < 0) {
+  const bool whole = !text.empty() && end == text.data() + text.size() &&
+                     (ec == std::errc() || ec == std::errc::result_out_of_range);
+  std::string problem;
+  if (!whole) {
+    ui::MsgBox(FormConfiguracion::kBadDaysMessage, ui::MsgButtons::kOk, ui::MsgIcon::kExclamation);
     return std::nullopt;
   }
-  return v;
+  const bool negative = text.front() == '-';
+  if (ec == std::errc::result_out_of_range ? !negative : v > kMaxDayCount)
+    problem = "debe ser menor que 32768";
+  else if (ec == std::errc::result_out_of_range || v < minimum)
+    problem = "no puede ser menor que " + std::to_string(minimum);
+  if (!problem.empty()) {
+    ui::MsgBox(std::string(label) + ": " + problem, ui::MsgButtons::kOk, ui::MsgIcon::kExclamation);
+    return std::nullopt;
+  }
+  return static_cast<int16_t>(v);
 }
 
-// The location is stored in subfield form; a text typed without a subfield becomes "^a".
+// The location is stored in subfield form and shown without its leading "^a"; a text typed
+// without a subfield mark becomes subfield a.
 std::string LocationField(const std::string& typed) {
   if (typed.empty() || typed.front() == '^') return typed;
   return "^a" + typed;
+}
+std::string LocationShown(const std::string& field) {
+  return field.rfind("^a", 0) == 0 ? field.substr(2) : field;
 }
 
 }  // namespace
@@ -70,6 +91,8 @@ FormConfiguracion::FormConfiguracion(Settings& settings, std::string program_fol
       .Move(4320, 6510, 4000, kRowHeight)
       .SetCaption("Genera inventarios autom\xE1ticos");
   BuildInstitution();
+  // Escape closes the dialog without saving, as its close box does.
+  operators::CloseOnEscape(*this);
   ui::Control& save = Add(ControlKind::kButton, "BotonGuardar")
                           .Move(6360, 8040, 2040, 420)
                           .SetCaption("Guardar Cambios");
@@ -176,7 +199,7 @@ void FormConfiguracion::BuildInstitution() {
   Add(ControlKind::kTextBox, "TextUbicacion")
       .SetContainer(&frame)
       .Move(3960, 300, 4200, kRowHeight)
-      .SetToolTip("Campo 852 en forma de subcampos: ^aBiblioteca...");
+      .SetToolTip("Campo 852: la biblioteca, y otros subcampos con ^b, ^c...");
 }
 
 void FormConfiguracion::Open() {
@@ -202,7 +225,7 @@ void FormConfiguracion::ShowSettings() {
   Find("CheckDuplicados")->SetValue(s.NoDuplicateInventory ? 1 : 0);
   Find("CheckIAutomaticos")->SetValue(s.AutoInventory ? 1 : 0);
   Find("TextInstitucion")->SetText(s.InstitutionCode);
-  Find("TextUbicacion")->SetText(s.InstitutionLocation);
+  Find("TextUbicacion")->SetText(LocationShown(s.InstitutionLocation));
   // Filling the controls fired their events; only the user's changes count.
   Find("BotonGuardar")->SetEnabled(false);
 }
@@ -212,14 +235,26 @@ void FormConfiguracion::Browse(int row) {
   if (!path.empty()) Find("TextConfiguraBase", row)->SetText(path);
 }
 
-void FormConfiguracion::Save() {
-  // The day counts are checked first, so that a refused save changes nothing.
-  std::optional<int16_t> loan_days = DayCount(Find("TxtConfiguraDias")->text());
-  std::optional<int16_t> suspension_days = DayCount(Find("TxtConfiguraSusp")->text());
-  if (!loan_days || !suspension_days) {
-    ui::MsgBox(kBadDaysMessage, ui::MsgButtons::kOk, ui::MsgIcon::kExclamation);
-    return;
+// A path box left empty opens no database: it is named, and the save refused.
+bool FormConfiguracion::PathsFilled() {
+  for (int row = 0; row < 5; ++row) {
+    const ui::Control& box = *Find("TextConfiguraBase", row);
+    if (!box.enabled() || !box.text().empty()) continue;
+    ui::MsgBox(std::string(kNoDatabaseMessage) + kBaseCaptions[row] + kEmptyBoxSuffix,
+               ui::MsgButtons::kOk, ui::MsgIcon::kExclamation);
+    return false;
   }
+  return true;
+}
+
+void FormConfiguracion::Save() {
+  // Everything is checked first, so that a refused save changes nothing.
+  std::optional<int16_t> loan_days =
+      CheckedDayCount(Find("TxtConfiguraDias")->text(), Find("LblDias")->caption(), 1);
+  if (!loan_days) return;
+  std::optional<int16_t> suspension_days =
+      CheckedDayCount(Find("TxtConfiguraSusp")->text(), Find("LblSuspension")->caption(), 0);
+  if (!suspension_days || !PathsFilled()) return;
 
   std::string* paths[5] = {&settings_.BibPath, &settings_.LoansPath, &settings_.UsersPath,
                            &settings_.SpecPath, &settings_.AuthPath};

@@ -9,9 +9,9 @@
 //   ...
 //   config.Open();   // menu "Configuración" (right 4)
 //
-// The dialog shows `settings` each time it opens; closing it without "Guardar Cambios"
-// changes nothing. Besides the settings of the configuration file it edits the installation's
-// InstitutionCode and InstitutionLocation (saved to "instalacion.cfg").
+// The dialog shows `settings` each time it opens; closing it (or Escape) without "Guardar
+// Cambios" changes nothing. Besides the settings of the configuration file it edits the
+// installation's InstitutionCode and InstitutionLocation (saved to "instalacion.cfg").
 #pragma once
 
 #include <functional>
@@ -39,10 +39,15 @@ class FormConfiguracion : public ui::Form {
 
   // Captions of the rows TextConfiguraBase 0-4 ("Base Bibliográfica", ...).
   static const char* const kBaseCaptions[5];
-  // Shown when a day count is not a whole number from 0 to 32767.
+  // Shown when a day count is not a whole number. A number above 32767 is refused with the
+  // box's label and ": debe ser menor que 32768"; loan days below 1 and suspension days below
+  // 0 with ": no puede ser menor que " and the least value.
   static constexpr const char* kBadDaysMessage =
       "Los d\xED"
       "as de pr\xE9stamo y de suspensi\xF3n deben ser n\xFAmeros enteros";
+  // An empty path box: kNoDatabaseMessage, the box's caption, kEmptyBoxSuffix.
+  static constexpr const char* kNoDatabaseMessage = "No existe la base de datos ";
+  static constexpr const char* kEmptyBoxSuffix = ": el casillero est\xE1 vac\xEDo";
 
  private:
   void BuildBaseRows();
@@ -51,6 +56,7 @@ class FormConfiguracion : public ui::Form {
   void BuildInstitution();
   void ShowSettings();
   void Browse(int row);
+  bool PathsFilled();
   void Save();
 
   Settings& settings_;

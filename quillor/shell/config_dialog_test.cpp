@@ -135,20 +135,87 @@ TEST_F(ConfigDialogTest, ClosingWithoutSavingChangesNothing) {
   EXPECT_EQ(f.Find("Check2")->value(), 0);
 }
 
-TEST_F(ConfigDialogTest, DayCountThatIsNotAWholeNumberIsRefused) {
+TEST_F(ConfigDialogTest, EscapeClosesWithoutSaving) {
   FormConfiguracion f(settings, folder, hooks);
   f.Open();
-  for (const char* typed : {"", "siete", "7.5", "-1", "40000"}) {
-    SCOPED_TRACE(typed);
+  d.Paste("TxtConfiguraDias", "21");
+  d.Press(ui::key::kEscape);
+  EXPECT_FALSE(f.visible());
+  EXPECT_EQ(settings.LoanDays, 7);
+  EXPECT_FALSE(std::filesystem::exists(SettingsFilePath(folder)));
+}
+
+// Each refused value says what is wrong with which box; a refused save changes nothing.
+TEST_F(ConfigDialogTest, RefusedValuesSayWhatIsWrongAndSaveNothing) {
+  const std::string loan =
+      "D\xED"
+      "as de pr\xE9stamo";
+  const std::string suspension =
+      "D\xED"
+      "as de suspensi\xF3n por cada d\xED"
+      "a de retraso";
+  const std::string no_db = FormConfiguracion::kNoDatabaseMessage;
+  const std::string empty = FormConfiguracion::kEmptyBoxSuffix;
+  struct Case {
+    const char* box;
+    int index;
+    std::string typed;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"TxtConfiguraDias", -1, "", FormConfiguracion::kBadDaysMessage},
+      {"TxtConfiguraDias", -1, "siete", FormConfiguracion::kBadDaysMessage},
+      {"TxtConfiguraDias", -1, "7.5", FormConfiguracion::kBadDaysMessage},
+      {"TxtConfiguraDias", -1, "40000", loan + ": debe ser menor que 32768"},
+      {"TxtConfiguraDias", -1, "99999999999999999999", loan + ": debe ser menor que 32768"},
+      {"TxtConfiguraDias", -1, "0", loan + ": no puede ser menor que 1"},
+      {"TxtConfiguraDias", -1, "-1", loan + ": no puede ser menor que 1"},
+      {"TxtConfiguraSusp", -1, "32768", suspension + ": debe ser menor que 32768"},
+      {"TxtConfiguraSusp", -1, "-2", suspension + ": no puede ser menor que 0"},
+      {"TextConfiguraBase", 0, "",
+       no_db +
+           "Base Bibliogr\xE1"
+           "fica" +
+           empty},
+      {"TextConfiguraBase", 1, "", no_db + "Base Pr\xE9stamos" + empty},
+      {"TextConfiguraBase", 3, "", no_db + "Especificaciones" + empty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " \"" + c.typed + "\"");
+    FormConfiguracion f(settings, folder, hooks);
+    f.Open();
     d.ClearMessages();
-    d.Paste("TxtConfiguraDias", typed);
+    d.Paste(*d.Get(c.box, c.index), c.typed);
     d.Click("BotonGuardar");
-    EXPECT_EQ(d.LastMessage(), FormConfiguracion::kBadDaysMessage);
+    EXPECT_EQ(d.Messages(), std::vector<std::string>{c.message});
     EXPECT_TRUE(f.visible());
+    f.Hide();
   }
   EXPECT_EQ(opened, 0);
   EXPECT_EQ(settings.LoanDays, 7);
   EXPECT_FALSE(std::filesystem::exists(SettingsFilePath(folder)));
+}
+
+TEST_F(ConfigDialogTest, DayCountsAtTheirLimitsAreSaved) {
+  FormConfiguracion f(settings, folder, hooks);
+  f.Open();
+  d.Paste("TxtConfiguraDias", "32767");
+  d.Paste("TxtConfiguraSusp", "0");
+  d.Click("BotonGuardar");
+  EXPECT_TRUE(d.Messages().empty());
+  EXPECT_EQ(settings.LoanDays, 32767);
+  EXPECT_EQ(Line(2), "32767");
+  EXPECT_EQ(Line(8), "0");
+}
+
+TEST_F(ConfigDialogTest, TheLocationShowsWithoutItsFirstSubfieldMark) {
+  settings.InstitutionLocation = "^aBiblioteca Escolar^bSala 2";
+  FormConfiguracion f(settings, folder, hooks);
+  f.Open();
+  EXPECT_EQ(f.Find("TextUbicacion")->text(), "Biblioteca Escolar^bSala 2");
+  d.Paste("TxtConfiguraSusp", "1");
+  d.Click("BotonGuardar");
+  EXPECT_EQ(settings.InstitutionLocation, "^aBiblioteca Escolar^bSala 2");
 }
 
 TEST_F(ConfigDialogTest, AuthoritiesPathEditableOnlyWhenTheyAreUsed) {

@@ -1,10 +1,15 @@
 // The design of the main window: its controls, their places and the menus. Start-up,
-// shutdown and the modes are in main_window_run.cpp.
+// shutdown and the modes are in main_window_run.cpp, the start screen in start_screen.cpp,
+// the areas still in preparation in in_preparation.cpp.
 #include "quillor/shell/main_window.h"
 
+#include <algorithm>
+
 #include "quillor/operators/operator_admin.h"
+#include "quillor/operators/operators.h"
 #include "quillor/shell/about_box.h"
 #include "quillor/shell/config_dialog.h"
+#include "quillor/shell/program.h"
 
 namespace quillor::shell {
 
@@ -33,6 +38,10 @@ constexpr MaterialButton kMaterialButtons[] = {
     {3, "R", "Revistas", 10920},
 };
 
+// Left (twips) of each material-type button once "Normas" is hidden.
+constexpr std::pair<int, int> kMaterialLeftWithoutNormas[] = {{0, 8040}, {1, 8520}, {2, 9000},
+                                                              {4, 9480}, {5, 9960}, {3, 10440}};
+
 const char* const kStartCaptions[3] = {"Catalogaci\xF3n", "Circulaci\xF3n",
                                        "Cat\xE1logo p\xFA"
                                        "blico"};
@@ -42,17 +51,18 @@ const char* const kStartCaptions[3] = {"Catalogaci\xF3n", "Circulaci\xF3n",
 Form1::Form1(MainWindowOptions options)
     : Form("Form1"),
       SolapadeCatalogacion(Add(ControlKind::kTabStrip, "SolapadeCatalogacion")),
+      FrameRegistro(Add(ControlKind::kFrame, "FrameRegistro")),
+      TextMFN(Add(ControlKind::kTextBox, "TextMFN")),
+      BotonOperadores(Add(ControlKind::kButton, "BotonOperadores")),
+      material_buttons_(AddMaterialButtons()),
+      menos(Add(ControlKind::kButton, "menos")),
+      mas(Add(ControlKind::kButton, "mas")),
       Fields(Add(ControlKind::kFrame, "Fields")),
       ScrollCampos(Add(ControlKind::kScrollBar, "ScrollCampos")),
       labelcampo(Add(ControlKind::kLabel, "labelcampo", 0)),
       TextoCampo(Add(ControlKind::kRichTextBox, "TextoCampo", 0)),
       SolapadeExistencias(Add(ControlKind::kTabStrip, "SolapadeExistencias")),
       FramedeExistencias(Add(ControlKind::kFrame, "FramedeExistencias")),
-      FrameRegistro(Add(ControlKind::kFrame, "FrameRegistro")),
-      TextMFN(Add(ControlKind::kTextBox, "TextMFN")),
-      mas(Add(ControlKind::kButton, "mas")),
-      menos(Add(ControlKind::kButton, "menos")),
-      BotonOperadores(Add(ControlKind::kButton, "BotonOperadores")),
       ListaOperadores(Add(ControlKind::kListBox, "ListaOperadores")),
       BotonCerrarOperadores(Add(ControlKind::kButton, "BotonCerrarOperadores")),
       TxtMadre(Add(ControlKind::kLabel, "TxtMadre")),
@@ -82,12 +92,14 @@ Form1::Form1(MainWindowOptions options)
       FrameOpac(Add(ControlKind::kFrame, "FrameOpac")),
       ImgTipos(Add(ControlKind::kPicture, "ImgTipos")),
       LblBienvenida(Add(ControlKind::kLabel, "LblBienvenida")),
+      ImgFondo(Add(ControlKind::kPicture, "ImgFondo")),
       options_(std::move(options)) {
   SetCaption(kTitle);
   BuildStartScreen();
   BuildTabs();
   BuildModeFrames();
   BuildMenus();
+  MarkAreasInPreparation();
   OnLoad = [this] { StartUp(); };
   OnUnload = [this](bool&) { ShutDown(); };
 }
@@ -98,11 +110,44 @@ std::string Form1::Picture(std::string_view name) const {
   return options_.program_folder + "/imagenes/" + std::string(name);
 }
 
+ui::ControlArray& Form1::AddMaterialButtons() {
+  for (const MaterialButton& b : kMaterialButtons) {
+    ui::Control& option = Add(ControlKind::kOptionButton, "OptionSoporte", b.index);
+    option.SetContainer(&FrameRegistro).Move(b.left, 200, 450, 390).SetGraphical(true);
+    option.SetCaption(b.caption).SetToolTip(b.tip);
+  }
+  return Array("OptionSoporte");
+}
+
+// Every material button at its design place, then, outside the Centro mode and for an
+// operator who may save records, "Normas" hidden and the others moved left. Run at every
+// login, so that an operator change applies the new operator's rights.
+void Form1::ApplyMaterialButtons() {
+  for (const MaterialButton& b : kMaterialButtons)
+    OptionSoporte()[b.index]->SetVisible(true).SetLeft(b.left);
+  if (CurrentMode != DeploymentMode::kCentro &&
+      operators::CurrentOperator.Has(operators::kGrabarRegistros)) {
+    OptionSoporte()[7]->SetVisible(false);
+    for (auto [index, left] : kMaterialLeftWithoutNormas) OptionSoporte()[index]->SetLeft(left);
+  }
+  PlaceFontButtons();
+}
+
+// The font buttons "-" and "+" right after the last material button shown, so that the eye
+// and the tab order meet them in the same place.
+void Form1::PlaceFontButtons() {
+  int right = 0;
+  for (ui::Control* b : OptionSoporte().Elements())
+    if (b->visible()) right = std::max(right, b->left() + b->width());
+  menos.Move(right + 240, OptionSoporte()[0]->top());
+  mas.Move(menos.left() + menos.width() + 30, menos.top());
+}
+
 void Form1::BuildStartScreen() {
   for (int i = 0; i < 3; ++i) {
     ui::Control& pic = Add(ControlKind::kButton, "PicFunciones", i);
     pic.SetTag("1").SetToolTip(kStartCaptions[i]).SetSize(1950, 1950);
-    pic.SetPicture(Picture(std::to_string(i + 1) + "A.bmp"));
+    pic.SetPicture(StartButtonPicture(i, false));
     pic.OnClick = [this](ui::Control& c) { ChooseFromStartScreen(c.index()); };
     pic.OnMouseMove = [this](ui::Control& c, const ui::MouseEvent&) {
       HoverStartButton(c.index());
@@ -113,6 +158,7 @@ void Form1::BuildStartScreen() {
   }
   LblBienvenida.SetCaption(kTitle).SetSize(9000, 480);
   LblBienvenida.SetFont(ui::Font{"MS Sans Serif", 18, true});
+  ImgFondo.SetVisible(false);  // made before the buttons, so that it lies behind them
 }
 
 void Form1::BuildTabs() {
@@ -130,19 +176,16 @@ void Form1::BuildEditTab() {
   ui::Control* tabs = &SolapadeCatalogacion;
   FrameRegistro.SetContainer(tabs, 0).Move(120, 480, 11400, 660).SetCaption("Registro");
   TextMFN.SetContainer(&FrameRegistro).Move(120, 240, 1200, 315).SetToolTip("MFN");
-  for (const MaterialButton& b : kMaterialButtons) {
-    ui::Control& option = Add(ControlKind::kOptionButton, "OptionSoporte", b.index);
-    option.SetContainer(&FrameRegistro).Move(b.left, 200, 450, 390).SetGraphical(true);
-    option.SetCaption(b.caption).SetToolTip(b.tip);
-  }
+  // The font buttons follow the material buttons (PlaceFontButtons).
   menos.SetContainer(&FrameRegistro)
-      .Move(6600, 200, 450, 390)
+      .SetSize(450, 390)
       .SetCaption("-")
       .SetToolTip("Letra m\xE1s chica");
   mas.SetContainer(&FrameRegistro)
-      .Move(7080, 200, 450, 390)
+      .SetSize(450, 390)
       .SetCaption("+")
       .SetToolTip("Letra m\xE1s grande");
+  PlaceFontButtons();
   menos.OnClick = [this] { ChangeFieldFonts(-1); };
   mas.OnClick = [this] { ChangeFieldFonts(+1); };
   BotonOperadores.SetContainer(&FrameRegistro)
@@ -256,28 +299,29 @@ void Form1::BuildModeFrames() {
 }
 
 void Form1::BuildMenus() {
-  AddMenu("mnuCatalogacion", "Catalogaci\xF3n").OnClick = [this] { EnterCatalogue(); };
-  AddMenu("mnuCirculacion", "Circulaci\xF3n").OnClick = [this] { EnterCirculation(); };
-  AddMenu("mnuOpac", "OPAC").OnClick = [this] { EnterOpac(); };
-  ui::Menu& claves = AddMenu("mnuClaves", "Claves");
-  claves.Add("mnuCambiarOperador", "Cambiar de operador").OnClick = [this] { ChangeOperator(); };
-  claves.Add("mnuCrearOperador", "Crear/modificar operador").OnClick = [this] {
+  // "&" marks each entry's mnemonic: Alt and that letter open or choose it.
+  AddMenu("mnuCatalogacion", "&Catalogaci\xF3n").OnClick = [this] { EnterCatalogue(); };
+  AddMenu("mnuCirculacion", "Ci&rculaci\xF3n").OnClick = [this] { EnterCirculation(); };
+  AddMenu("mnuOpac", "&OPAC").OnClick = [this] { EnterOpac(); };
+  ui::Menu& claves = AddMenu("mnuClaves", "C&laves");
+  claves.Add("mnuCambiarOperador", "&Cambiar de operador").OnClick = [this] { ChangeOperator(); };
+  claves.Add("mnuCrearOperador", "C&rear/modificar operador").OnClick = [this] {
     OpenOperatorAdmin();
   };
-  ui::Menu& ayuda = AddMenu("mnuAyuda", "Ayuda");
-  ayuda.Add("mnuAyudaQuillor", "Ayuda sobre Quillor").OnClick = [this] { ShowHelp(); };
-  ayuda.Add("mnuConfiguracion", "Configuraci\xF3n").SetEnabled(false).OnClick = [this] {
+  ui::Menu& ayuda = AddMenu("mnuAyuda", "&Ayuda");
+  ayuda.Add("mnuAyudaQuillor", "&Ayuda sobre Quillor").OnClick = [this] { ShowHelp(); };
+  ayuda.Add("mnuConfiguracion", "&Configuraci\xF3n").SetEnabled(false).OnClick = [this] {
     OpenConfiguration();
   };
-  ayuda.Add("mnuAcercaDe", "Acerca de").OnClick = [this] { ShowAbout(); };
+  ayuda.Add("mnuAcercaDe", "Acerca &de").OnClick = [this] { ShowAbout(); };
   // Pop-up menus of the holdings tabs and of the worksheet's subfields; never on the bar.
   ui::Menu& inventario = AddMenu("mnuInventario", "Inventario");
-  inventario.Add("mnuNuevoEjemplar", "Nuevo Ejemplar");
-  inventario.Add("mnuBorrarEjemplar", "Borrar Ejemplar");
+  inventario.Add("mnuNuevoEjemplar", "&Nuevo Ejemplar");
+  inventario.Add("mnuBorrarEjemplar", "&Borrar Ejemplar");
   inventario.SetVisible(false);
   ui::Menu& subcampos = AddMenu("Menusubcampos", "Subcampos");
-  subcampos.Add("mnuCopiarCampo", "Copiar campo");
-  subcampos.Add("mnuPegarCampo", "Pegar campo");
+  subcampos.Add("mnuCopiarCampo", "&Copiar campo");
+  subcampos.Add("mnuPegarCampo", "&Pegar campo");
   subcampos.SetVisible(false);
 }
 

@@ -79,19 +79,25 @@ class Form1 : public ui::Form {
 
   // ---- Catalogue: the tab dialog ----
   ui::Control& SolapadeCatalogacion;
-  // "Edición"
+  // "Edición". The header's controls come first and in the order the eye reads them (MFN,
+  // Operadores, material buttons, font buttons): the window's order is the tab order.
+  ui::Control& FrameRegistro;
+  ui::Control& TextMFN;
+  ui::Control& BotonOperadores;
+  ui::ControlArray& OptionSoporte() { return Array("OptionSoporte"); }
+
+ private:
+  ui::ControlArray& material_buttons_;  // made here, between Operadores and the font buttons
+
+ public:
+  ui::Control& menos;
+  ui::Control& mas;
   ui::Control& Fields;
   ui::Control& ScrollCampos;
   ui::Control& labelcampo;
   ui::Control& TextoCampo;
   ui::Control& SolapadeExistencias;
   ui::Control& FramedeExistencias;
-  ui::Control& FrameRegistro;
-  ui::Control& TextMFN;
-  ui::ControlArray& OptionSoporte() { return Array("OptionSoporte"); }
-  ui::Control& mas;
-  ui::Control& menos;
-  ui::Control& BotonOperadores;
   ui::Control& ListaOperadores;
   ui::Control& BotonCerrarOperadores;
   ui::Control& TxtMadre;
@@ -128,8 +134,13 @@ class Form1 : public ui::Form {
   ui::Control& ImgTipos;
   // The program's name above the start-screen buttons.
   ui::Control& LblBienvenida;
+  // The start screen's background picture (Centro mode), behind the buttons.
+  ui::Control& ImgFondo;
+  // "En preparación" in each area that later work fills (in_preparation.cpp).
+  ui::ControlArray& LblEnPreparacion() { return Array("LblEnPreparacion"); }
 
  private:
+  ui::ControlArray& AddMaterialButtons();
   void BuildStartScreen();
   void BuildTabs();
   void BuildEditTab();
@@ -137,6 +148,10 @@ class Form1 : public ui::Form {
   void BuildUtilitiesTab();
   void BuildModeFrames();
   void BuildMenus();
+  void MarkAreasInPreparation();
+  bool InPreparation(const ui::Control& c) const;
+  void EnableUnlessInPreparation(ui::Control& c, bool enabled);
+  void LayOutStartScreen();
 
   void StartUp();
   void ShutDown();
@@ -144,11 +159,13 @@ class Form1 : public ui::Form {
   bool ReadSettings();
   void ApplyRights();
   void ApplyMaterialButtons();
+  void PlaceFontButtons();
   void ApplyCentroPictures();
   void FillSearchFields();
   void SetDefaultSearchFields();
 
   void ChooseFromStartScreen(int index);
+  void ShowStartScreen();
   void HideStartScreen();
   void HideModeAreas();
   void SetModeTitle(const char* mode_name);
@@ -160,6 +177,7 @@ class Form1 : public ui::Form {
   void OpenConfiguration();
   void OpenOperatorAdmin();
   std::string Picture(std::string_view name) const;
+  std::string StartButtonPicture(int index, bool under_mouse) const;
 
   MainWindowOptions options_;
   InstanceLock lock_;

@@ -21,10 +21,6 @@ using operators::Right;
 
 bool Has(Right r) { return CurrentOperator.Has(r); }
 
-// Left (twips) of each material-type button once "Normas" is hidden.
-constexpr std::pair<int, int> kMaterialLeftWithoutNormas[] = {{0, 8040}, {1, 8520}, {2, 9000},
-                                                              {4, 9480}, {5, 9960}, {3, 10440}};
-
 operators::OperatorFileOptions OperatorFile(const MainWindowOptions& options) {
   operators::OperatorFileOptions file;
   file.folder = options.system_folder;
@@ -55,6 +51,7 @@ void Form1::StartUp() {
   }
   ApplyRights();
   FillSearchFields();
+  ShowStartScreen();
 }
 
 void Form1::AjustaHoja() {
@@ -75,19 +72,7 @@ void Form1::AjustaHoja() {
   FrameDisplay.SetWidth(w - 400).SetTop(tab_height - 1500);
   FrmUsuario.SetWidth(w - 1680);
   FrmDocumento.SetWidth(w - 1680);
-  // The start screen: the three buttons side by side in the middle, captions under them.
-  const int gap = 1200, size = PicFunciones()[0]->width();
-  const int left0 = (w - 3 * size - 2 * gap) / 2, top = (h - size) / 2 - 600;
-  for (int i = 0; i < 3; ++i) {
-    const int left = left0 + i * (size + gap);
-    PicFunciones()[i]->Move(left, top);
-    // Captions centred under their buttons: about 140 twips a character at this font.
-    ui::Control& label = *LblFunciones()[i];
-    const int text_width = static_cast<int>(label.caption().size()) * 140;
-    label.Move(left + (size - text_width) / 2, top + size + 120).SetWidth(text_width + 240);
-  }
-  const int title_width = static_cast<int>(LblBienvenida.caption().size()) * 200;
-  LblBienvenida.Move((w - title_width) / 2, top - 1500).SetWidth(title_width + 300);
+  LayOutStartScreen();
 }
 
 // Sub-steps 1 to 9 of reading the settings: false when the operator left the login.
@@ -130,21 +115,17 @@ void Form1::ApplyRights() {
   FindMenu("mnuConfiguracion")->SetEnabled(!first && Has(operators::kClaves));
   SolapadeCatalogacion.SetTabEnabled(0, first || Has(operators::kGrabarRegistros));
   SolapadeCatalogacion.SetTabEnabled(2, first || Has(operators::kUtilitarios));
-  BotonEditar.SetEnabled(Has(operators::kGrabarRegistros));
+  EnableUnlessInPreparation(BotonEditar, Has(operators::kGrabarRegistros));
   PicFunciones()[0]->SetEnabled(Has(operators::kCatalogacion));
   PicFunciones()[1]->SetEnabled(Has(operators::kCirculacion));
   PicFunciones()[2]->SetEnabled(Has(operators::kOpac));
 }
 
-void Form1::ApplyMaterialButtons() {
-  if (CurrentMode == DeploymentMode::kCentro || !Has(operators::kGrabarRegistros)) return;
-  OptionSoporte()[7]->SetVisible(false);
-  for (auto [index, left] : kMaterialLeftWithoutNormas) OptionSoporte()[index]->SetLeft(left);
-}
-
+// The Centro mode's pictures; its background picture lies behind the start-screen buttons.
 void Form1::ApplyCentroPictures() {
-  if (CurrentMode != DeploymentMode::kCentro) return;
-  SetPicture(Picture("doc.gif"));
+  const bool centro = CurrentMode == DeploymentMode::kCentro;
+  ImgFondo.SetPicture(centro ? Picture("doc.gif") : "");
+  if (!centro) return;
   ImgTipos.SetPicture(Picture("barra1.gif"));
   ImgUsuario.SetPicture(Picture("usuario.gif"));
   ImagenItem.SetPicture(Picture("librodoc.gif"));
@@ -195,29 +176,6 @@ void Form1::SetModeTitle(const char* mode_name) {
   SetCaption(std::string(kTitle) + "    - " + mode_name + " - " + CurrentOperator.name);
 }
 
-void Form1::HideStartScreen() {
-  for (ui::Control* c : PicFunciones().Elements()) c->SetVisible(false);
-  for (ui::Control* c : LblFunciones().Elements()) c->SetVisible(false);
-  LblBienvenida.SetVisible(false);
-}
-
-void Form1::ChooseFromStartScreen(int index) {
-  HideStartScreen();
-  if (index == 0) EnterCatalogue();
-  if (index == 1) EnterCirculation();
-  if (index == 2) EnterOpac();
-}
-
-void Form1::HoverStartButton(int index) {
-  ui::Control& over = *PicFunciones()[index];
-  if (over.tag() != "1") return;
-  over.SetTag("2").SetPicture(Picture(std::to_string(index + 1) + "B.bmp"));
-  for (ui::Control* other : PicFunciones().Elements()) {
-    if (other == &over) continue;
-    other->SetTag("1").SetPicture(Picture(std::to_string(other->index() + 1) + "A.bmp"));
-  }
-}
-
 void Form1::EnterCatalogue() {
   HideStartScreen();
   mode_ = WorkingMode::kCatalogue;
@@ -228,7 +186,7 @@ void Form1::EnterCatalogue() {
   SolapadeCatalogacion.Move(120, 40).SetBackColor(kCatalogueColour).SetVisible(true);
   SolapadeCatalogacion.SetTab(1);
   TextMFN.SetText(std::to_string(engine::LastMfn(engine::BibArea)));
-  BotonEditar.SetEnabled(Has(operators::kGrabarRegistros));
+  EnableUnlessInPreparation(BotonEditar, Has(operators::kGrabarRegistros));
 }
 
 void Form1::EnterCirculation() {
@@ -272,8 +230,9 @@ void Form1::ChangeOperator() {
   ApplyRights();
   FillSearchFields();
   HideModeAreas();
-  mode_ = WorkingMode::kStartScreen;
-  SetCaption(caption() + " -> " + CurrentOperator.name);
+  ShowStartScreen();
+  // The title names the operator now working, never the ones before.
+  SetCaption(std::string(kTitle) + " -> " + CurrentOperator.name);
 }
 
 // ---- The tab dialog ----
@@ -282,7 +241,7 @@ void Form1::TabChanged() {
   SetDefaultSearchFields();
   const int tab = SolapadeCatalogacion.tab();
   if (tab == 2) {
-    CheckLimitarGlobales.SetEnabled(last_search_hits > 0);
+    EnableUnlessInPreparation(CheckLimitarGlobales, last_search_hits > 0);
     ui::MsgBox(kUtilitiesWarning, ui::MsgButtons::kOk, ui::MsgIcon::kExclamation);
     for (ui::Control* c : ComboBases().Elements())
       if (c->list_count() > 0) c->SetListIndex(0);

@@ -78,14 +78,13 @@ TEST_F(MainWindowTest, AThreeLineFileKeepsDefaultPathsAndGrowsToSeventeenLines) 
   EXPECT_EQ(w->CheckBackup.value(), 1);
   int backups = 0;
   w->daily_backup = [&] { ++backups; };
-  d.ClickMenu("mnuCatalogacion");
-  d.SelectTab(w->SolapadeCatalogacion, 2);
-  d.Click(w->CheckBackup);  // unticked before the exit: line 1 follows the box
+  // Until backups exist the box only shows the setting: it cannot be changed.
+  EXPECT_FALSE(w->CheckBackup.enabled());
   ASSERT_TRUE(w->Unload());
   EXPECT_EQ(backups, 1);
   const std::string cfg = Settings();
   EXPECT_EQ(std::count(cfg.begin(), cfg.end(), '\n'), 17);
-  EXPECT_EQ(LineOf(cfg, 1), "0");
+  EXPECT_EQ(LineOf(cfg, 1), "1");
   EXPECT_EQ(LineOf(cfg, 2), "14");
 }
 
@@ -96,7 +95,21 @@ TEST_F(MainWindowTest, CentroAndQrbMarkersSetPathsPicturesAndLists) {
     auto w = Start("ana");
     EXPECT_EQ(CurrentMode, DeploymentMode::kCentro);
     EXPECT_EQ(CurrentSettings.SpecPath, home() + "/marcdo/marcdo");
-    EXPECT_EQ(w->picture(), home() + "/imagenes/doc.gif");
+    // The background picture lies behind the start-screen buttons, not in the corner.
+    EXPECT_EQ(w->ImgFondo.picture(), home() + "/imagenes/doc.gif");
+    EXPECT_TRUE(w->ImgFondo.visible());
+    EXPECT_EQ(w->picture(), "");
+    const auto& order = w->controls();
+    for (ui::Control* button : w->PicFunciones().Elements()) {
+      EXPECT_GE(button->left(), w->ImgFondo.left());
+      EXPECT_LE(button->left() + button->width(), w->ImgFondo.left() + w->ImgFondo.width());
+      EXPECT_GE(button->top(), w->ImgFondo.top());
+      EXPECT_LE(button->top() + button->height(), w->ImgFondo.top() + w->ImgFondo.height());
+      EXPECT_LT(std::find(order.begin(), order.end(), &w->ImgFondo),
+                std::find(order.begin(), order.end(), button));  // drawn first: underneath
+    }
+    d.Click(*w->PicFunciones()[2]);
+    EXPECT_FALSE(w->ImgFondo.visible());
     EXPECT_EQ(w->ImgTipos.picture(), home() + "/imagenes/barra1.gif");
     EXPECT_EQ(w->ImagenItem.picture(), home() + "/imagenes/librodoc.gif");
     EXPECT_TRUE(w->OptionSoporte()[7]->visible());  // "Normas" stays in the Centro mode
@@ -134,14 +147,12 @@ TEST_F(MainWindowTest, RightsEnableMenusTabsAndStartButtons) {
     EXPECT_FALSE(w->SolapadeCatalogacion.tab_enabled(0));
     EXPECT_TRUE(w->SolapadeCatalogacion.tab_enabled(1));
     EXPECT_FALSE(w->SolapadeCatalogacion.tab_enabled(2));
-    EXPECT_FALSE(w->BotonEditar.enabled());
     EXPECT_TRUE(w->OptionSoporte()[7]->visible());  // may not save: "Normas" is left alone
     w->Unload();
   }
   auto w = Start("dos");
   EXPECT_TRUE(Menu(*w, "mnuConfiguracion").enabled());
   EXPECT_TRUE(w->SolapadeCatalogacion.tab_enabled(2));
-  EXPECT_TRUE(w->BotonEditar.enabled());
   EXPECT_FALSE(w->OptionSoporte()[7]->visible());
   EXPECT_EQ(w->OptionSoporte()[0]->left(), 8040);
 }
@@ -183,18 +194,186 @@ TEST_F(MainWindowTest, ModesSetTitlesColoursAndAreas) {
   EXPECT_FALSE(w->FrameCirculacion.visible());
   EXPECT_TRUE(w->FrameOpac.visible());
   EXPECT_EQ(w->window_state(), ui::WindowState::kMaximized);
+}
 
-  d.OnModal("FClaves", [this](ui::Form&) { d.Type("clave", "ana\r"); });
-  d.ClickMenu("mnuCambiarOperador");
-  EXPECT_FALSE(w->FrameOpac.visible());
-  EXPECT_EQ(w->caption(), title + "    - OPAC - Ana -> Ana");
+// After "Cambiar de operador" the window shows the start screen of the new operator's rights
+// and a title naming that operator alone, however many changes came before.
+TEST_F(MainWindowTest, ChangingOperatorShowsTheNewOperatorsStartScreen) {
+  WriteOperators({{"Ana", "ana", "111111"}, {"Circula", "cir", "010000"}});
+  auto w = Start("ana");
+  const std::string title = Form1::kTitle;
+  d.Click(*w->PicFunciones()[2]);
+  ASSERT_EQ(w->mode(), WorkingMode::kOpac);
+  EXPECT_FALSE(w->OptionSoporte()[7]->visible());
+  struct Case {
+    const char* password;
+    const char* name;
+    std::array<bool, 3> buttons;  // catalogue, circulation, public catalogue
+  };
+  for (const Case& c :
+       {Case{"cir", "Circula", {false, true, false}}, Case{"ana", "Ana", {true, true, true}},
+        Case{"cir", "Circula", {false, true, false}}}) {
+    SCOPED_TRACE(c.name);
+    d.OnModal("FClaves",
+              [this, &c](ui::Form&) { d.Type("clave", std::string(c.password) + "\r"); });
+    d.ClickMenu("mnuCambiarOperador");
+    EXPECT_EQ(w->caption(), title + " -> " + c.name);
+    EXPECT_EQ(w->mode(), WorkingMode::kStartScreen);
+    EXPECT_FALSE(w->back_color().has_value());
+    EXPECT_FALSE(w->FrameOpac.visible());
+    EXPECT_FALSE(w->FrameCirculacion.visible());
+    EXPECT_FALSE(w->SolapadeCatalogacion.visible());
+    EXPECT_TRUE(w->LblBienvenida.visible());
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(w->PicFunciones()[i]->visible());
+      EXPECT_TRUE(w->LblFunciones()[i]->visible());
+      EXPECT_EQ(w->PicFunciones()[i]->enabled(), c.buttons[i]) << i;
+      EXPECT_EQ(w->PicFunciones()[i]->picture(),
+                home() + "/imagenes/" + std::to_string(i + 1) + "A.bmp");
+    }
+    // "Normas" follows the new operator's right to save records.
+    EXPECT_EQ(w->OptionSoporte()[7]->visible(), std::string(c.name) == "Circula");
+  }
+  d.Click(*w->PicFunciones()[1]);
+  EXPECT_EQ(w->caption(), title + "    - CIRCULACION - Circula");
+}
+
+TEST_F(MainWindowTest, MenuCaptionsCarryDistinctMnemonics) {
+  WriteOperators({{"Ana", "ana", "111111"}});
+  auto w = Start("ana");
+  auto check = [](ui::Menu& menu) {
+    std::string letters;
+    for (const auto& item : menu.items()) {
+      if (!item->visible()) continue;
+      const std::string& caption = item->caption();
+      const size_t amp = caption.find('&');
+      ASSERT_NE(amp, std::string::npos) << caption;
+      ASSERT_LT(amp + 1, caption.size()) << caption;
+      const char letter = static_cast<char>(std::tolower(caption[amp + 1]));
+      EXPECT_EQ(letters.find(letter), std::string::npos) << caption << ": letter taken";
+      letters += letter;
+    }
+  };
+  check(w->menu_bar());
+  check(Menu(*w, "mnuClaves"));
+  check(Menu(*w, "mnuAyuda"));
+}
+
+// Tab on the "Edición" header goes as the eye reads it: MFN, Operadores, the material buttons
+// from left to right, the font buttons.
+TEST_F(MainWindowTest, TheEditHeaderTabsInTheOrderTheEyeReads) {
+  WriteOperators({{"Ana", "ana", "111111"}});
+  auto w = Start("ana");
+  d.ClickMenu("mnuCatalogacion");
+  d.SelectTab(w->SolapadeCatalogacion, 0);
+  std::vector<const ui::Control*> expected = {&w->TextMFN, &w->BotonOperadores};
+  std::vector<ui::Control*> materials;
+  for (ui::Control* b : w->OptionSoporte().Elements())
+    if (b->visible()) materials.push_back(b);
+  std::sort(materials.begin(), materials.end(),
+            [](const ui::Control* a, const ui::Control* b) { return a->left() < b->left(); });
+  expected.insert(expected.end(), materials.begin(), materials.end());
+  expected.push_back(&w->menos);
+  expected.push_back(&w->mas);
+  // The eye: each control lies right of the one before.
+  for (size_t i = 1; i < expected.size(); ++i)
+    EXPECT_GT(expected[i]->left(), expected[i - 1]->left()) << expected[i]->name();
+  d.Focus(w->TextMFN);
+  for (size_t i = 1; i < expected.size(); ++i) {
+    d.Press(ui::key::kTab);
+    const ui::Control* focused = w->active_control();
+    ASSERT_EQ(focused, expected[i]) << "step " << i << ": " << (focused ? focused->name() : "-");
+  }
+}
+
+// Areas that later work fills say "En preparación" and offer nothing to act on.
+TEST_F(MainWindowTest, AreasInPreparationSaySoAndOfferNothingToActOn) {
+  WriteOperators({{"Ana", "ana", "111111"}});
+  auto w = Start("ana");
+  w->last_search_hits = 3;  // would enable "Limitar los cambios..." once global changes exist
+  struct Case {
+    const char* name;
+    std::function<void()> enter;
+    ui::Control* area;
+  };
+  const Case cases[] = {
+      {"worksheet",
+       [&] {
+         d.ClickMenu("mnuCatalogacion");
+         d.SelectTab(w->SolapadeCatalogacion, 0);
+       },
+       &w->Fields},
+      {"holdings",
+       [&] {
+         d.ClickMenu("mnuCatalogacion");
+         d.SelectTab(w->SolapadeCatalogacion, 0);
+       },
+       &w->FramedeExistencias},
+      {"search", [&] { d.ClickMenu("mnuCatalogacion"); }, &w->Frame1},
+      {"display buttons", [&] { d.ClickMenu("mnuCatalogacion"); }, &w->FrameDisplay},
+      {"maintenance",
+       [&] {
+         d.ClickMenu("mnuCatalogacion");
+         d.SelectTab(w->SolapadeCatalogacion, 2);
+       },
+       &w->FrameMantenimiento},
+      {"backups",
+       [&] {
+         d.ClickMenu("mnuCatalogacion");
+         d.SelectTab(w->SolapadeCatalogacion, 2);
+       },
+       &w->FrameBackups},
+      {"conversions",
+       [&] {
+         d.ClickMenu("mnuCatalogacion");
+         d.SelectTab(w->SolapadeCatalogacion, 2);
+       },
+       &w->FrameConversiones},
+      {"global changes",
+       [&] {
+         d.ClickMenu("mnuCatalogacion");
+         d.SelectTab(w->SolapadeCatalogacion, 2);
+       },
+       &w->FrameGlobales},
+      {"listings",
+       [&] {
+         d.ClickMenu("mnuCatalogacion");
+         d.SelectTab(w->SolapadeCatalogacion, 2);
+       },
+       &w->FrameListados},
+      {"reader", [&] { d.ClickMenu("mnuCirculacion"); }, &w->FrmUsuario},
+      {"item", [&] { d.ClickMenu("mnuCirculacion"); }, &w->FrmDocumento},
+      {"public catalogue", [&] { d.ClickMenu("mnuOpac"); }, &w->FrameOpac},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.enter();
+    ASSERT_TRUE(c.area->shown());
+    int notices = 0;
+    for (ui::Control* control : w->controls()) {
+      bool inside = false;
+      for (const ui::Control* x = control->container(); x; x = x->container())
+        inside = inside || x == c.area;
+      if (!inside) continue;
+      if (control->kind() == ui::ControlKind::kLabel && control->caption() == "En preparaci\xF3n")
+        notices += control->shown() ? 1 : 0;
+      else if (control->kind() != ui::ControlKind::kLabel &&
+               control->kind() != ui::ControlKind::kPicture && control->shown() &&
+               control->usable())
+        ADD_FAILURE() << control->name() << " can be acted on";
+    }
+    EXPECT_EQ(notices, 1);
+  }
+  EXPECT_FALSE(w->BotonEditar.enabled());
+  EXPECT_FALSE(w->CheckLimitarGlobales.enabled());
+  EXPECT_FALSE(w->CheckBackup.enabled());
 }
 
 TEST_F(MainWindowTest, UtilitiesWarnEachTimeAndTabChangesResetSearchFields) {
   WriteOperators({{"Ana", "ana", "111111"}});
   auto w = Start("ana");
   d.ClickMenu("mnuCatalogacion");
-  d.Choose(*w->cmbcampo()[0], "Tema");
+  w->cmbcampo()[0]->SetListIndex(w->cmbcampo()[0]->FindItem("Tema"));
   for (int round = 0; round < 2; ++round) {
     d.ClearMessages();
     d.SelectTab(w->SolapadeCatalogacion, 2);
@@ -203,9 +382,6 @@ TEST_F(MainWindowTest, UtilitiesWarnEachTimeAndTabChangesResetSearchFields) {
     d.SelectTab(w->SolapadeCatalogacion, 1);
   }
   EXPECT_EQ(w->cmbcampo()[0]->text(), "Nombre");
-  w->last_search_hits = 3;
-  d.SelectTab(w->SolapadeCatalogacion, 2);
-  EXPECT_TRUE(w->CheckLimitarGlobales.enabled());
 }
 
 TEST_F(MainWindowTest, FontButtonsAndOperatorHistory) {
@@ -264,6 +440,8 @@ TEST_F(MainWindowTest, HelpShowsTheGuideOrItsFallback) {
   ASSERT_NE(help, nullptr);
   EXPECT_EQ(help->name(), "FrmAyuda");
   EXPECT_FALSE(help->Find("RTFAyuda")->text().empty());
+  d.Press(*help->Find("RTFAyuda"), ui::key::kEscape);
+  EXPECT_FALSE(help->visible());
   std::filesystem::remove(home_path() / "helps" / "ayuda.rtf");
   EXPECT_EQ(HelpFilePath(home()), home() + "/helps/nada.rtf");
 }
