@@ -12,6 +12,7 @@
 
 #include "quillor/install/installer.h"
 #include "quillor/operators/operators.h"
+#include "quillor/operators/password_hash.h"
 #include "quillor/shell/settings.h"
 
 namespace startup {
@@ -45,10 +46,24 @@ bool PrepareLibrary(const std::filesystem::path& folder,
   }
   std::filesystem::create_directories(system_folder);
   setenv("QUILLOR_SYSTEM_DIR", system_folder.c_str(), 1);
+  return WriteOperators(system_folder, 1, 1, Salts::kOnePerFile);
+}
+
+bool WriteOperators(const std::filesystem::path& system_folder, int count, int librarian_line,
+                    Salts salts) {
   quillor::operators::OperatorFileOptions file;
   file.folder = system_folder.string();
-  std::vector<quillor::operators::Operator> table{
-      {"Bibliotecaria", kPassword, {true, true, true, true, true, true}}};
+  std::vector<quillor::operators::Operator> table;
+  for (int line = 1; line <= count; ++line) {
+    quillor::operators::Operator op;
+    const bool librarian = line == librarian_line;
+    op.name = librarian ? "Bibliotecaria" : "Operador " + std::to_string(line);
+    op.password_field = librarian ? kPassword : "clave-" + std::to_string(line);
+    op.rights = {librarian, librarian, true, librarian, librarian, librarian};
+    if (salts == Salts::kOnePerLine)
+      op.password_field = quillor::operators::HashPassword(op.password_field);
+    table.push_back(op);
+  }
   return quillor::operators::WriteOperatorFile(file, table);
 }
 

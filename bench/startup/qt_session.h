@@ -19,6 +19,18 @@ inline constexpr const char* kPassword = "demo";
 bool PrepareLibrary(const std::filesystem::path& folder,
                     const std::filesystem::path& system_folder);
 
+// How the operator file's lines are hashed.
+enum class Salts {
+  kOnePerFile,  // as the program writes them
+  kOnePerLine,  // as earlier versions wrote them
+};
+
+// Rewrites the operator file of `system_folder` with `count` operators, hashed with the
+// default iterations; line `librarian_line` (from 1) is the librarian of kPassword, every
+// right; the others have passwords of their own and the public catalogue only.
+bool WriteOperators(const std::filesystem::path& system_folder, int count, int librarian_line,
+                    Salts salts);
+
 // Watches the modal windows of the running application every few milliseconds: the login gets
 // the password and Enter; a message box is closed with its default button. `seen` is called
 // with each such window (and its kind, "login" or "message") before it is answered. The

@@ -1,6 +1,6 @@
 // Screenshots of the main window on the demo library: the login, the start screen, each
-// catalogue tab, circulation, the public catalogue, the warning of "Utilitarios" and the
-// about box, as PNG files in the output folder.
+// catalogue tab, circulation, the public catalogue, the warning of "Utilitarios", the about
+// box, the help and the configuration dialog, as PNG files in the output folder.
 //
 //   startup_screens LIBRARY OUTPUT_FOLDER     (under a display: xvfb-run -a -s ...)
 #include <QApplication>
@@ -69,6 +69,10 @@ int main(int argc, char** argv) {
   main_window.FindMenu("mnuAyudaQuillor")->UserClick();
   startup::Settle(300);
   if (QWidget* help = QApplication::activeWindow(); help && help != window) save(help, "help");
+  main_window.FindMenu("mnuConfiguracion")->UserClick();
+  startup::Settle(300);
+  if (QWidget* config = QApplication::activeWindow(); config && config != window)
+    save(config, "configuration");
   main_window.Unload();
   for (const std::string& m : startup::AnsweredMessages()) std::cout << "message: " << m << "\n";
   return 0;

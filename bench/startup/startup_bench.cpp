@@ -1,7 +1,7 @@
 // From start to the start screen on the demo library, on the Qt renderer: the main window is
-// made, logs the librarian in (password typed by a watcher, PBKDF2 check included), reads the
-// configuration and the auxiliary tables, opens the five databases and shows the start
-// screen, painted. Each iteration then closes the window (shutdown not timed).
+// made, logs the librarian in (password typed by a watcher, PBKDF2 check included) among 15
+// operators, reads the configuration and the auxiliary tables, opens the five databases and
+// shows the start screen, painted. Each iteration then closes the window (shutdown not timed).
 //
 //   xvfb-run -a bench_startup [LIBRARY]    (default: a demo library made in /tmp)
 #include <benchmark/benchmark.h>
@@ -24,8 +24,18 @@ namespace {
 std::filesystem::path g_library;
 std::filesystem::path g_system;
 ui::qt::QtBackend* g_backend = nullptr;
+constexpr int kOperators = 15;
 
+// Arguments: the librarian's line among 15 operators (1 or 15), and 1 when the file is of an
+// earlier version, with a salt per line (each line a hash of its own at login).
 void BM_StartToStartScreen(benchmark::State& state) {
+  const int line = static_cast<int>(state.range(0));
+  const startup::Salts salts =
+      state.range(1) == 1 ? startup::Salts::kOnePerLine : startup::Salts::kOnePerFile;
+  if (!startup::WriteOperators(g_system, kOperators, line, salts)) {
+    state.SkipWithError("the operator file cannot be written");
+    return;
+  }
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     quillor::shell::Form1 main_window(
@@ -40,7 +50,15 @@ void BM_StartToStartScreen(benchmark::State& state) {
     main_window.Unload();
   }
 }
-BENCHMARK(BM_StartToStartScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartToStartScreen)
+    ->ArgNames({"librarian_line", "salt_per_line"})
+    ->Args({1, 0})
+    ->Args({kOperators, 0})
+    ->Args({1, 1})
+    ->Args({kOperators, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
 
@@ -68,7 +86,7 @@ int main(int argc, char** argv) {
     if (e.is_regular_file()) bytes += e.file_size();
   std::cout << "setup: demo library " << g_library << ", " << bytes / 1024
             << " KiB in all; Qt platform " << QGuiApplication::platformName().toStdString()
-            << "; operator password hashed with the default PBKDF2 iterations; making the "
+            << "; 15 operators, passwords hashed with the default PBKDF2 iterations; making the "
                "QApplication and the backend once per process took "
             << app_ms << " ms (not in the figures below)\n";
   benchmark::RunSpecifiedBenchmarks();

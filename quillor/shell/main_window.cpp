@@ -91,8 +91,8 @@ Form1::Form1(MainWindowOptions options)
       TxtCuantosDias(Add(ControlKind::kTextBox, "TxtCuantosDias")),
       FrameOpac(Add(ControlKind::kFrame, "FrameOpac")),
       ImgTipos(Add(ControlKind::kPicture, "ImgTipos")),
-      LblBienvenida(Add(ControlKind::kLabel, "LblBienvenida")),
       ImgFondo(Add(ControlKind::kPicture, "ImgFondo")),
+      LblBienvenida(Add(ControlKind::kLabel, "LblBienvenida")),
       options_(std::move(options)) {
   SetCaption(kTitle);
   BuildStartScreen();
@@ -158,7 +158,7 @@ void Form1::BuildStartScreen() {
   }
   LblBienvenida.SetCaption(kTitle).SetSize(9000, 480);
   LblBienvenida.SetFont(ui::Font{"MS Sans Serif", 18, true});
-  ImgFondo.SetVisible(false);  // made before the buttons, so that it lies behind them
+  ImgFondo.SetVisible(false);  // made before the title and the buttons: it lies behind them
 }
 
 void Form1::BuildTabs() {

@@ -132,10 +132,10 @@ class Form1 : public ui::Form {
   ui::Control& TxtCuantosDias;
   ui::Control& FrameOpac;
   ui::Control& ImgTipos;
+  // The start screen's background picture (Centro mode), behind the title and the buttons.
+  ui::Control& ImgFondo;
   // The program's name above the start-screen buttons.
   ui::Control& LblBienvenida;
-  // The start screen's background picture (Centro mode), behind the buttons.
-  ui::Control& ImgFondo;
   // "En preparación" in each area that later work fills (in_preparation.cpp).
   ui::ControlArray& LblEnPreparacion() { return Array("LblEnPreparacion"); }
 

@@ -100,13 +100,16 @@ TEST_F(MainWindowTest, CentroAndQrbMarkersSetPathsPicturesAndLists) {
     EXPECT_TRUE(w->ImgFondo.visible());
     EXPECT_EQ(w->picture(), "");
     const auto& order = w->controls();
+    auto before = [&](const ui::Control* a, const ui::Control* b) {
+      return std::find(order.begin(), order.end(), a) < std::find(order.begin(), order.end(), b);
+    };
+    EXPECT_TRUE(before(&w->ImgFondo, &w->LblBienvenida));  // drawn first: underneath
     for (ui::Control* button : w->PicFunciones().Elements()) {
       EXPECT_GE(button->left(), w->ImgFondo.left());
       EXPECT_LE(button->left() + button->width(), w->ImgFondo.left() + w->ImgFondo.width());
       EXPECT_GE(button->top(), w->ImgFondo.top());
       EXPECT_LE(button->top() + button->height(), w->ImgFondo.top() + w->ImgFondo.height());
-      EXPECT_LT(std::find(order.begin(), order.end(), &w->ImgFondo),
-                std::find(order.begin(), order.end(), button));  // drawn first: underneath
+      EXPECT_TRUE(before(&w->ImgFondo, button));
     }
     d.Click(*w->PicFunciones()[2]);
     EXPECT_FALSE(w->ImgFondo.visible());
