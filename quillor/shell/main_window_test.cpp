@@ -294,63 +294,31 @@ TEST_F(MainWindowTest, AreasInPreparationSaySoAndOfferNothingToActOn) {
   WriteOperators({{"Ana", "ana", "111111"}});
   auto w = Start("ana");
   w->last_search_hits = 3;  // would enable "Limitar los cambios..." once global changes exist
+  constexpr int kNoTab = -1;
   struct Case {
     const char* name;
-    std::function<void()> enter;
+    const char* menu;  // the mode's menu
+    int tab;           // of the catalogue's tab dialog, or kNoTab
     ui::Control* area;
   };
   const Case cases[] = {
-      {"worksheet",
-       [&] {
-         d.ClickMenu("mnuCatalogacion");
-         d.SelectTab(w->SolapadeCatalogacion, 0);
-       },
-       &w->Fields},
-      {"holdings",
-       [&] {
-         d.ClickMenu("mnuCatalogacion");
-         d.SelectTab(w->SolapadeCatalogacion, 0);
-       },
-       &w->FramedeExistencias},
-      {"search", [&] { d.ClickMenu("mnuCatalogacion"); }, &w->Frame1},
-      {"display buttons", [&] { d.ClickMenu("mnuCatalogacion"); }, &w->FrameDisplay},
-      {"maintenance",
-       [&] {
-         d.ClickMenu("mnuCatalogacion");
-         d.SelectTab(w->SolapadeCatalogacion, 2);
-       },
-       &w->FrameMantenimiento},
-      {"backups",
-       [&] {
-         d.ClickMenu("mnuCatalogacion");
-         d.SelectTab(w->SolapadeCatalogacion, 2);
-       },
-       &w->FrameBackups},
-      {"conversions",
-       [&] {
-         d.ClickMenu("mnuCatalogacion");
-         d.SelectTab(w->SolapadeCatalogacion, 2);
-       },
-       &w->FrameConversiones},
-      {"global changes",
-       [&] {
-         d.ClickMenu("mnuCatalogacion");
-         d.SelectTab(w->SolapadeCatalogacion, 2);
-       },
-       &w->FrameGlobales},
-      {"listings",
-       [&] {
-         d.ClickMenu("mnuCatalogacion");
-         d.SelectTab(w->SolapadeCatalogacion, 2);
-       },
-       &w->FrameListados},
-      {"reader", [&] { d.ClickMenu("mnuCirculacion"); }, &w->FrmUsuario},
-      {"item", [&] { d.ClickMenu("mnuCirculacion"); }, &w->FrmDocumento},
-      {"public catalogue", [&] { d.ClickMenu("mnuOpac"); }, &w->FrameOpac},
+      {"worksheet", "mnuCatalogacion", 0, &w->Fields},
+      {"holdings", "mnuCatalogacion", 0, &w->FramedeExistencias},
+      {"search", "mnuCatalogacion", 1, &w->Frame1},
+      {"display buttons", "mnuCatalogacion", 1, &w->FrameDisplay},
+      {"maintenance", "mnuCatalogacion", 2, &w->FrameMantenimiento},
+      {"backups", "mnuCatalogacion", 2, &w->FrameBackups},
+      {"conversions", "mnuCatalogacion", 2, &w->FrameConversiones},
+      {"global changes", "mnuCatalogacion", 2, &w->FrameGlobales},
+      {"listings", "mnuCatalogacion", 2, &w->FrameListados},
+      {"reader", "mnuCirculacion", kNoTab, &w->FrmUsuario},
+      {"item", "mnuCirculacion", kNoTab, &w->FrmDocumento},
+      {"public catalogue", "mnuOpac", kNoTab, &w->FrameOpac},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    c.enter();
+    d.ClickMenu(c.menu);
+    if (c.tab != kNoTab) d.SelectTab(w->SolapadeCatalogacion, c.tab);
     ASSERT_TRUE(c.area->shown());
     int notices = 0;
     for (ui::Control* control : w->controls()) {
