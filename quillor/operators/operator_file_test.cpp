@@ -145,6 +145,42 @@ TEST_F(OperatorFileTest, WritingHashesPlainFieldsAndKeepsTheLineFormat) {
   EXPECT_FALSE(back[1].PasswordMatches("vieja"));
 }
 
+// The file's salt is the one most lines share, the earliest line's on a tie; a plain field
+// saved with such a file takes that salt.
+TEST_F(OperatorFileTest, PlainFieldsAreSavedWithTheSaltMostLinesShare) {
+  const HashSalt a = *NewHashSalt(1000), b = *NewHashSalt(1000);
+  auto line = [](const HashSalt* salt, const std::string& password) {
+    return Operator{password, salt ? HashPassword(password, *salt) : password, {}};
+  };
+  struct Case {
+    const char* name;
+    std::vector<Operator> table;
+    std::optional<HashSalt> expected;  // nullopt: a fresh salt
+  };
+  const Case cases[] = {
+      {"majority after the first line",
+       {line(&a, "1"), line(&b, "2"), line(&b, "3"), line(nullptr, "4")},
+       b},
+      {"tie: the earliest line", {line(&b, "1"), line(&a, "2"), line(nullptr, "3")}, b},
+      {"no record yet", {line(nullptr, "1"), line(nullptr, "2")}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Operator> table = c.table;
+    ASSERT_TRUE(WriteOperatorFile(options, table));
+    const std::optional<HashSalt> salt = SaltOf(table.back().password_field);
+    ASSERT_TRUE(salt.has_value());
+    if (c.expected) {
+      EXPECT_EQ(*salt, *c.expected);
+    } else {
+      EXPECT_NE(*salt, a);
+      EXPECT_NE(*salt, b);
+      EXPECT_EQ(SaltOf(table.front().password_field), salt);
+    }
+    EXPECT_TRUE(table.back().PasswordMatches(table.back().name));
+  }
+}
+
 TEST_F(OperatorFileTest, LineTheShiftCannotCarryRefusesTheWholeSave) {
   WritePlainLines({"vieja%111111Administrador"});
   std::string before = ReadFileBytes(OperatorFilePath(options));

@@ -62,7 +62,8 @@ class Form1 : public ui::Form {
   void EnterCatalogue();
   void EnterCirculation();
   void EnterOpac();
-  // "Cambiar de operador": the login again, then settings and databases read afresh.
+  // "Cambiar de operador": the login again, then settings and databases read afresh; the
+  // window shows the start screen of the new operator's rights, titled with that name alone.
   void ChangeOperator();
 
   // Records found by the last catalogue search; the search tab keeps it up to date. The
