@@ -40,12 +40,13 @@ std::optional<int16_t> CheckedDayCount(std::string_view text, std::string_view l
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   const bool whole = !text.empty() && end == text.data() + text.size() &&
                      (ec == std::errc() || ec == std::errc::result_out_of_range);
-  std::string problem;
   if (!whole) {
     ui::MsgBox(FormConfiguracion::kBadDaysMessage, ui::MsgButtons::kOk, ui::MsgIcon::kExclamation);
     return std::nullopt;
   }
+  // A number too long for `v` is above the limit, or below it with a minus sign.
   const bool negative = text.front() == '-';
+  std::string problem;
   if (ec == std::errc::result_out_of_range ? !negative : v > kMaxDayCount)
     problem = "debe ser menor que 32768";
   else if (ec == std::errc::result_out_of_range || v < minimum)
