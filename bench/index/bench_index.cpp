@@ -93,7 +93,7 @@ void EnsureMasterFile() {
 
 void PrintSetup() {
   std::unique_ptr<isis::MasterFile> mf;
-  isis::MasterFile::Open(DbPath(), isis::OpenMode::kReadOnly, &mf);
+  if (!isis::MasterFile::Open(DbPath(), isis::OpenMode::kReadOnly, &mf).ok()) std::abort();
   std::error_code ec;
   auto mst = fs::file_size(mf->mst_path(), ec);
   size_t text = 0, fields = 0;
@@ -137,7 +137,7 @@ int64_t FullInversion(int64_t* postings) {
   Index().reset();
   auto file = ix::InvertedFile::Open(DbPath(), &error);
   std::unique_ptr<isis::MasterFile> mf;
-  isis::MasterFile::Open(DbPath(), isis::OpenMode::kReadOnly, &mf);
+  if (!isis::MasterFile::Open(DbPath(), isis::OpenMode::kReadOnly, &mf).ok()) std::abort();
   isis::pft::MemoryEnvironment env;
   int64_t keys;
   {
@@ -295,7 +295,7 @@ void Fts5Index() {
                      " publisher, year, language, control) VALUES (?,?,?,?,?,?,?,?,?,?)",
                      -1, &ins, nullptr);
   std::unique_ptr<isis::MasterFile> mf;
-  isis::MasterFile::Open(DbPath(), isis::OpenMode::kReadOnly, &mf);
+  if (!isis::MasterFile::Open(DbPath(), isis::OpenMode::kReadOnly, &mf).ok()) std::abort();
   isis::RecordScanner scanner(*mf);
   isis::Record r;
   while (scanner.Next(r)) {

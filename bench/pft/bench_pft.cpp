@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "bench/generator/generator.h"
@@ -49,6 +50,13 @@ std::vector<isis::Record>& Pool() {
   return pool;
 }
 
+// A benchmark that measures failing runs would print figures of nothing: stop instead.
+void MustSucceed(const isis::Status& status) {
+  if (status.ok()) return;
+  std::fprintf(stderr, "bench_pft: %s\n", status.ToString().c_str());
+  std::exit(1);
+}
+
 void PrintSetup() {
   size_t bytes = 0, fields = 0;
   for (const isis::Record& r : Pool()) {
@@ -77,7 +85,7 @@ void BM_FormatMillionRecords(benchmark::State& state) {
   size_t out_bytes = 0;
   for (auto _ : state) {
     for (int64_t i = 0; i < kRecords; ++i) {
-      format.Run(pool[static_cast<size_t>(i % kPool)], env, out, 32000);
+      MustSucceed(format.Run(pool[static_cast<size_t>(i % kPool)], env, out, 32000));
       out_bytes += out.size();
     }
   }
@@ -101,11 +109,11 @@ BENCHMARK(BM_CompileFormat)->Unit(benchmark::kMicrosecond);
 void BM_RunCompiledOnce(benchmark::State& state) {
   const auto& pool = Pool();
   isis::pft::Format format;
-  isis::pft::Format::Compile(kLabelled, &format);
+  MustSucceed(isis::pft::Format::Compile(kLabelled, &format));
   isis::pft::MemoryEnvironment env;
   std::string out;
   size_t i = 0;
-  for (auto _ : state) format.Run(pool[i++ % pool.size()], env, out, 32000);
+  for (auto _ : state) MustSucceed(format.Run(pool[i++ % pool.size()], env, out, 32000));
 }
 BENCHMARK(BM_RunCompiledOnce)->Unit(benchmark::kMicrosecond);
 
@@ -116,8 +124,8 @@ void BM_CompileAndRunEachRecord(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     isis::pft::Format format;
-    isis::pft::Format::Compile(kLabelled, &format);
-    format.Run(pool[i++ % pool.size()], env, out, 32000);
+    MustSucceed(isis::pft::Format::Compile(kLabelled, &format));
+    MustSucceed(format.Run(pool[i++ % pool.size()], env, out, 32000));
   }
 }
 BENCHMARK(BM_CompileAndRunEachRecord)->Unit(benchmark::kMicrosecond);
