@@ -8,6 +8,8 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config clang libclang-rt-14-dev python3
   # libraries
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libqt6test6 liblmdb-dev lmdb-utils
+  # Qt's own texts (file dialogs, context menus) in Spanish
+  qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   # benchmark peers: SQLite FTS5 beside our inverted file
   libsqlite3-dev sqlite3

@@ -308,6 +308,13 @@ Control& Control::SetTabStop(bool v) {
   return *this;
 }
 
+int Control::tab_index() const { return form_->TabIndexOf(*this); }
+
+Control& Control::SetTabIndex(int i) {
+  form_->MoveInTabOrder(*this, i);
+  return *this;
+}
+
 Control& Control::SetMultiLine(bool v) {
   if (v == multi_line_) return *this;
   multi_line_ = v;

@@ -132,6 +132,12 @@ class Control {
   Control& SetLocked(bool v);
   bool tab_stop() const { return tab_stop_; }
   Control& SetTabStop(bool v);
+  // Position in the form's tab order (0 first), which starts as the creation order and is
+  // independent of it: SetTabIndex(i) moves this control to position i (clamped) and shifts
+  // the controls from there on by one, so setting 0, 1, 2 ... on a list of controls puts
+  // them first in that order. controls() keeps the creation order.
+  int tab_index() const;
+  Control& SetTabIndex(int i);
   bool multi_line() const { return multi_line_; }  // text boxes: Enter inserts CR LF
   Control& SetMultiLine(bool v);
   // Text boxes: the character shown for each one typed (0: the text itself).

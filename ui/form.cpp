@@ -49,6 +49,9 @@ Form::Form(std::string name)
       menu_bar_(new Menu(*this, nullptr, "", "")) {}
 
 Form::~Form() {
+  for (Form* other : LoadedForms()) {
+    if (other->owner_ == this) other->owner_ = nullptr;
+  }
   if (loaded_) CurrentBackend().FormUnloaded(*this);
   CurrentBackend().FormDestroyed(*this);
   runtime::FormDestroyed(*this);
@@ -156,12 +159,18 @@ Form& Form::SetCancelButton(Control* button) {
   return *this;
 }
 
+Form& Form::SetCloseOnEscape(bool v) {
+  close_on_escape_ = v;
+  return *this;
+}
+
 // ---- Controls ----
 
 Control& Form::Create(ControlKind kind, std::string name, int index, bool design_time) {
   owned_.push_back(std::unique_ptr<Control>(new Control(*this, kind, name, index, design_time)));
   Control& c = *owned_.back();
   order_.push_back(&c);
+  tab_order_.push_back(&c);
   if (index >= 0) {
     auto it = arrays_.find(name);
     if (it == arrays_.end()) {
@@ -216,6 +225,7 @@ bool Form::UnloadControl(Control& c) {
     }
   }
   order_.erase(std::find(order_.begin(), order_.end(), &c));
+  tab_order_.erase(std::find(tab_order_.begin(), tab_order_.end(), &c));
   auto array = arrays_.find(c.name());
   if (array != arrays_.end()) array->second->elements_.erase(c.index());
   std::unique_ptr<Control> gone = std::move(*owned);
@@ -267,14 +277,22 @@ void Form::FirstShowing() {
   OnResize.Raise(*this);
 }
 
+// The form active when a hidden form is shown becomes its owner.
+void Form::TakeOwnerOnShowing() {
+  if (visible_) return;
+  Form* active = ActiveForm();
+  owner_ = active != this ? active : nullptr;
+}
+
+// Showing a form already shown brings its window to the front, as it stands.
 void Form::Show() {
   Load();
   if (!loaded_) return;  // OnLoad unloaded it
-  if (!visible_) {
-    SetVisibleFlag(true);
-    CurrentBackend().ShowForm(*this);
-    FirstShowing();
-  }
+  const bool was_visible = visible_;
+  TakeOwnerOnShowing();
+  SetVisibleFlag(true);
+  CurrentBackend().ShowForm(*this);
+  if (!was_visible) FirstShowing();
   EventScope scope(*this);
   runtime::Activate(*this);
 }
@@ -282,6 +300,7 @@ void Form::Show() {
 void Form::ShowModal() {
   Load();
   if (!loaded_) return;
+  TakeOwnerOnShowing();
   modal_ = true;
   SetVisibleFlag(true);
   FirstShowing();
@@ -301,6 +320,14 @@ void Form::Hide() {
   runtime::FormHidden(*this);
 }
 
+// Forms owned by this one go first, as owned windows go with their owner.
+void Form::UnloadOwnedForms() {
+  const std::vector<Form*> loaded = LoadedForms();  // unloading changes the list
+  for (Form* other : loaded) {
+    if (other->owner_ == this && other->loaded_) other->Unload();
+  }
+}
+
 bool Form::Unload() {
   if (!loaded_) return true;
   {
@@ -309,8 +336,10 @@ bool Form::Unload() {
     OnUnload.Raise(*this, cancel);
     if (cancel) return false;
   }
+  UnloadOwnedForms();
   Hide();
   loaded_ = false;
+  owner_ = nullptr;
   focus_ = nullptr;
   CurrentBackend().FormUnloaded(*this);
   runtime::FormUnloaded(*this);
@@ -332,17 +361,29 @@ void Form::SetFocusTo(Control* c, bool notify_renderer) {
   if (c != nullptr && focus_ == c) c->OnGotFocus.Raise(*c);
 }
 
+int Form::TabIndexOf(const Control& c) const {
+  auto it = std::find(tab_order_.begin(), tab_order_.end(), &c);
+  return it == tab_order_.end() ? -1 : static_cast<int>(it - tab_order_.begin());
+}
+
+void Form::MoveInTabOrder(Control& c, int i) {
+  const int from = TabIndexOf(c);
+  if (from < 0) return;
+  const int to = std::clamp(i, 0, static_cast<int>(tab_order_.size()) - 1);
+  if (to == from) return;
+  tab_order_.erase(tab_order_.begin() + from);
+  tab_order_.insert(tab_order_.begin() + to, &c);
+  Notify(FormProp::kTabOrder);
+}
+
 Control* Form::NextInTabOrder(Control* from, bool backwards) const {
-  int n = static_cast<int>(order_.size());
+  int n = static_cast<int>(tab_order_.size());
   if (n == 0) return nullptr;
-  int start = -1;
-  for (int i = 0; i < n; ++i) {
-    if (order_[i] == from) start = i;
-  }
+  const int start = from ? TabIndexOf(*from) : -1;
   for (int step = 1; step <= n; ++step) {
     int i = start < 0 ? (backwards ? n - step : step - 1)
                       : ((start + (backwards ? -step : step)) % n + n) % n;
-    Control* c = order_[i];
+    Control* c = tab_order_[i];
     if (c != from && c->tab_stop() && c->can_take_focus()) return c;
   }
   return nullptr;
@@ -356,6 +397,23 @@ void Form::UserFocus(Control* c) {
 }
 
 bool Form::UserClose() { return Unload(); }
+
+bool Form::UserDialogKey(Control* in, int key_code) {
+  Control* button = nullptr;
+  if (key_code == key::kEscape) button = cancel_button_;
+  if (key_code == key::kReturn && (in == nullptr || in->kind() != ControlKind::kButton)) {
+    button = default_button_;
+  }
+  if (button != nullptr && button->shown() && button->usable()) {
+    button->UserClick();
+    return true;
+  }
+  if (key_code == key::kEscape && cancel_button_ == nullptr && close_on_escape_) {
+    UserClose();
+    return true;
+  }
+  return false;
+}
 
 void Form::UserActivate() {
   if (!visible_) return;

@@ -43,7 +43,8 @@ enum class FormProp {
   kColors,
   kPicture,
   kWindowState,
-  kButtons,  // default or cancel button
+  kButtons,   // default or cancel button
+  kTabOrder,  // a control's tab index was set
 };
 enum class WindowState { kNormal, kMinimized, kMaximized };
 
@@ -132,6 +133,10 @@ class Form {
   Form& SetDefaultButton(Control* button);
   Control* cancel_button() const { return cancel_button_; }
   Form& SetCancelButton(Control* button);
+  // Esc closes the form (as its close box does: Unload, which may cancel) when it has no
+  // cancel button.
+  bool close_on_escape() const { return close_on_escape_; }
+  Form& SetCloseOnEscape(bool v);
 
   // ---- Controls ----
   // Adds a design-time control (index >= 0: element `index` of the control array `name`).
@@ -163,6 +168,9 @@ class Form {
   bool visible() const { return visible_; }
   bool modal() const { return modal_; }
   bool active() const;
+  // The form that was active when this one was last shown from hidden (nullptr: none). Its
+  // window stays above the owner's, opens centred on it, and unloads with it.
+  Form* owner() const { return owner_; }
   // The first showing after Load fires Resize, then Activate.
   // Shows the form modeless and activates it.
   void Show();
@@ -175,7 +183,9 @@ class Form {
 
   // ---- Focus ----
   Control* active_control() const { return focus_; }
-  // The next control that can take the focus after `from` in the window's order (wrapping),
+  // Every control in tab order (see Control::SetTabIndex).
+  const std::vector<Control*>& tab_order() const { return tab_order_; }
+  // The next control that can take the focus after `from` in the tab order (wrapping),
   // or nullptr.
   Control* NextInTabOrder(Control* from, bool backwards = false) const;
 
@@ -198,6 +208,11 @@ class Form {
   void UserFocus(Control* c);
   // The user closed the window: as Unload. Returns false when cancelled.
   bool UserClose();
+  // A key that the dialog handles for the whole window, pressed in control `in` (nullptr:
+  // on the window itself) after the control's KeyDown: Enter outside a button clicks the
+  // default button; Esc clicks the cancel button or, without one, closes a form that
+  // closes on Escape. True when the key was used.
+  bool UserDialogKey(Control* in, int key_code);
   // The window became the active one.
   void UserActivate();
   void UserResize(int width, int height);
@@ -221,12 +236,16 @@ class Form {
   void SetVisibleFlag(bool v);
   // Moves the focus: LostFocus of the old control, then GotFocus of the new one.
   void SetFocusTo(Control* c, bool notify_renderer);
+  int TabIndexOf(const Control& c) const;
+  void MoveInTabOrder(Control& c, int i);
 
  private:
   friend class ControlArray;
   Control& Create(ControlKind kind, std::string name, int index, bool design_time);
   void Notify(FormProp what);
   void FirstShowing();
+  void TakeOwnerOnShowing();
+  void UnloadOwnedForms();
 
   std::string name_;
   std::string caption_;
@@ -238,6 +257,8 @@ class Form {
   bool key_preview_ = false;
   Control* default_button_ = nullptr;
   Control* cancel_button_ = nullptr;
+  bool close_on_escape_ = false;
+  Form* owner_ = nullptr;
 
   bool loaded_ = false;
   bool shown_since_load_ = false;
@@ -246,6 +267,7 @@ class Form {
 
   std::vector<std::unique_ptr<Control>> owned_;
   std::vector<Control*> order_;
+  std::vector<Control*> tab_order_;
   std::map<std::string, std::unique_ptr<ControlArray>, std::less<>> arrays_;
   std::unique_ptr<ControlArray> no_array_;
   std::unique_ptr<Menu> menu_bar_;

@@ -24,7 +24,12 @@ void ControlView::Detach() {
   if (widget_) widget_->hide();
 }
 
-void ControlView::Watch(QWidget* target) { target->installEventFilter(this); }
+// A control with a MouseMove handler hears the mouse pass over it, buttons
+// up or down (hover pictures).
+void ControlView::Watch(QWidget* target) {
+  target->installEventFilter(this);
+  if (control_.OnMouseMove) target->setMouseTracking(true);
+}
 
 void ControlView::SyncAll() {
   for (ui::Prop what :
@@ -113,7 +118,9 @@ bool ControlView::OnKey(QObject* target, QKeyEvent& event) {
   const int key = vk != 0 ? control_.UserKeyDown(vk, shift) : 0;
   if (vk != 0 && key == 0) return true;
   if (detached_) return true;
-  if (ClickDialogButton(key)) return true;
+  // The window's default button takes Enter (pressed anywhere but on a button), its cancel
+  // button Esc, before the control sees the key.
+  if (control_.form().UserDialogKey(&control_, key)) return true;
   const QString text = event.text();
   if (text.size() != 1 || vk == ui::key::kTab) return false;
   const std::string typed = ToCp1252(text);
@@ -131,20 +138,6 @@ bool ControlView::OnKey(QObject* target, QKeyEvent& event) {
   resending_ = true;
   QCoreApplication::sendEvent(target, &changed);
   resending_ = false;
-  return true;
-}
-
-// The window's default button takes Enter (pressed anywhere but on a
-// button), its cancel button Esc, before the control sees the key.
-bool ControlView::ClickDialogButton(int key) {
-  ui::Form& form = control_.form();
-  ui::Control* button = nullptr;
-  if (key == ui::key::kEscape) button = form.cancel_button();
-  if (key == ui::key::kReturn && control_.kind() != ui::ControlKind::kButton) {
-    button = form.default_button();
-  }
-  if (!button || !button->shown() || !button->usable()) return false;
-  button->UserClick();
   return true;
 }
 

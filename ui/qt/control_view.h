@@ -51,7 +51,6 @@ class ControlView : public QObject {
 
  private:
   bool OnKey(QObject* target, class QKeyEvent& event);
-  bool ClickDialogButton(int key);
   bool OnMouse(QWidget* target, class QMouseEvent& event);
   bool resending_ = false;
   bool detached_ = false;

@@ -6,11 +6,17 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QWindow>
 
 #include "ui/qt/cp1252.h"
 #include "ui/qt/widget_look.h"
 
 namespace ui::qt {
+namespace {
+constexpr int kFrameSettleMs = 150;
+}  // namespace
 
 // The form's client area: its background colour and picture.
 class FormCanvas : public QWidget {
@@ -25,8 +31,16 @@ class FormCanvas : public QWidget {
   }
 };
 
-FormWindow::FormWindow(ui::Form& form) : form_(&form), canvas_(new FormCanvas(this)) {
-  setCentralWidget(canvas_);
+FormWindow::FormWindow(ui::Form& form)
+    : form_(&form), canvas_(new FormCanvas), scroll_(new QScrollArea(this)) {
+  // The client area scrolls only when the window is smaller than the form's
+  // design (FitInto); otherwise the canvas simply fills it.
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setWidget(canvas_);
+  scroll_->viewport()->setAutoFillBackground(false);
+  canvas_->setAutoFillBackground(false);
+  setCentralWidget(scroll_);
   // Build every widget first, then put each in its container: a control may
   // name a container created after it.
   for (ui::Control* c : form.controls()) AddView(*c);
@@ -41,6 +55,7 @@ FormWindow::FormWindow(ui::Form& form) : form_(&form), canvas_(new FormCanvas(th
         ui::FormProp::kPicture, ui::FormProp::kEnabled, ui::FormProp::kButtons}) {
     SyncWindow(what);
   }
+  ApplyTabOrder();
   connect(qApp, &QApplication::focusChanged, this,
           [this](QWidget*, QWidget* now) { OnApplicationFocus(now); });
   form.AddObserver(this);
@@ -136,20 +151,20 @@ void FormWindow::SyncWindow(ui::FormProp what) {
     case ui::FormProp::kCaption:
       setWindowTitle(FromCp1252(form_->caption()));
       break;
-    case ui::FormProp::kBounds: {
-      resizing_from_model_ = true;
-      move(TwipsToPixels(form_->left()), TwipsToPixels(form_->top()));
-      resize(TwipsToPixels(form_->width()), TwipsToPixels(form_->height()));
-      resizing_from_model_ = false;
+    case ui::FormProp::kBounds:
+      FitInto(area_);
       break;
-    }
     case ui::FormProp::kVisible:
-      SyncVisibility();
+      if (!form_->visible()) hide();  // the backend shows it (SyncVisibility)
+      break;
+    case ui::FormProp::kTabOrder:
+      ScheduleTabOrder();
       break;
     case ui::FormProp::kEnabled:
       setEnabled(form_->enabled());
       break;
     case ui::FormProp::kColors:
+      ApplyColors(*scroll_->viewport(), form_->back_color(), std::nullopt);
       ApplyColors(*canvas_, form_->back_color(), std::nullopt);
       break;
     case ui::FormProp::kPicture:
@@ -173,7 +188,7 @@ void FormWindow::SyncWindow(ui::FormProp what) {
   }
 }
 
-void FormWindow::SyncVisibility() {
+void FormWindow::SyncVisibility(QMainWindow* owner, const QRect& area) {
   if (!form_ || !form_->visible()) {
     hide();
     return;
@@ -183,10 +198,87 @@ void FormWindow::SyncVisibility() {
     hide();  // Qt takes a new modality only while hidden
     setWindowModality(modality);
   }
+  const bool opening = !isVisible();
+  if (opening) {
+    area_ = area;
+    owner_window_ = owner;
+    FitInto(area_);
+    PlaceOver(owner, area_);
+  }
   SyncWindow(ui::FormProp::kWindowState);
   show();
   raise();
   activateWindow();
+  if (opening) {
+    KeepInsideArea();
+    // A window manager adds its frame a moment after the window shows.
+    QTimer::singleShot(kFrameSettleMs, this, [this] { KeepInsideArea(); });
+  }
+}
+
+// Fits and places the window again once its frame (title bar, borders) is
+// known, when the frame made it stick out of the area.
+void FormWindow::KeepInsideArea() {
+  if (area_.isEmpty() || !isVisible() || isMaximized() || area_.contains(frameGeometry())) return;
+  FitInto(area_);
+  PlaceOver(owner_window_, area_);
+}
+
+// A window no larger than the area it opens in: a form designed larger gets a
+// window as large as the area allows, and its client area scrolls over the
+// whole design.
+void FormWindow::FitInto(const QRect& area) {
+  if (!form_) return;
+  const QSize design(TwipsToPixels(form_->width()), TwipsToPixels(form_->height()));
+  const QSize frame = frameGeometry().size() - geometry().size();  // title bar, borders
+  const QSize room = area.isEmpty() ? design : area.size() - frame;
+  scrolls_ = design.width() > room.width() || design.height() > room.height();
+  const int menu_height = menuBar()->isVisible() ? menuBar()->sizeHint().height() : 0;
+  canvas_->setMinimumSize(scrolls_ ? QSize(design.width(), design.height() - menu_height)
+                                   : QSize(0, 0));
+  resizing_from_model_ = true;
+  resize(design.boundedTo(room));
+  resizing_from_model_ = false;
+}
+
+// Centred on the owner's window (or the area), kept inside the area.
+void FormWindow::PlaceOver(QMainWindow* owner, const QRect& area) {
+  if (owner && windowHandle() == nullptr) create();
+  if (owner && windowHandle() && owner->windowHandle()) {
+    windowHandle()->setTransientParent(owner->windowHandle());
+  }
+  if (area.isEmpty()) return;
+  const QRect over = owner ? owner->frameGeometry() : area;
+  const QSize frame = frameGeometry().size() - geometry().size();
+  QRect placed(QPoint(0, 0), size() + frame);
+  placed.moveCenter(over.center());
+  placed.moveLeft(std::clamp(placed.left(), area.left(), area.right() + 1 - placed.width()));
+  placed.moveTop(std::clamp(placed.top(), area.top(), area.bottom() + 1 - placed.height()));
+  move(placed.topLeft());
+}
+
+// The widgets take the focus in the form's tab order, which may differ from
+// the order the controls were made in.
+void FormWindow::ApplyTabOrder() {
+  tab_order_pending_ = false;
+  if (!form_) return;
+  QWidget* previous = nullptr;
+  for (ui::Control* c : form_->tab_order()) {
+    ControlView* view = ViewOf(*c);
+    QWidget* widget = view ? view->widget() : nullptr;
+    if (!widget || widget->focusPolicy() == Qt::NoFocus) continue;
+    if (previous) QWidget::setTabOrder(previous, widget);
+    previous = widget;
+  }
+}
+
+// Several tab indexes are usually set in a row: the order is applied once.
+void FormWindow::ScheduleTabOrder() {
+  if (tab_order_pending_) return;
+  tab_order_pending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (tab_order_pending_) ApplyTabOrder();
+  });
 }
 
 void FormWindow::MenuAdded(ui::Menu&) {
@@ -222,6 +314,29 @@ void FormWindow::closeEvent(QCloseEvent* event) {
   if (form_) form_->UserClose();
 }
 
+// Keys no control used: F10 opens the menu bar, as on Windows; Esc with the
+// focus on no control (a window of labels and pictures) is the dialog's.
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+  const int vk = VirtualKeyOf(event->key());
+  if (vk == ui::key::F(10) && event->modifiers() == Qt::NoModifier && OpenMenuBar()) return;
+  if (form_ && vk == ui::key::kEscape && form_->UserDialogKey(nullptr, vk)) return;
+  QMainWindow::keyPressEvent(event);
+}
+
+// The first menu that can be chosen takes the keyboard: its entries drop
+// down, and the arrows move along the bar.
+bool FormWindow::OpenMenuBar() {
+  QMenuBar* bar = menuBar();
+  if (!bar->isVisible()) return false;
+  for (QAction* action : bar->actions()) {
+    if (!action->isVisible() || !action->isEnabled() || action->isSeparator()) continue;
+    bar->setFocus(Qt::MenuBarFocusReason);
+    bar->setActiveAction(action);
+    return true;
+  }
+  return false;
+}
+
 void FormWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && form_) {
@@ -231,7 +346,8 @@ void FormWindow::changeEvent(QEvent* event) {
 
 void FormWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  if (resizing_from_model_ || !form_ || !isVisible()) return;
+  // A window fitted to a smaller screen keeps the form's design size.
+  if (resizing_from_model_ || scrolls_ || !form_ || !isVisible()) return;
   const int width = PixelsToTwips(this->width());
   const int height = PixelsToTwips(this->height());
   if (width != form_->width() || height != form_->height()) form_->UserResize(width, height);

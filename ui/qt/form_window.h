@@ -5,6 +5,8 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
+#include <QScrollArea>
 #include <memory>
 #include <unordered_map>
 
@@ -32,8 +34,16 @@ class FormWindow : public QMainWindow, public ui::FormObserver {
   // The form is going away: stop observing it; the window hides.
   void Detach();
   // Shows or hides the window as the form's visible flag says; modal forms
-  // block the other windows.
-  void SyncVisibility();
+  // block the other windows. A window shown from hidden opens centred on its
+  // owner's window (`owner`, nullptr: on the screen's available area), stays
+  // above it, and fits inside `area` (the available area of the screen, in
+  // global pixels): a form designed larger scrolls its client area.
+  void SyncVisibility(QMainWindow* owner, const QRect& area);
+  // True while the window is smaller than the form's design, which then
+  // scrolls inside it.
+  bool scrolls() const { return scrolls_; }
+  // The scroll area around the form's client area.
+  QScrollArea* client_area() const { return scroll_; }
 
   // ---- ui::FormObserver ----
   void ControlAdded(ui::Control& c) override;
@@ -46,6 +56,7 @@ class FormWindow : public QMainWindow, public ui::FormObserver {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -55,14 +66,25 @@ class FormWindow : public QMainWindow, public ui::FormObserver {
   void Reparent(ControlView& view);
   void SyncContained();
   void SyncWindow(ui::FormProp what);
+  void FitInto(const QRect& area);
+  void PlaceOver(QMainWindow* owner, const QRect& area);
+  void KeepInsideArea();
+  void ApplyTabOrder();
+  bool OpenMenuBar();
+  void ScheduleTabOrder();
   void OnApplicationFocus(QWidget* now);
 
   ui::Form* form_;
   FormCanvas* canvas_;
+  QScrollArea* scroll_;
+  QRect area_;  // where the window must fit; empty until first shown
+  QPointer<QMainWindow> owner_window_;
   std::unordered_map<const ui::Control*, std::unique_ptr<ControlView>> views_;
   QHash<const QWidget*, ControlView*> by_widget_;
   std::unique_ptr<MenuBinder> menus_;
   bool resizing_from_model_ = false;
+  bool scrolls_ = false;
+  bool tab_order_pending_ = false;
 };
 
 }  // namespace ui::qt

@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QEventLoop>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QMimeData>
 #include <QScreen>
 
@@ -23,9 +25,25 @@ const QString kRtfMimeAlt = QStringLiteral("application/rtf");
 
 std::string Bytes(const QByteArray& data) { return std::string(data.constData(), data.size()); }
 
+// Qt's Spanish texts (Debian: qt6-translations-l10n); nullptr when missing.
+std::unique_ptr<QTranslator> InstallSpanishTranslation() {
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(QStringLiteral("qtbase_es"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      !QCoreApplication::installTranslator(translator.get())) {
+    return nullptr;
+  }
+  return translator;
+}
+
 }  // namespace
 
-QtBackend::QtBackend() { clock_.start(); }
+// The forms decide when the program ends (RunEventLoop), not Qt's count of
+// windows: a message box closing before the main window shows must not end it.
+QtBackend::QtBackend() : translator_(InstallSpanishTranslation()) {
+  clock_.start();
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+}
 
 QtBackend::~QtBackend() {
   for (auto& [form, window] : windows_) {
@@ -35,6 +53,7 @@ QtBackend::~QtBackend() {
     }
   }
   if (pointer_overridden_) QGuiApplication::restoreOverrideCursor();
+  if (translator_) QCoreApplication::removeTranslator(translator_.get());
 }
 
 FormWindow& QtBackend::Window(ui::Form& form) {
@@ -76,11 +95,37 @@ void QtBackend::EndModal(ui::Form& form) {
   }
 }
 
+int QtBackend::RunEventLoop() {
+  auto shown = [](const ui::Form* f) { return f->visible(); };
+  if (std::none_of(ui::LoadedForms().begin(), ui::LoadedForms().end(), shown)) return 0;
+  QEventLoop loop;
+  QEventLoop* outer = program_loop_;
+  program_loop_ = &loop;
+  loop.exec();
+  program_loop_ = outer;
+  return 0;
+}
+
+void QtBackend::EndLoopWhenNoFormIsShown(const ui::Form& unloaded) {
+  if (!program_loop_) return;
+  for (const ui::Form* f : ui::LoadedForms()) {
+    if (f != &unloaded && f->visible()) return;
+  }
+  program_loop_->quit();
+}
+
+QRect QtBackend::AvailableArea() const {
+  if (area_override_) return *area_override_;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
 void QtBackend::FormLoaded(ui::Form& form) { Window(form); }
 
 void QtBackend::FormUnloaded(ui::Form& form) {
   EndModal(form);
   DropWindow(form);
+  EndLoopWhenNoFormIsShown(form);
 }
 
 void QtBackend::FormDestroyed(ui::Form& form) {
@@ -88,17 +133,22 @@ void QtBackend::FormDestroyed(ui::Form& form) {
   DropWindow(form);
 }
 
-void QtBackend::ShowForm(ui::Form& form) { Window(form).SyncVisibility(); }
+void QtBackend::ShowWindow(ui::Form& form) {
+  QMainWindow* owner = form.owner() ? WindowOf(*form.owner()) : nullptr;
+  Window(form).SyncVisibility(owner, AvailableArea());
+}
+
+void QtBackend::ShowForm(ui::Form& form) { ShowWindow(form); }
 
 void QtBackend::HideForm(ui::Form& form) {
   if (FormWindow* window = windows_.count(&form) ? windows_[&form].data() : nullptr) {
-    window->SyncVisibility();
+    window->SyncVisibility(nullptr, AvailableArea());
   }
   EndModal(form);
 }
 
 void QtBackend::RunModal(ui::Form& form) {
-  Window(form).SyncVisibility();
+  ShowWindow(form);
   QEventLoop loop;
   ModalRun run{&form, &loop};
   modal_runs_.push_back(&run);
@@ -173,9 +223,9 @@ void QtBackend::SetMousePointer(ui::MousePointer pointer) {
 
 void QtBackend::DoEvents() { QCoreApplication::processEvents(); }
 
+// The room windows have: the screen without its panels and taskbars.
 ui::Size QtBackend::ScreenSize() {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  QSize size = screen ? screen->geometry().size() : QSize(1024, 768);
+  const QSize size = AvailableArea().size();
   return {PixelsToTwips(size.width()), PixelsToTwips(size.height())};
 }
 

@@ -5,21 +5,28 @@
 //   ui::qt::QtBackend backend;
 //   ui::BackendScope scope(backend);
 //   MainForm form;  form.Show();
-//   return app.exec();
+//   return backend.RunEventLoop();
 //
 // Each loaded form gets one window (built when the form loads, destroyed
 // when it unloads); ShowModal runs a nested event loop until the form hides.
-// Dialogs are Qt's, with Spanish buttons. Timers run on Qt's clock.
+// The program's event loop ends when a form unloads and leaves no form shown.
+// Dialogs are Qt's, with Spanish buttons; Qt's own texts (file dialogs,
+// context menus) speak Spanish while a backend exists, from Qt's
+// translations when they are installed. Timers run on Qt's clock.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QRect>
 #include <map>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "ui/backend.h"
 
 class QEventLoop;
+class QTranslator;
 class QMainWindow;
 class QWidget;
 
@@ -43,6 +50,15 @@ class QtBackend : public ui::Backend {
   // The widget showing a control of a loaded form, or nullptr (timers, or
   // the form is not loaded).
   QWidget* WidgetOf(const ui::Control& control) const;
+
+  // Runs the program's event loop until a form unloads and no loaded form is
+  // left shown (at once when none is shown). Returns 0.
+  int RunEventLoop();
+  // The area windows open in and must fit (global pixels); by default the
+  // available geometry of the primary screen (without panels and taskbars).
+  // Tests set a smaller screen; no value restores the default.
+  void SetAvailableArea(std::optional<QRect> area) { area_override_ = area; }
+  QRect AvailableArea() const;
 
   // ---- ui::Backend ----
   void FormLoaded(ui::Form& form) override;
@@ -74,9 +90,14 @@ class QtBackend : public ui::Backend {
   FormWindow& Window(ui::Form& form);
   void DropWindow(ui::Form& form);
   void EndModal(ui::Form& form);
+  void ShowWindow(ui::Form& form);
+  void EndLoopWhenNoFormIsShown(const ui::Form& unloaded);
 
   std::map<const ui::Form*, QPointer<FormWindow>> windows_;
   std::vector<ModalRun*> modal_runs_;
+  QEventLoop* program_loop_ = nullptr;
+  std::unique_ptr<QTranslator> translator_;
+  std::optional<QRect> area_override_;
   QElapsedTimer clock_;
   bool pointer_overridden_ = false;
 };

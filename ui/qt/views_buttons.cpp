@@ -1,5 +1,6 @@
 // Buttons, check boxes and option buttons.
 #include <QIcon>
+#include <QPainter>
 #include <QSignalBlocker>
 
 #include "ui/qt/cp1252.h"
@@ -19,10 +20,28 @@ class WholeArea : public Base {
   bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
 };
 
+// A button that marks the focus with a dotted frame inside its edge: a
+// picture covers most of a button, and the style's own mark (shown only
+// after the keyboard was used, and faint) is lost on it.
+class FocusMarkedButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPushButton::paintEvent(event);
+    if (!hasFocus() || icon().isNull()) return;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::ButtonText), 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(3, 3, -4, -4));
+  }
+};
+
 }  // namespace
 
 ButtonView::ButtonView(ui::Control& c, QWidget* parent)
-    : ControlView(c, new QPushButton(parent)), button_(static_cast<QPushButton*>(widget())) {
+    : ControlView(c, new FocusMarkedButton(parent)),
+      button_(static_cast<QPushButton*>(widget())) {
   button_->setAutoDefault(false);
   QObject::connect(button_, &QPushButton::clicked, this, [this] {
     if (!detached()) control_.UserClick();

@@ -75,6 +75,48 @@ QRect TwipsRect(int left, int top, int width, int height) {
                std::max(0, TwipsToPixels(height)));
 }
 
+namespace {
+
+constexpr QPalette::ColorRole kTextRoles[] = {QPalette::WindowText, QPalette::Text,
+                                              QPalette::ButtonText};
+
+double RelativeLuminance(const QColor& c) {
+  auto linear = [](double v) {
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+QColor Blend(const QColor& from, const QColor& to, double t) {
+  return QColor::fromRgbF(static_cast<float>(from.redF() + (to.redF() - from.redF()) * t),
+                          static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * t),
+                          static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * t));
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor DisabledTextOn(const QColor& back, const QColor& fore) {
+  constexpr double kTarget = 4.0;
+  // Text that barely stands out already: the opposite extreme instead.
+  QColor text = fore;
+  if (ContrastRatio(back, text) < kTarget) {
+    text = ContrastRatio(back, Qt::black) >= ContrastRatio(back, Qt::white) ? QColor(Qt::black)
+                                                                            : QColor(Qt::white);
+  }
+  QColor faded = text;
+  for (double t = 0.05; t < 1.0; t += 0.05) {
+    const QColor next = Blend(text, back, t);
+    if (ContrastRatio(back, next) < kTarget) break;
+    faded = next;
+  }
+  return faded;
+}
+
 void ApplyColors(QWidget& widget, const std::optional<ui::Color>& back,
                  const std::optional<ui::Color>& fore) {
   QPalette palette;  // only the roles set here override what the parent gives
@@ -85,9 +127,12 @@ void ApplyColors(QWidget& widget, const std::optional<ui::Color>& back,
   }
   if (fore) {
     QColor c = ToQColor(*fore);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-      palette.setColor(role, c);
-    }
+    for (auto role : kTextRoles) palette.setColor(role, c);
+  }
+  if (back) {
+    const QColor text = fore ? ToQColor(*fore) : QGuiApplication::palette().color(QPalette::Text);
+    const QColor disabled = DisabledTextOn(ToQColor(*back), text);
+    for (auto role : kTextRoles) palette.setColor(QPalette::Disabled, role, disabled);
   }
   widget.setAutoFillBackground(back.has_value());
   widget.setPalette(palette);

@@ -24,8 +24,17 @@ int TwipsToPixels(int twips);
 int PixelsToTwips(int pixels);
 QRect TwipsRect(int left, int top, int width, int height);
 
-// Applies background and text colours (no value: the style's default).
+// Applies background and text colours (no value: the style's default). On a
+// background of its own, disabled text is drawn in DisabledTextOn's colour.
 void ApplyColors(QWidget& widget, const std::optional<ui::Color>& back,
                  const std::optional<ui::Color>& fore);
+
+// The colour of disabled text on `back`: the text colour (`fore`) faded
+// towards the background, far enough to look disabled and near enough to
+// stay legible (a contrast ratio of about 4 to 1).
+QColor DisabledTextOn(const QColor& back, const QColor& fore);
+// The contrast ratio of two colours (1 to 21), as accessibility guidelines
+// measure legibility.
+double ContrastRatio(const QColor& a, const QColor& b);
 
 }  // namespace ui::qt

@@ -78,13 +78,6 @@ bool PressesButton(const Control& c, int key_code) {
   }
 }
 
-// The default button for Enter, the cancel button for Esc, pressed in control `c`.
-Control* DialogButtonFor(const Form& form, const Control& c, int key_code) {
-  if (key_code == key::kEscape) return form.cancel_button();
-  if (key_code == key::kReturn && c.kind() != ControlKind::kButton) return form.default_button();
-  return nullptr;
-}
-
 bool StillThere(const Control& c) {
   for (Control* x : c.form().controls()) {
     if (x == &c) return true;
@@ -290,13 +283,8 @@ bool Driver::Press(int key_code, int shift) {
   }
   int k = c->UserKeyDown(key_code, shift);
   if (k == 0 || !StillThere(*c)) return true;
-  if (Control* button = DialogButtonFor(*form, *c, k)) {
-    // The window's default or cancel button takes Enter or Esc before the control does.
-    if (button->shown() && button->usable()) {
-      button->UserClick();
-      return true;
-    }
-  }
+  // The window's default or cancel button takes Enter or Esc before the control does.
+  if (form->UserDialogKey(c, k)) return true;
   if (int ch = CharOfKey(k, shift); ch != 0) {
     ch = c->UserKeyPress(ch);
     if (!StillThere(*c)) return true;
