@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   main_window.Load();
   if (main_window.ended()) return 0;
   main_window.Show();
-  const int status = app.exec();
+  const int status = backend.RunEventLoop();
   if (main_window.loaded()) main_window.Unload();
   return status;
 #else

@@ -152,6 +152,85 @@ class Sheet : public Form {
   std::vector<int> clicked;
 };
 
+TEST(FormKeyboard, TabIndexesSetTheTabOrderAndLeaveTheCreationOrder) {
+  Driver d;
+  LogForm f;
+  // As a window puts its header first: each control moved to the next position.
+  int position = 0;
+  for (Control* c : {&f.check, &f.text, &f.scroll}) c->SetTabIndex(position++);
+  EXPECT_EQ(f.scroll.tab_index(), 2);
+  EXPECT_EQ(f.list.tab_index(), 3);  // the others follow in creation order
+  f.combo.SetTabIndex(99);           // past the end: last
+  EXPECT_EQ(f.combo.tab_index(), static_cast<int>(f.controls().size()) - 1);
+  f.Show();
+  d.Focus(f.check);
+  std::vector<std::string> visited;
+  for (int i = 0; i < 5; ++i) {
+    visited.push_back(f.active_control()->name());
+    d.Press(key::kTab);
+  }
+  EXPECT_EQ(visited, (Log{"check", "text", "scroll", "list", "option1"}));
+  d.Press(key::kTab, kShiftMask);
+  EXPECT_EQ(f.active_control()->name(), "option1");
+  // The order of controls that code walks is still the creation order.
+  EXPECT_EQ(f.controls().front(), &f.text);
+}
+
+TEST(FormKeyboard, EscapeClicksTheCancelButtonOrClosesAFormThatClosesOnIt) {
+  struct Case {
+    const char* what;
+    bool cancel_button;
+    bool close_on_escape;
+    bool refuse_unload;
+    bool cancel_clicked;
+    bool still_loaded;
+  } cases[] = {
+      {"cancel button", true, true, false, true, true},
+      {"closes on Escape", false, true, false, false, false},
+      {"closes on Escape, Unload refuses", false, true, true, false, true},
+      {"neither", false, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    Driver d;
+    LogForm f;
+    Control& cancel = f.Add(ControlKind::kButton, "Cancelar");
+    bool clicked = false;
+    cancel.OnClick = [&] { clicked = true; };
+    if (c.cancel_button) f.SetCancelButton(&cancel);
+    f.SetCloseOnEscape(c.close_on_escape);
+    f.refuse_unload = c.refuse_unload;
+    f.Show();
+    d.Press(f.text, key::kEscape);
+    EXPECT_EQ(clicked, c.cancel_clicked) << c.what;
+    EXPECT_EQ(f.loaded(), c.still_loaded) << c.what;
+  }
+}
+
+TEST(FormOwners, AFormShownFromAnotherIsOwnedByItAndUnloadsWithIt) {
+  Driver d;
+  LogForm main_form;
+  Form config("FormConfiguracion");
+  Form help("FrmAyuda");
+  config.Load();  // loaded before its owner shows: owned only once shown
+  main_form.Show();
+  config.Show();
+  EXPECT_EQ(config.owner(), &main_form);
+  main_form.UserActivate();
+  help.Show();
+  EXPECT_EQ(help.owner(), &main_form);
+  help.Hide();
+  config.Show();  // shown already: keeps its owner, comes to the front
+  EXPECT_EQ(config.owner(), &main_form);
+  EXPECT_TRUE(config.active());
+
+  main_form.Unload();
+  EXPECT_FALSE(config.loaded());
+  EXPECT_FALSE(help.loaded());
+  // A form shown with no other active has no owner.
+  config.Show();
+  EXPECT_EQ(config.owner(), nullptr);
+}
+
 TEST(ControlArrays, LoadCopiesElementZeroAndKeepsCreationOrder) {
   Driver d;
   Sheet s;

@@ -27,7 +27,7 @@ int RowTop(int row) { return kFirstRowTop + row * FCreaClaves::kRowStep; }
 
 FCreaClaves::FCreaClaves(OperatorFileOptions options)
     : Form("FCreaClaves"), options_(std::move(options)) {
-  SetCaption("Quillor - Claves").SetSize(11520, kOneRowHeight);
+  SetCaption("Quillor - Claves").SetSize(11520, kOneRowHeight).SetCloseOnEscape(true);
   Add(ControlKind::kLabel, "Label1")
       .Move(120, 60, 3000, 255)
       .SetCaption("Operador        -         Clave");

@@ -26,7 +26,7 @@ std::string ReadWholeFile(const std::string& path) {
 }  // namespace
 
 FrmAyuda::FrmAyuda() : Form("FrmAyuda"), RTFAyuda(Add(ControlKind::kRichTextBox, "RTFAyuda")) {
-  SetCaption("Quillor - Ayuda").Move(1200, 900, 10200, 8400);
+  SetCaption("Quillor - Ayuda").Move(1200, 900, 10200, 8400).SetCloseOnEscape(true);
   // The guide fills the window, whatever size the reader gives it.
   RTFAyuda.Move(0, 0, width(), height()).SetLocked(true);
   OnResize = [this] { RTFAyuda.SetSize(width(), height()); };

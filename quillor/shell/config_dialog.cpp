@@ -76,7 +76,7 @@ FormConfiguracion::FormConfiguracion(Settings& settings, std::string program_fol
       settings_(settings),
       program_folder_(std::move(program_folder)),
       hooks_(std::move(hooks)) {
-  SetCaption("Quillor - Configuraci\xF3n").Move(1500, 900, 8700, 9060);
+  SetCaption("Quillor - Configuraci\xF3n").Move(1500, 900, 8700, 9060).SetCloseOnEscape(true);
   BuildBaseRows();
   BuildLoanFrame();
   BuildClassification();
@@ -204,7 +204,7 @@ void FormConfiguracion::BuildInstitution() {
 }
 
 void FormConfiguracion::Open() {
-  ShowSettings();
+  if (!visible()) ShowSettings();  // shown already: brought forward with what was typed
   Show();
 }
 

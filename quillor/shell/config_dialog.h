@@ -34,7 +34,8 @@ class FormConfiguracion : public ui::Form {
   // `settings` must outlive the dialog; it is changed only by "Guardar Cambios".
   FormConfiguracion(Settings& settings, std::string program_folder, ConfigDialogHooks hooks);
 
-  // Shows every control's setting, disables "Guardar Cambios" and shows the dialog modeless.
+  // Shows every control's setting, disables "Guardar Cambios" and shows the dialog modeless;
+  // a dialog already shown comes to the front as it stands. Esc closes it without saving.
   void Open();
 
   // Captions of the rows TextConfiguraBase 0-4 ("Base Bibliográfica", ...).

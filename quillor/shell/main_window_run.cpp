@@ -57,6 +57,7 @@ void Form1::StartUp() {
 void Form1::AjustaHoja() {
   const ui::Size screen = ui::ScreenSize();
   Move(1, 1, screen.width, screen.height);
+  SetWindowState(ui::WindowState::kMaximized);
   const int w = width(), h = height();
   SolapadeCatalogacion.SetSize(w - 200, h - 1000);
   Fields.SetWidth(w - 400).SetHeight(h - 4100);
