@@ -1,4 +1,4 @@
-#include "ui/qt/demo/demo_form.h"
+#include "tools/ui_demo/demo_form.h"
 
 #include "platform/drives.h"
 #include "ui/dialogs.h"

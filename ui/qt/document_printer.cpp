@@ -1,4 +1,4 @@
-#include "platform/qt/document_printer.h"
+#include "ui/qt/document_printer.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
@@ -10,15 +10,18 @@
 #include "ui/qt/cp1252.h"
 #include "ui/qt/rich_text_document.h"
 
-namespace platform {
+namespace ui::qt {
 namespace {
+
+using platform::Margins;
+using platform::PrintStatus;
 
 // Plain text keeps clear of the paper's edge by half an inch.
 constexpr Margins kTextMargins{720, 720, 720, 720};
 constexpr double kTwipsPerInch = 1440.0;
 
 void FillPlain(QTextDocument& doc, std::string_view text) {
-  QString plain = ui::qt::FromCp1252(text);
+  QString plain = FromCp1252(text);
   plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setPointSizeF(10);
@@ -112,7 +115,7 @@ PrintStatus DocumentPrinter::EndDoc() {
   for (const Item& item : items) {
     QTextDocument doc;
     if (item.rich) {
-      ui::qt::FillFromRtf(doc, item.text, printer.resolution());
+      FillFromRtf(doc, item.text, printer.resolution());
     } else {
       FillPlain(doc, item.text);
     }
@@ -123,4 +126,17 @@ PrintStatus DocumentPrinter::EndDoc() {
   return {};
 }
 
-}  // namespace platform
+std::unique_ptr<platform::Printer> MakeDocumentPrinter(std::string name,
+                                                       std::function<void(QPrinter&)> configure) {
+  return std::make_unique<DocumentPrinter>(std::move(name), std::move(configure));
+}
+
+std::unique_ptr<platform::Printer> OpenPdfPrinter(const std::string& pdf_path) {
+  return std::make_unique<DocumentPrinter>(pdf_path, [pdf_path](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf_path));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+  });
+}
+
+}  // namespace ui::qt

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/qt/qt_printing.h"
-#include "ui/qt/demo/demo_form.h"
+#include "ui/qt/document_printer.h"
+#include "tools/ui_demo/demo_form.h"
 #include "ui/qt/qt_backend.h"
 
 namespace {
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   demo::DemoForm form(MakeCover());
   if (pdf) {
     // The record box as a record is printed (narrow column), then a ticket.
-    std::unique_ptr<platform::Printer> printer = platform::OpenPdfPrinter(pdf);
+    std::unique_ptr<platform::Printer> printer = ui::qt::OpenPdfPrinter(pdf);
     printer->PrintRichText(form.Find("rtfRegistro")->text_rtf(), {1800, 1000, 6000, 1000});
     printer->PrintText(
         "\r\n\r\nBiblioteca Escolar\r\nFecha: 12/12/26\r\nAna P\xE9rez\r\n"
@@ -62,9 +62,8 @@ int main(int argc, char** argv) {
   if (screenshot) {
     QTimer::singleShot(800, [&] {
       backend.WindowOf(form)->grab().save(QString::fromLocal8Bit(screenshot));
-      app.quit();
+      form.Unload();
     });
   }
-  QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
-  return app.exec();
+  return backend.RunEventLoop();
 }
