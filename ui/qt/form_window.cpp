@@ -36,6 +36,7 @@ FormWindow::FormWindow(ui::Form& form)
   // The client area scrolls only when the window is smaller than the form's
   // design (FitInto); otherwise the canvas simply fills it.
   scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setFocusPolicy(Qt::NoFocus);  // the focus goes to the form's controls
   scroll_->setWidgetResizable(true);
   scroll_->setWidget(canvas_);
   scroll_->viewport()->setAutoFillBackground(false);

@@ -234,6 +234,19 @@ TEST_F(WindowTest, TabOrderFollowsTabIndexesNotTheOrderOfCreation) {
   EXPECT_EQ(form.controls().front()->name(), "a");  // creation order stays
 }
 
+TEST_F(WindowTest, AWindowOpensWithTheKeyboardOnItsFirstControl) {
+  ui::Form form("FClaves");
+  form.SetSize(4800, 1800);
+  ui::Control& label = form.Add(ControlKind::kLabel, "Label1").Move(120, 120, 2000, 285);
+  label.SetCaption("clave");
+  ui::Control& box = form.Add(ControlKind::kTextBox, "clave").Move(1440, 120, 2000, 315);
+  ShowAndWait(form);
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  QTest::keyClicks(focused, "abc");
+  EXPECT_EQ(box.text(), "abc");
+}
+
 TEST_F(WindowTest, MenuMnemonicsAndF10OpenTheMenus) {
   struct Case {
     const char* what;
