@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
@@ -203,6 +204,7 @@ void FormWindow::SyncVisibility(QMainWindow* owner, const QRect& area) {
   if (opening) {
     area_ = area;
     owner_window_ = owner;
+    TakeOwner(owner);
     FitInto(area_);
     PlaceOver(owner, area_);
   }
@@ -237,17 +239,29 @@ void FormWindow::FitInto(const QRect& area) {
   const int menu_height = menuBar()->isVisible() ? menuBar()->sizeHint().height() : 0;
   canvas_->setMinimumSize(scrolls_ ? QSize(design.width(), design.height() - menu_height)
                                    : QSize(0, 0));
+  // A scroll bar along one side should not bring the other one: the window
+  // takes its width (or height) as well where the area has room.
+  QSize window = design.boundedTo(room);
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  if (design.height() > room.height()) window.setWidth(std::min(design.width() + bar, room.width()));
+  if (design.width() > room.width()) window.setHeight(std::min(design.height() + bar, room.height()));
   resizing_from_model_ = true;
-  resize(design.boundedTo(room));
+  resize(window);
   resizing_from_model_ = false;
+}
+
+// An owned window is a dialog transient for its owner's window: window
+// managers keep it above the owner (and tell a program's windows apart)
+// only for that window type. Called while the window is hidden.
+void FormWindow::TakeOwner(QMainWindow* owner) {
+  const Qt::WindowType type = owner ? Qt::Dialog : Qt::Window;
+  if (windowType() != type) setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | type);
+  if (!windowHandle()) create();
+  windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
 }
 
 // Centred on the owner's window (or the area), kept inside the area.
 void FormWindow::PlaceOver(QMainWindow* owner, const QRect& area) {
-  if (owner && windowHandle() == nullptr) create();
-  if (owner && windowHandle() && owner->windowHandle()) {
-    windowHandle()->setTransientParent(owner->windowHandle());
-  }
   if (area.isEmpty()) return;
   const QRect over = owner ? owner->frameGeometry() : area;
   const QSize frame = frameGeometry().size() - geometry().size();

@@ -69,6 +69,7 @@ class FormWindow : public QMainWindow, public ui::FormObserver {
   void FitInto(const QRect& area);
   void PlaceOver(QMainWindow* owner, const QRect& area);
   void KeepInsideArea();
+  void TakeOwner(QMainWindow* owner);
   void ApplyTabOrder();
   bool OpenMenuBar();
   void ScheduleTabOrder();

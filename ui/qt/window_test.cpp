@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -123,13 +124,16 @@ TEST_F(WindowTest, OwnedWindowsOpenCentredOnTheirOwnerAndStayAboveIt) {
   ShowAndWait(main);
   QMainWindow* owner = backend_.WindowOf(main);
   owner->move(100, 50);
+  EXPECT_EQ(owner->windowType(), Qt::Window);  // a window of its own
   for (bool modal : {false, true}) {
     Dialog dialog(modal ? "FrmModal" : "FrmNoModal");
     QRect placed;
     QWindow* transient_parent = nullptr;
+    Qt::WindowType type = Qt::Window;
     auto look = [&] {
       QMainWindow* window = backend_.WindowOf(dialog);
       placed = window->frameGeometry();
+      type = window->windowType();
       transient_parent = window->windowHandle()->transientParent();
       dialog.Hide();
     };
@@ -141,6 +145,8 @@ TEST_F(WindowTest, OwnedWindowsOpenCentredOnTheirOwnerAndStayAboveIt) {
       look();
     }
     EXPECT_EQ(transient_parent, owner->windowHandle()) << modal;
+    // Window managers keep only dialog windows above their transient parent.
+    EXPECT_EQ(type, Qt::Dialog) << modal;
     EXPECT_LE((placed.center() - owner->frameGeometry().center()).manhattanLength(), 2) << modal;
   }
 }
@@ -205,6 +211,9 @@ TEST_F(WindowTest, FormsLargerThanTheScreenScrollInsideIt) {
                              std::to_string(c.area.height());
     EXPECT_EQ(backend_.WindowOf(tall)->height() < TwipsToPixels(10500), c.scrolls) << what;
     ExpectReachable(backend_, tall, c.area, what.c_str());
+    // Taller than the screen only: no scroll bar across.
+    auto* scroll = qobject_cast<QScrollArea*>(backend_.WindowOf(tall)->centralWidget());
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << what;
     // The form keeps its design size, whatever room the window had.
     EXPECT_EQ(tall.height(), 10500) << what;
     tall.Unload();
