@@ -172,7 +172,8 @@ class Form {
   // window stays above the owner's, opens centred on it, and unloads with it.
   Form* owner() const { return owner_; }
   // The first showing after Load fires Resize, then Activate.
-  // Shows the form modeless and activates it.
+  // Shows the form modeless and activates it; a form already shown comes to the front with
+  // its controls as they are.
   void Show();
   // Shows the form modal, activates it, and returns once it is hidden or unloaded.
   void ShowModal();

@@ -232,6 +232,12 @@ void FormWindow::KeepInsideArea() {
 // whole design.
 void FormWindow::FitInto(const QRect& area) {
   if (!form_) return;
+  if (isMaximized() || form_->window_state() == ui::WindowState::kMaximized) {
+    // The window manager sizes a maximised window to the area: nothing scrolls.
+    scrolls_ = false;
+    canvas_->setMinimumSize(0, 0);
+    return;
+  }
   const QSize design(TwipsToPixels(form_->width()), TwipsToPixels(form_->height()));
   const QSize frame = frameGeometry().size() - geometry().size();  // title bar, borders
   const QSize room = area.isEmpty() ? design : area.size() - frame;

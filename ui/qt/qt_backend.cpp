@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <QMimeData>
 #include <QScreen>
@@ -41,6 +42,9 @@ std::unique_ptr<QTranslator> InstallSpanishTranslation() {
 // The forms decide when the program ends (RunEventLoop), not Qt's count of
 // windows: a message box closing before the main window shows must not end it.
 QtBackend::QtBackend() : translator_(InstallSpanishTranslation()) {
+  // Dates and names of Qt's own dialogs in Spanish too. Only Qt's formatting
+  // follows this; the C library's locale (numbers) stays as main() set it.
+  QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
   clock_.start();
   QGuiApplication::setQuitOnLastWindowClosed(false);
 }

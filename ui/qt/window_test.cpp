@@ -220,6 +220,16 @@ TEST_F(WindowTest, FormsLargerThanTheScreenScrollInsideIt) {
   }
 }
 
+TEST_F(WindowTest, AMaximisedWindowNeverScrolls) {
+  backend_.SetAvailableArea(QRect(0, 0, 1024, 600));
+  Dialog main("Form1", PixelsToTwips(1024), PixelsToTwips(600));
+  main.SetWindowState(ui::WindowState::kMaximized);
+  ShowAndWait(main);
+  main.SetSize(PixelsToTwips(1100), PixelsToTwips(700));  // code sizing it as the screen
+  auto* scroll = qobject_cast<QScrollArea*>(backend_.WindowOf(main)->centralWidget());
+  EXPECT_EQ(scroll->widget()->minimumSize(), QSize(0, 0));
+}
+
 // ---- Keyboard ----
 
 TEST_F(WindowTest, TabOrderFollowsTabIndexesNotTheOrderOfCreation) {
