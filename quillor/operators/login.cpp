@@ -1,6 +1,5 @@
 #include <filesystem>
 
-#include "quillor/operators/close_on_escape.h"
 #include "quillor/operators/login_form.h"
 #include "quillor/operators/operators.h"
 #include "ui/dialogs.h"
@@ -52,7 +51,7 @@ FClaves::FClaves() : Form("FClaves") {
     Hide();
   };
   // Escape closes the dialog as its close box does: the program ends.
-  CloseOnEscape(*this);
+  SetCloseOnEscape(true);
   LayOutLogin();
 }
 

@@ -1,6 +1,5 @@
 #include "quillor/operators/operator_admin.h"
 
-#include "quillor/operators/close_on_escape.h"
 #include "ui/dialogs.h"
 
 namespace quillor::operators {
@@ -80,8 +79,6 @@ FCreaClaves::FCreaClaves(OperatorFileOptions options)
   create.OnClick = [this] { NewOperator(); };
   ok.OnClick = [this] { Accept(); };
   OnLoad = [this](ui::Form&) { Fill(); };
-  // Escape leaves without saving, as the close box does.
-  CloseOnEscape(*this);
 }
 
 void FCreaClaves::Open() { ShowModal(); }

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "common/find_file.h"
-#include "quillor/operators/close_on_escape.h"
 #include "ui/dialogs.h"
 
 namespace quillor::shell {
@@ -30,7 +29,6 @@ FrmAyuda::FrmAyuda() : Form("FrmAyuda"), RTFAyuda(Add(ControlKind::kRichTextBox,
   // The guide fills the window, whatever size the reader gives it.
   RTFAyuda.Move(0, 0, width(), height()).SetLocked(true);
   OnResize = [this] { RTFAyuda.SetSize(width(), height()); };
-  operators::CloseOnEscape(*this);
 }
 
 void FrmAyuda::Open(const std::string& rtf_path) {

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "common/text.h"
-#include "quillor/operators/close_on_escape.h"
 #include "ui/dialogs.h"
 
 namespace quillor::shell {
@@ -92,8 +91,6 @@ FormConfiguracion::FormConfiguracion(Settings& settings, std::string program_fol
       .Move(4320, 6510, 4000, kRowHeight)
       .SetCaption("Genera inventarios autom\xE1ticos");
   BuildInstitution();
-  // Escape closes the dialog without saving, as its close box does.
-  operators::CloseOnEscape(*this);
   ui::Control& save = Add(ControlKind::kButton, "BotonGuardar")
                           .Move(6360, 8040, 2040, 420)
                           .SetCaption("Guardar Cambios");
