@@ -37,6 +37,8 @@
 #include <shared_mutex>
 #include <string>
 
+#include "isis/status.h"
+
 namespace isis::index::detail {
 
 class Env {
@@ -47,8 +49,10 @@ class Env {
 
   // The environment of the inverted file in `folder`, opened (and created when
   // absent) once per process. `sync` flushes every commit (once any user of
-  // the environment asks for it). Null with `error` set on failure.
-  static std::shared_ptr<Env> Acquire(const std::string& folder, bool sync, std::string* error);
+  // the environment asks for it). Null with `status` set on failure:
+  // kIndexError when data.mdb is not an inverted file (not LMDB's, or without
+  // its tables), kIoError when the system refuses it.
+  static std::shared_ptr<Env> Acquire(const std::string& folder, bool sync, Status* status);
 
   MDB_env* env() const { return env_; }
   MDB_dbi terms() const { return terms_; }
@@ -66,12 +70,12 @@ class Env {
   void ReleaseExclusive();
 
   // Replaces data.mdb by the rebuilt file at rebuild_path() and reopens.
-  // Caller holds the exclusive holder lock. Returns false with `error` set.
-  bool SwapIn(std::string* error);
+  // Caller holds the exclusive holder lock.
+  Status SwapIn();
 
  private:
   explicit Env(std::string folder) : folder_(std::move(folder)) {}
-  bool Open(std::string* error);
+  Status Open();
   unsigned Flags() const;
   void Close();
 
@@ -86,7 +90,9 @@ class Env {
 };
 
 // Opens an environment file at `path` with the inverted file's tables.
-// `flags` are added to MDB_NOSUBDIR. Returns an LMDB code.
+// `flags` are added to MDB_NOSUBDIR. The tables are created only in a new,
+// empty environment: a file that has other tables, or lacks ours, is not an
+// inverted file and gives MDB_NOTFOUND. Returns an LMDB code.
 int OpenEnvFile(const std::string& path, unsigned flags, MDB_env** env, MDB_dbi* terms,
                 MDB_dbi* records);
 
