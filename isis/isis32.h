@@ -118,8 +118,10 @@ int32_t IsisSpaDelete(int32_t space);
 // the space held; the buffer is emptied.
 int32_t IsisSpaMf(int32_t space, const char* path);
 // Opens the inverted file of `path` (made empty when absent): 0,
-// ISIS_ERR_INDEX when the file there is not a sound inverted file,
-// ISIS_ERR_IO when the system refuses it.
+// ISIS_ERR_IO when the system refuses it, or ISIS_ERR_INDEX when the file
+// there is not an inverted file (not LMDB's, or without its tables): the
+// space then keeps it only for a full inversion or IsisSpaIfCreate, which
+// replace it; every other call on it gives ISIS_ERR_INDEX.
 int32_t IsisSpaIf(int32_t space, const char* path);
 // The FST: "@" and a file, or the FST text itself. A file is read again at
 // every index update, so a rewritten file governs later updates.
@@ -130,7 +132,8 @@ int32_t IsisSpaFst(int32_t space, const char* fst);
 // (the space then has no format).
 int32_t IsisSpaPft(int32_t space, const char* format);
 // Empty the master file / the inverted file of the space's database (the
-// path last given to IsisSpaMf, opened or not), creating them when absent.
+// path last given to IsisSpaMf, opened or not), creating them when absent;
+// a damaged inverted file is replaced by an empty one.
 // The caller makes sure no other program uses the database meanwhile.
 int32_t IsisSpaMfCreate(int32_t space);
 int32_t IsisSpaIfCreate(int32_t space);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -287,13 +288,41 @@ TEST_F(Isis32Test, ADamagedIndexGivesItsOwnCode) {
   }
 }
 
-TEST_F(Isis32Test, AFileThatIsNoIndexDoesNotOpen) {
+// A file that is no inverted file does not open; the space keeps it for the
+// full inversion or IsisSpaIfCreate that replaces it.
+TEST_F(Isis32Test, AFileThatIsNoIndexIsReplacedByARebuild) {
   using isis::index::testing::Damage;
-  for (Damage damage : {Damage::kNoTables, Damage::kForeignTables, Damage::kNotLmdb}) {
-    ASSERT_TRUE(isis::index::testing::DamageIndex(path_, damage));
-    EXPECT_EQ(IsisSpaIf(space_, path_.c_str()), ISIS_ERR_INDEX)
-        << isis::index::testing::DamageName(damage);
-    EXPECT_EQ(SearchHits(space_, "AAA"), ISIS_ERR_NO_IF);
+  using isis::index::testing::DamageName;
+  WriteNew("<1>AAA</1>\n");
+  struct Case {
+    Damage damage;
+    bool rebuild;  // else IsisSpaIfCreate
+  } cases[] = {{Damage::kNoTables, true},
+               {Damage::kForeignTables, true},
+               {Damage::kNotLmdb, true},
+               {Damage::kNotLmdb, false}};
+  for (const Case& c : cases) {
+    const int32_t space = IsisSpaNew(app_);
+    ASSERT_EQ(IsisSpaMf(space, path_.c_str()), 0);
+    ASSERT_TRUE(isis::index::testing::DamageIndex(path_, c.damage));
+    EXPECT_EQ(IsisSpaIf(space, path_.c_str()), ISIS_ERR_INDEX) << DamageName(c.damage);
+    EXPECT_EQ(SearchHits(space, "AAA"), ISIS_ERR_INDEX) << DamageName(c.damage);
+    EXPECT_EQ(ReadTerm(space, "AAA"), ISIS_ERR_INDEX) << DamageName(c.damage);
+    ASSERT_EQ(IsisSpaFst(space, "1 0 v1"), 0);
+    EXPECT_EQ(IsisRecIfUpdate(space, 1), ISIS_ERR_INDEX) << DamageName(c.damage);
+    if (c.rebuild) {
+      EXPECT_EQ(IsisRecLnk(space, 1, 9999999), 1) << DamageName(c.damage);
+      EXPECT_EQ(IsisLnkSort(space), 1);
+      EXPECT_EQ(IsisLnkIfLoad(space), 1);
+      EXPECT_EQ(SearchHits(space, "AAA"), 1) << DamageName(c.damage);
+    } else {
+      EXPECT_EQ(IsisSpaIfCreate(space), 0);
+      EXPECT_EQ(SearchHits(space, "AAA"), 0);
+      EXPECT_EQ(IsisRecIfUpdate(space, 1), 0);
+      EXPECT_EQ(SearchHits(space, "AAA"), 1);
+    }
+    ASSERT_EQ(IsisSpaDelete(space), 0);
+    std::filesystem::remove_all(path_ + ".ifl");
   }
 }
 

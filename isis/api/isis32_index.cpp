@@ -56,6 +56,16 @@ int32_t Answer(Space& s, const Status& status, const index::TermRead& read, Isis
   return count;
 }
 
+// Empties `file`; a damaged one is replaced by an empty one, as a rebuild
+// without records does.
+Status EmptyIndex(index::InvertedFile& file) {
+  Status st = file.Clear();
+  if (st.code() != StatusCode::kIndexError) return st;
+  index::IndexBuilder builder(file);
+  st = builder.Begin();
+  return st.ok() ? builder.Load() : st;
+}
+
 // The FST of the space, read afresh.
 int32_t LoadFst(Space& s, index::KeyExtractor& extractor) {
   if (s.fst.empty()) return ISIS_ERR_FORMAT;
@@ -73,8 +83,13 @@ int32_t IsisSpaIf(int32_t space, const char* path) {
     s.builder.reset();
     s.inv.reset();
     s.last_term.clear();
-    return isis::api::ResultCode(
-        isis::index::InvertedFile::Open(isis::api::DatabasePath(path), &s.inv));
+    const std::string db = isis::api::DatabasePath(path);
+    const isis::Status st = isis::index::InvertedFile::Open(db, &s.inv);
+    if (st.code() == isis::StatusCode::kIndexError) {
+      // Kept for the full inversion that replaces it; its calls give the error.
+      isis::index::InvertedFile::OpenForRebuild(db, &s.inv).IgnoreError();
+    }
+    return isis::api::ResultCode(st);
   });
 }
 
@@ -82,12 +97,12 @@ int32_t IsisSpaIfCreate(int32_t space) {
   return WithSpace(space, [&](Space& s) -> int32_t {
     if (s.path.empty()) return ISIS_ERR_NO_DB;
     if (!s.inv) {
-      if (isis::Status st = isis::index::InvertedFile::Open(s.path, &s.inv); !st.ok()) {
+      if (isis::Status st = isis::index::InvertedFile::OpenForRebuild(s.path, &s.inv); !st.ok()) {
         return isis::api::ResultCode(st);
       }
     }
     s.last_term.clear();
-    return isis::api::ResultCode(s.inv->Clear());
+    return isis::api::ResultCode(isis::api::EmptyIndex(*s.inv));
   });
 }
 

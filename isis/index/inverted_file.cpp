@@ -32,6 +32,7 @@ class TermsReader {
   explicit TermsReader(detail::Env& env)
       : env_(env), lock_(env.mutex()), txn_(env.env(), false), cur_(txn_.get(), env.terms()) {}
   Status status() const {
+    if (!env_.damage().ok()) return env_.damage();
     if (txn_.rc() != 0) return ReadError(env_, txn_.rc());
     if (cur_.rc() != 0) return ReadError(env_, cur_.rc());
     return Status::Ok();
@@ -175,10 +176,21 @@ Status InvertedFile::Open(const std::string& db_path, std::unique_ptr<InvertedFi
   return Status::Ok();
 }
 
+Status InvertedFile::OpenForRebuild(const std::string& db_path,
+                                    std::unique_ptr<InvertedFile>* out) {
+  out->reset();
+  Status status;
+  auto env = detail::Env::Acquire(FolderFor(db_path), false, &status, /*allow_damaged=*/true);
+  if (!env) return status;
+  out->reset(new InvertedFile(std::move(env)));
+  return Status::Ok();
+}
+
 const std::string& InvertedFile::folder() const { return env_->folder(); }
 
 Status InvertedFile::Clear() {
   std::shared_lock lock(env_->mutex());
+  if (!env_->damage().ok()) return env_->damage();
   Txn txn(env_->env(), true);
   int rc = txn.rc();
   if (rc == 0) rc = mdb_drop(txn.get(), env_->terms(), 0);
@@ -209,6 +221,7 @@ Status StoredKeys(const detail::Env& env, MDB_txn* txn, uint32_t mfn, std::vecto
 Status InvertedFile::RecordKeys(uint32_t mfn, std::vector<KeyEntry>* out) const {
   out->clear();
   std::shared_lock lock(env_->mutex());
+  if (!env_->damage().ok()) return env_->damage();
   Txn txn(env_->env(), false);
   if (txn.rc() != 0) return ReadError(*env_, txn.rc());
   return StoredKeys(*env_, txn.get(), mfn, out);
@@ -222,6 +235,7 @@ Status InvertedFile::Update(uint32_t mfn, std::vector<KeyEntry> keys) {
   Canonicalize(&keys);
 
   std::shared_lock lock(env_->mutex());
+  if (!env_->damage().ok()) return env_->damage();
   Txn txn(env_->env(), true);
   const std::string what = "cannot index record " + std::to_string(mfn) + " in " + folder();
   if (txn.rc() != 0) return LmdbStatus(txn.rc(), what);

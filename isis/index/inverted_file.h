@@ -63,6 +63,12 @@ class InvertedFile {
   static Status Open(const std::string& db_path, std::unique_ptr<InvertedFile>* out,
                      bool sync = false);
 
+  // Opens it as Open does, and also when its file is found damaged (not an
+  // inverted file: kIndexError from Open): every operation then gives that
+  // error, and only an IndexBuilder may use it, whose rebuild replaces the
+  // damaged file (never written) with a sound one.
+  static Status OpenForRebuild(const std::string& db_path, std::unique_ptr<InvertedFile>* out);
+
   // Removes every term and posting.
   Status Clear();
 

@@ -257,18 +257,48 @@ TEST_F(DamagedIndexTest, AFileThatIsNoInvertedFileDoesNotOpen) {
 }
 
 TEST_F(DamagedIndexTest, ARebuildRepairsIt) {
-  for (Damage damage : {Damage::kSplitPostings, Damage::kLongTerm, Damage::kRecordKeys}) {
-    auto file = Damaged(damage);
-    ASSERT_TRUE(file);
+  for (Damage damage : {Damage::kShortPosting, Damage::kLongPosting, Damage::kSplitPostings,
+                        Damage::kLongTerm, Damage::kRecordKeys, Damage::kNoTables,
+                        Damage::kForeignTables, Damage::kNotLmdb}) {
+    WriteSoundIndex();
+    ASSERT_TRUE(DamageIndex(db_, damage)) << DamageName(damage);
+    std::unique_ptr<InvertedFile> file;
+    ASSERT_TRUE(InvertedFile::OpenForRebuild(db_, &file).ok()) << DamageName(damage);
     IndexBuilder builder(*file);
-    ASSERT_TRUE(builder.Begin().ok());
+    ASSERT_TRUE(builder.Begin().ok()) << DamageName(damage);
     ASSERT_TRUE(builder.Add(1, KeysOf({"BAD"})).ok());
-    ASSERT_TRUE(builder.Load().ok());
+    ASSERT_TRUE(builder.Load().ok()) << DamageName(damage);
     EXPECT_EQ(DumpIndex(*file), "BAD 1.1.1.1\n") << DamageName(damage);
     EXPECT_TRUE(file->Update(1, KeysOf({"GOOD"})).ok());
+    EXPECT_TRUE(OpenOrDie(db_)) << DamageName(damage);
     file.reset();
     std::filesystem::remove_all(InvertedFile::FolderFor(db_));
   }
+}
+
+// Until the rebuild, a file opened for it gives its damage, and so does
+// every other opening in the process.
+TEST_F(DamagedIndexTest, AFileOpenedForItsRebuildGivesItsDamage) {
+  WriteSoundIndex();
+  ASSERT_TRUE(DamageIndex(db_, Damage::kNotLmdb));
+  std::unique_ptr<InvertedFile> file, other;
+  ASSERT_TRUE(InvertedFile::OpenForRebuild(db_, &file).ok());
+  const std::vector<std::pair<const char*, Operation>> ops = {
+      {"Read", [](const InvertedFile& f) {
+         TermRead t;
+         return f.Read("AAA", &t);
+       }},
+      {"Search", [](const InvertedFile& f) { return SearchFor(f, "AAA"); }},
+      {"RecordKeys", [](const InvertedFile& f) {
+         std::vector<KeyEntry> keys;
+         return f.RecordKeys(2, &keys);
+       }},
+  };
+  for (const auto& [name, op] : ops) EXPECT_EQ(op(*file).code(), StatusCode::kIndexError) << name;
+  EXPECT_EQ(file->Update(2, KeysOf({"X"})).code(), StatusCode::kIndexError);
+  EXPECT_EQ(file->Clear().code(), StatusCode::kIndexError);
+  EXPECT_EQ(InvertedFile::Open(db_, &other).code(), StatusCode::kIndexError);
+  EXPECT_FALSE(other);
 }
 
 }  // namespace

@@ -93,7 +93,8 @@ Env::~Env() {
   if (hold_fd_ >= 0) close(hold_fd_);  // releases the holder lock
 }
 
-std::shared_ptr<Env> Env::Acquire(const std::string& folder, bool sync, Status* status) {
+std::shared_ptr<Env> Env::Acquire(const std::string& folder, bool sync, Status* status,
+                                  bool allow_damaged) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   std::string canonical = std::filesystem::weakly_canonical(folder, ec).string();
@@ -101,18 +102,29 @@ std::shared_ptr<Env> Env::Acquire(const std::string& folder, bool sync, Status* 
   std::lock_guard lock(RegistryMutex());
   auto& slot = Registry()[canonical];
   if (auto existing = slot.lock()) {
+    if (!allow_damaged) {
+      std::shared_lock check(existing->mutex_);
+      if (!existing->damage_.ok()) {
+        if (status) *status = existing->damage_;
+        return nullptr;
+      }
+    }
     if (sync && !existing->sync_) {
       std::unique_lock swap_lock(existing->mutex_);
       existing->sync_ = true;
-      mdb_env_set_flags(existing->env_, MDB_NOSYNC, 0);
+      if (existing->env_) mdb_env_set_flags(existing->env_, MDB_NOSYNC, 0);
     }
     return existing;
   }
   std::shared_ptr<Env> env(new Env(canonical));
   env->sync_ = sync;
   if (Status st = env->Open(); !st.ok()) {
-    if (status) *status = std::move(st);
-    return nullptr;
+    // A damaged data file is kept (never written) for a rebuild to replace.
+    if (st.code() != StatusCode::kIndexError || !allow_damaged) {
+      if (status) *status = std::move(st);
+      return nullptr;
+    }
+    env->damage_ = std::move(st);
   }
   slot = env;
   return env;
@@ -166,6 +178,7 @@ Status Env::SwapIn() {
   int rc = OpenEnvFile(data, Flags(), &env_, &terms_, &records_);
   if (rc != 0) return LmdbStatus(rc, "cannot reopen " + data);
   if (!renamed) return Status(StatusCode::kIoError, "cannot replace " + data);
+  damage_ = Status::Ok();
   return Status::Ok();
 }
 

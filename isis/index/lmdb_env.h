@@ -51,14 +51,20 @@ class Env {
   // absent) once per process. `sync` flushes every commit (once any user of
   // the environment asks for it). Null with `status` set on failure:
   // kIndexError when data.mdb is not an inverted file (not LMDB's, or without
-  // its tables), kIoError when the system refuses it.
-  static std::shared_ptr<Env> Acquire(const std::string& folder, bool sync, Status* status);
+  // its tables), kIoError when the system refuses it. With `allow_damaged`
+  // such a damaged data.mdb still gives an environment, without LMDB
+  // (env() null, damage() its error), which only a rebuild can use: SwapIn
+  // makes it sound. Until then other Acquires of the folder fail with it.
+  static std::shared_ptr<Env> Acquire(const std::string& folder, bool sync, Status* status,
+                                      bool allow_damaged = false);
 
   MDB_env* env() const { return env_; }
   MDB_dbi terms() const { return terms_; }
   MDB_dbi records() const { return records_; }
   const std::string& folder() const { return folder_; }
   bool read_only() const { return read_only_; }
+  // Why env() is null: the damaged data file's error (see Acquire); else ok.
+  const Status& damage() const { return damage_; }
   std::string rebuild_path() const { return folder_ + "/rebuild.mdb"; }
 
   // Held shared by every operation, exclusively while the file is swapped.
@@ -86,6 +92,7 @@ class Env {
   int hold_fd_ = -1;
   bool sync_ = false;
   bool read_only_ = false;  // on read-only media: searched, never written
+  Status damage_;           // data.mdb is damaged; kept for a rebuild
   std::shared_mutex mutex_;
 };
 
@@ -96,11 +103,12 @@ class Env {
 int OpenEnvFile(const std::string& path, unsigned flags, MDB_env** env, MDB_dbi* terms,
                 MDB_dbi* records);
 
-// A transaction aborted unless committed.
+// A transaction aborted unless committed. A null environment (a damaged
+// file, see Env::Acquire) gives a failed transaction.
 class Txn {
  public:
   Txn(MDB_env* env, bool write) {
-    rc_ = mdb_txn_begin(env, nullptr, write ? 0 : MDB_RDONLY, &txn_);
+    rc_ = env ? mdb_txn_begin(env, nullptr, write ? 0 : MDB_RDONLY, &txn_) : EINVAL;
   }
   ~Txn() {
     if (txn_) mdb_txn_abort(txn_);
