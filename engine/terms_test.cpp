@@ -239,7 +239,8 @@ class DamagedIndex : public EngineTest {
     messages_.clear();
   }
   const std::vector<std::string> kDamaged = {
-      "El \xEDndice de la base de datos bib est\xE1 da\xF1" "ado o no corresponde a ella: "
+      "El \xEDndice de la base de datos bib est\xE1 da\xF1"
+      "ado o no corresponde a ella: "
       "reg\xE9nerelo (Utilidades > Regenerar)."};
 };
 

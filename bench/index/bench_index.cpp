@@ -129,8 +129,7 @@ double link_seconds = 0, load_seconds = 0;
 int64_t FullInversion(int64_t* postings) {
   WriteFst();
   ix::KeyExtractor fst;
-  if (isis::Status st = ix::KeyExtractor::Load("@" + DbPath() + ".fst", DbPath(), &fst);
-      !st.ok()) {
+  if (isis::Status st = ix::KeyExtractor::Load("@" + DbPath() + ".fst", DbPath(), &fst); !st.ok()) {
     std::fprintf(stderr, "%s\n", st.ToString().c_str());
     std::abort();
   }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace isis::index {
 namespace {
 
@@ -29,8 +28,12 @@ TEST(FstTest, RejectsMalformedLines) {
   struct Case {
     const char* text;
     size_t position;  // where the malformed line starts
-  } cases[] = {{"x 0 v1", 0},     {"10 9 v1", 0},    {"10", 0},
-               {"10 -1 v1", 0},   {"70000 0 v1", 0}, {"1 0 v1\n2 a v2", 7},
+  } cases[] = {{"x 0 v1", 0},
+               {"10 9 v1", 0},
+               {"10", 0},
+               {"10 -1 v1", 0},
+               {"70000 0 v1", 0},
+               {"1 0 v1\n2 a v2", 7},
                {"1 0 v1\r\n\r\n2 a v2", 10}};
   for (const Case& c : cases) {
     std::vector<FstLine> lines;

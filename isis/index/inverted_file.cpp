@@ -94,8 +94,8 @@ Status AppendMfns(const detail::Env& env, MDB_cursor* cur, std::vector<uint32_t>
 
 // Sets `cur` on the first term at or after `key`, left in `found`; false in
 // `*at_end` when there is none.
-Status SeekAtOrAfter(const detail::Env& env, MDB_cursor* cur, std::string_view key,
-                     MDB_val* found, bool* at_end) {
+Status SeekAtOrAfter(const detail::Env& env, MDB_cursor* cur, std::string_view key, MDB_val* found,
+                     bool* at_end) {
   MDB_val k = Val(key), data;
   int rc = key.empty() ? mdb_cursor_get(cur, &k, &data, MDB_FIRST)
                        : mdb_cursor_get(cur, &k, &data, MDB_SET_RANGE);

@@ -46,7 +46,7 @@ TEST_F(InvertedFileTest, DictionaryCodes) {
       {"GARCIA", TermRead::kFound, "GARCIA", 3},
       {"garc\xa1"
        "a   ",
-       TermRead::kFound, "GARCIA", 3},               // folded, blanks trimmed
+       TermRead::kFound, "GARCIA", 3},           // folded, blanks trimmed
       {"GARC", TermRead::kAbsent, "GARCIA", 3},  // absent: the next term comes back
       {"MES:1", TermRead::kAbsent, "MES:200401", 1},
       {"", TermRead::kAbsent, "GARCIA", 3},  // the first term
@@ -165,15 +165,18 @@ Status SearchFor(const InvertedFile& file, std::string_view expression) {
 // Reads that meet the postings of "BAD".
 const std::vector<std::pair<const char*, Operation>>& PostingReads() {
   static const std::vector<std::pair<const char*, Operation>> ops = {
-      {"Postings", [](const InvertedFile& f) {
+      {"Postings",
+       [](const InvertedFile& f) {
          std::vector<Posting> p;
          return f.Postings("BAD", &p);
        }},
-      {"TermMfns", [](const InvertedFile& f) {
+      {"TermMfns",
+       [](const InvertedFile& f) {
          std::vector<uint32_t> m;
          return f.TermMfns("BAD", &m);
        }},
-      {"PrefixMfns", [](const InvertedFile& f) {
+      {"PrefixMfns",
+       [](const InvertedFile& f) {
          std::vector<uint32_t> m;
          return f.PrefixMfns("B", &m);
        }},
@@ -188,15 +191,18 @@ const std::vector<std::pair<const char*, Operation>>& PostingReads() {
 // Reads that walk the dictionary over the terms after "AAA".
 const std::vector<std::pair<const char*, Operation>>& DictionaryWalks() {
   static const std::vector<std::pair<const char*, Operation>> ops = {
-      {"Read", [](const InvertedFile& f) {
+      {"Read",
+       [](const InvertedFile& f) {
          TermRead t;
          return f.Read("B", &t);
        }},
-      {"Next", [](const InvertedFile& f) {
+      {"Next",
+       [](const InvertedFile& f) {
          TermRead t;
          return f.Next("AAA", &t);
        }},
-      {"PrefixMfns", [](const InvertedFile& f) {
+      {"PrefixMfns",
+       [](const InvertedFile& f) {
          std::vector<uint32_t> m;
          return f.PrefixMfns("B", &m);
        }},
@@ -257,9 +263,9 @@ TEST_F(DamagedIndexTest, AFileThatIsNoInvertedFileDoesNotOpen) {
 }
 
 TEST_F(DamagedIndexTest, ARebuildRepairsIt) {
-  for (Damage damage : {Damage::kShortPosting, Damage::kLongPosting, Damage::kSplitPostings,
-                        Damage::kLongTerm, Damage::kRecordKeys, Damage::kNoTables,
-                        Damage::kForeignTables, Damage::kNotLmdb}) {
+  for (Damage damage :
+       {Damage::kShortPosting, Damage::kLongPosting, Damage::kSplitPostings, Damage::kLongTerm,
+        Damage::kRecordKeys, Damage::kNoTables, Damage::kForeignTables, Damage::kNotLmdb}) {
     WriteSoundIndex();
     ASSERT_TRUE(DamageIndex(db_, damage)) << DamageName(damage);
     std::unique_ptr<InvertedFile> file;
@@ -284,12 +290,14 @@ TEST_F(DamagedIndexTest, AFileOpenedForItsRebuildGivesItsDamage) {
   std::unique_ptr<InvertedFile> file, other;
   ASSERT_TRUE(InvertedFile::OpenForRebuild(db_, &file).ok());
   const std::vector<std::pair<const char*, Operation>> ops = {
-      {"Read", [](const InvertedFile& f) {
+      {"Read",
+       [](const InvertedFile& f) {
          TermRead t;
          return f.Read("AAA", &t);
        }},
       {"Search", [](const InvertedFile& f) { return SearchFor(f, "AAA"); }},
-      {"RecordKeys", [](const InvertedFile& f) {
+      {"RecordKeys",
+       [](const InvertedFile& f) {
          std::vector<KeyEntry> keys;
          return f.RecordKeys(2, &keys);
        }},

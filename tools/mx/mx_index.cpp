@@ -107,8 +107,7 @@ Status PrintDictionary(Context& ctx, const std::string& db) {
   std::string last = ix::MakeKey(ctx.args.Get("k2").value_or(""));
   ix::TermRead t;
   isis::Status read = file->Read(ctx.args.Get("k1").value_or(""), &t);
-  while (read.ok() && t.outcome != ix::TermRead::kNoTermAfter &&
-         (last.empty() || t.term <= last)) {
+  while (read.ok() && t.outcome != ix::TermRead::kNoTermAfter && (last.empty() || t.term <= last)) {
     ctx.out << t.term << ' ' << t.postings << '\n';
     read = file->Next(t.term, &t);
   }
