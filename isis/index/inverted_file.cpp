@@ -38,7 +38,6 @@ class TermsReader {
     return Status::Ok();
   }
   MDB_cursor* cursor() const { return cur_.get(); }
-  const detail::Env& env() const { return env_; }
 
  private:
   detail::Env& env_;
@@ -85,11 +84,14 @@ Status ForEachPosting(const detail::Env& env, MDB_cursor* cur, Fn&& fn) {
   return rc == MDB_NOTFOUND ? Status::Ok() : ReadError(env, rc);
 }
 
+// Postings are sorted by MFN: a record's several postings come together.
+void AppendMfn(const char* posting, std::vector<uint32_t>* mfns) {
+  uint32_t mfn = detail::Get32(posting);
+  if (mfns->empty() || mfns->back() != mfn) mfns->push_back(mfn);
+}
+
 Status AppendMfns(const detail::Env& env, MDB_cursor* cur, std::vector<uint32_t>* mfns) {
-  return ForEachPosting(env, cur, [&](const char* p) {
-    uint32_t mfn = detail::Get32(p);
-    if (mfns->empty() || mfns->back() != mfn) mfns->push_back(mfn);
-  });
+  return ForEachPosting(env, cur, [&](const char* p) { AppendMfn(p, mfns); });
 }
 
 // Sets `cur` on the first term at or after `key`, left in `found`; false in
@@ -146,6 +148,26 @@ Status PostingCount(const detail::Env& env, MDB_cursor* cur, int64_t* out) {
   int rc = mdb_cursor_count(cur, &n);
   *out = static_cast<int64_t>(n);
   return rc == 0 ? Status::Ok() : ReadError(env, rc);
+}
+
+// Fills `out` by calling `add(posting)` for each posting of `term` (none
+// when the dictionary lacks it), with room reserved for them all; empty on
+// an error.
+template <typename T, typename Add>
+Status ReadTermPostings(detail::Env& env, std::string_view term, std::vector<T>* out, Add&& add) {
+  out->clear();
+  if (term.empty()) return Status::Ok();
+  TermsReader reader(env);
+  bool absent = false;
+  Status st = reader.status();
+  if (st.ok()) st = SeekExact(env, reader.cursor(), term, &absent);
+  if (st.ok() && !absent) {
+    size_t count = 0;
+    if (mdb_cursor_count(reader.cursor(), &count) == 0) out->reserve(count);
+    st = ForEachPosting(env, reader.cursor(), add);
+  }
+  if (!st.ok()) out->clear();
+  return st;
 }
 
 // The term under `cur` as the answer of a lookup.
@@ -308,30 +330,12 @@ Status InvertedFile::Next(std::string_view term, TermRead* out) const {
 }
 
 Status InvertedFile::Postings(std::string_view term, std::vector<Posting>* out) const {
-  out->clear();
-  if (term.empty()) return Status::Ok();
-  TermsReader reader(*env_);
-  bool absent = false;
-  Status st = reader.status();
-  if (st.ok()) st = SeekExact(*env_, reader.cursor(), term, &absent);
-  if (!st.ok() || absent) return st;
-  st = ForEachPosting(*env_, reader.cursor(),
-                      [&](const char* p) { out->push_back(detail::DecodePosting(p)); });
-  if (!st.ok()) out->clear();
-  return st;
+  return ReadTermPostings(*env_, term, out,
+                          [&](const char* p) { out->push_back(detail::DecodePosting(p)); });
 }
 
 Status InvertedFile::TermMfns(std::string_view term, std::vector<uint32_t>* out) const {
-  out->clear();
-  if (term.empty()) return Status::Ok();
-  TermsReader reader(*env_);
-  bool absent = false;
-  Status st = reader.status();
-  if (st.ok()) st = SeekExact(*env_, reader.cursor(), term, &absent);
-  if (!st.ok() || absent) return st;
-  st = AppendMfns(*env_, reader.cursor(), out);
-  if (!st.ok()) out->clear();
-  return st;
+  return ReadTermPostings(*env_, term, out, [&](const char* p) { AppendMfn(p, out); });
 }
 
 Status InvertedFile::PrefixMfns(std::string_view root, std::vector<uint32_t>* out) const {
