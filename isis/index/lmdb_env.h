@@ -103,12 +103,13 @@ class Env {
 int OpenEnvFile(const std::string& path, unsigned flags, MDB_env** env, MDB_dbi* terms,
                 MDB_dbi* records);
 
-// A transaction aborted unless committed. A null environment (a damaged
-// file, see Env::Acquire) gives a failed transaction.
+// A transaction aborted unless committed.
 class Txn {
  public:
+  // A null environment (one that could not be reopened) gives a failed
+  // transaction.
   Txn(MDB_env* env, bool write) {
-    rc_ = env ? mdb_txn_begin(env, nullptr, write ? 0 : MDB_RDONLY, &txn_) : EINVAL;
+    rc_ = env ? mdb_txn_begin(env, nullptr, write ? 0 : MDB_RDONLY, &txn_) : MDB_PANIC;
   }
   ~Txn() {
     if (txn_) mdb_txn_abort(txn_);
