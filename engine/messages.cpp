@@ -26,4 +26,10 @@ void ShowMessage(const std::string& text) {
   }
 }
 
+std::string IndexDamagedMessage(const std::string& name) {
+  return "El \xEDndice de la base de datos " + name +
+         " est\xE1 da\xF1"
+         "ado o no corresponde a ella: reg\xE9nerelo (Utilidades > Regenerar).";
+}
+
 }  // namespace engine

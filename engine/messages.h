@@ -17,4 +17,9 @@ void SetMessageSink(MessageSink sink);
 // Delivers `text` to the sink. A sink that throws is ignored.
 void ShowMessage(const std::string& text);
 
+// The message for a damaged inverted file of database `name` (the work
+// area's name): "El índice de la base de datos <name> está dañado o no
+// corresponde a ella: regenérelo (Utilidades > Regenerar)."
+std::string IndexDamagedMessage(const std::string& name);
+
 }  // namespace engine

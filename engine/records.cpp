@@ -165,7 +165,8 @@ void WriteRecord(WorkArea& area) {
   IsisSpaMfUnlockForce(area.space);
   const int32_t unlock = IsisRecUnlock(area.space, CurrentMfn);
   if (rc == 0) {
-    rc = Options().index_on_write ? IsisRecIfUpdate(area.space, CurrentMfn) : unlock;
+    rc = Options().index_on_write ? ReportIndexResult(area, IsisRecIfUpdate(area.space, CurrentMfn))
+                                  : unlock;
   }
   LastRc = rc;
 }

@@ -61,7 +61,8 @@ void UndeleteRecord(WorkArea& area);
 // Writes the buffer; CurrentMfn becomes its MFN; locks are released; unless
 // Options().index_on_write is off (the QRB mode), the inverted file is
 // brought up to date for it. LastRc: the write's error when it fails (the
-// index is then left alone), else the index update's result.
+// index is then left alone), else the index update's result; a damaged
+// inverted file shows its message (ReportIndexResult).
 void WriteRecord(WorkArea& area);
 
 // Occurrence `occ` of `tag`, blanks trimmed, converted; "" when absent.

@@ -31,24 +31,27 @@ void PlaceKey(std::string_view key) {
 }
 
 int32_t ReadMap(WorkArea& area) {
-  LastRc = IsisTrmReadMap(area.space, 0, &Term());
+  LastRc = ReportIndexResult(area, IsisTrmReadMap(area.space, 0, &Term()));
   TermKey.assign(Term().key, ISIS_KEY_SIZE);
   return LastRc;
 }
 
 int32_t ReadNext(WorkArea& area) {
-  LastRc = IsisTrmReadNext(area.space, 0, &Term());
+  LastRc = ReportIndexResult(area, IsisTrmReadNext(area.space, 0, &Term()));
   TermKey.assign(Term().key, ISIS_KEY_SIZE);
   return LastRc;
 }
 
-// Postings 1..count of the term last read.
-void FillPostings(WorkArea& area, int32_t count) {
+// Postings 1..count of the term last read: `count`, or the engine's error
+// (LastRc takes it; Postings is then empty).
+int32_t FillPostings(WorkArea& area, int32_t count) {
   std::vector<IsisTrmPosting> postings(static_cast<size_t>(std::max(count, 0)));
   const int32_t copied =
       count > 0 ? IsisTrmPostingMap(area.space, 0, 1, count, postings.data()) : 0;
   Postings.clear();
+  if (copied < 0) return LastRc = ReportIndexResult(area, copied);
   for (int32_t k = 0; k < std::min(count, copied); ++k) Postings.push_back(postings[k].mfn);
+  return count;
 }
 
 // CP1252 upper case: ASCII and accented letters, nothing else.
@@ -77,10 +80,9 @@ std::string NextTerm(WorkArea& area, const std::string& key) {
     rc = ReadMap(area);
   }
   while (rc == 0) rc = ReadNext(area);
-  PostingCount = rc;
   Postings.clear();
-  if (rc < 1) return {};
-  FillPostings(area, rc);
+  PostingCount = rc < 1 ? rc : FillPostings(area, rc);
+  if (PostingCount < 1) return {};
   return TermKey;
 }
 
@@ -94,10 +96,9 @@ std::string FindTerm(WorkArea& area, const std::string& key) {
     rc = ReadMap(area);
     if (repetition == 41) rc = ISIS_TRM_END;
   }
-  PostingCount = rc;
   Postings.clear();
-  if (rc < 0) return {};
-  FillPostings(area, rc);
+  PostingCount = rc < 1 ? rc : FillPostings(area, rc);
+  if (PostingCount < 0) return {};
   return TermKey;
 }
 
@@ -114,7 +115,8 @@ int32_t FindRecordByPosting(WorkArea& area, const std::string& key, int n) {
   PostingCount = ReadMap(area);
   Postings.clear();
   if (PostingCount < 1) return 0;
-  FillPostings(area, PostingCount);
+  PostingCount = FillPostings(area, PostingCount);
+  if (PostingCount < 1) return 0;
   if (n == 0) n = static_cast<int>(Postings.size());
   if (n < 1 || n > static_cast<int>(Postings.size())) return 0;
   CurrentMfn = Postings[static_cast<size_t>(n) - 1];
@@ -143,7 +145,7 @@ int32_t SearchMfns(WorkArea& area, std::string& expression) {
   HitMfns.clear();
   if (expression.empty()) return 0;
   IsisSrcHeader header{};
-  LastRc = IsisSrcSearch(area.space, 0, expression.c_str(), &header);
+  LastRc = ReportIndexResult(area, IsisSrcSearch(area.space, 0, expression.c_str(), &header));
   const int32_t n = LastRc < 0 ? 0 : std::max(header.hits, 0);
   if (n == 0) return 0;
   HitMfns.assign(static_cast<size_t>(n), 0);

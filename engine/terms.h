@@ -1,7 +1,9 @@
 // The inverted file through a work area: walking the dictionary, postings,
 // finding records by key, searches, ISO input and rebuilding the inverted
-// file. Term and search operations show no message; they report through
-// their results, PostingCount and LastRc.
+// file. Term and search operations report through their results,
+// PostingCount and LastRc; the one message they show is the damaged inverted
+// file's (ReportIndexResult), so that it is never taken for a missing term or
+// no hits.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +51,8 @@ int32_t CountPostings(WorkArea& area, std::string& key);
 
 // `expression` is normalised in place and searched: the number of hits, which
 // fill HitMfns. An empty expression searches nothing and gives 0; a malformed
-// one gives 0 with LastRc negative.
+// one gives 0 with LastRc negative (a damaged inverted file also shows its
+// message).
 int32_t SearchMfns(WorkArea& area, std::string& expression);
 
 // Opens an ISO 2709 file as the area's input: true, or the message

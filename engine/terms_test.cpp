@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 
 #include "engine/test_fixture.h"
+#include "isis/index/index_damage_test_util.h"
 
 namespace engine::testing {
 namespace {
@@ -222,6 +225,100 @@ TEST_F(Terms, RebuildRefusesADatabaseHeldByAnotherProcess) {
   RebuildInvertedFile(area_);
   EXPECT_EQ(messages_,
             std::vector<std::string>{"El archivo invertido ha sido creado con 1 claves"});
+}
+
+// A damaged inverted file is never taken for a missing term or no hits: each
+// operation that meets it shows the one message and leaves LastRc at
+// ISIS_ERR_INDEX; a rebuild repairs it.
+class DamagedIndex : public EngineTest {
+ protected:
+  void DamageIndex(isis::index::testing::Damage damage) {
+    // Reopening the master file closes the space's inverted file.
+    ASSERT_EQ(IsisSpaMf(area_.space, area_.path().c_str()), 0);
+    ASSERT_TRUE(isis::index::testing::DamageIndex(area_.path(), damage));
+    messages_.clear();
+  }
+  const std::vector<std::string> kDamaged = {
+      "El \xEDndice de la base de datos bib est\xE1 da\xF1"
+      "ado o no corresponde a ella: "
+      "reg\xE9nerelo (Utilidades > Regenerar)."};
+};
+
+TEST_F(DamagedIndex, EachOperationThatMeetsItSaysSo) {
+  using isis::index::testing::Damage;
+  using isis::index::testing::DamageName;
+  struct Case {
+    Damage damage;
+    const char* operation;
+    std::function<bool(WorkArea&)> gives_nothing;  // the operation's empty answer
+  } cases[] = {
+      {Damage::kShortPosting, "FindRecordByKey",
+       [](WorkArea& a) { return FindRecordByKey(a, "BAD") == 0; }},
+      {Damage::kSplitPostings, "NextTerm", [](WorkArea& a) { return NextTerm(a, "B").empty(); }},
+      {Damage::kLongPosting, "FindTerm", [](WorkArea& a) { return FindTerm(a, "BAD").empty(); }},
+      {Damage::kShortPosting, "SearchMfns",
+       [](WorkArea& a) {
+         std::string e = "GARCIA + BAD";
+         return SearchMfns(a, e) == 0 && HitMfns.empty();
+       }},
+      {Damage::kLongTerm, "TermExists", [](WorkArea& a) { return !TermExists(a, "BAD"); }},
+      {Damage::kLongTerm, "FindTerm", [](WorkArea& a) { return FindTerm(a, "B").empty(); }},
+      {Damage::kRecordKeys, "WriteRecord",
+       [](WorkArea& a) {
+         ReadRecord(a, 1);
+         WriteRecord(a);
+         return true;
+       }},
+  };
+  for (const Case& c : cases) {
+    AddRecord({{"100", "GARCIA"}});
+    DamageIndex(c.damage);
+    ASSERT_TRUE(OpenDatabase(area_));
+    EXPECT_TRUE(c.gives_nothing(area_)) << DamageName(c.damage) << ": " << c.operation;
+    EXPECT_EQ(LastRc, ISIS_ERR_INDEX) << DamageName(c.damage) << ": " << c.operation;
+    EXPECT_EQ(messages_, kDamaged) << DamageName(c.damage) << ": " << c.operation;
+    messages_.clear();
+    RebuildInvertedFile(area_);
+    EXPECT_TRUE(TermExists(area_, "GARCIA")) << DamageName(c.damage) << ": " << c.operation;
+  }
+}
+
+TEST_F(DamagedIndex, OpenDatabaseSaysSoAndARebuildRepairsIt) {
+  AddRecord({{"100", "GARCIA"}});
+  DamageIndex(isis::index::testing::Damage::kNotLmdb);
+  ASSERT_TRUE(OpenDatabase(area_));  // the records can still be read
+  EXPECT_EQ(LastRc, ISIS_ERR_INDEX);
+  EXPECT_EQ(messages_, kDamaged);
+  messages_.clear();
+  NewRecord(area_);
+  ASSERT_EQ(AddField(area_, "100", "PEREZ"), 0);
+  WriteRecord(area_);  // stored; its index update fails
+  EXPECT_EQ(CurrentMfn, 2);
+  EXPECT_EQ(LastRc, ISIS_ERR_INDEX);
+  EXPECT_EQ(messages_, kDamaged);
+  messages_.clear();
+  RebuildInvertedFile(area_);
+  EXPECT_EQ(messages_,
+            std::vector<std::string>{"El archivo invertido ha sido creado con 2 claves"});
+  EXPECT_TRUE(TermExists(area_, "PEREZ"));
+}
+
+// OpenDatabase keeps the first failure of the inverted file, FST and format.
+TEST_F(Terms, OpenDatabaseKeepsTheFirstFailure) {
+  struct Case {
+    const char* remove;  // file of the database removed before opening
+    int32_t last_rc;
+  } cases[] = {{nullptr, 0}, {".fst", ISIS_ERR_NOT_FOUND}, {".pft", ISIS_ERR_NOT_FOUND}};
+  int n = 0;
+  for (const Case& c : cases) {
+    WorkArea other = WorkAreas[1];
+    other.folder = dir_.path().string() + "/";
+    other.name = "other" + std::to_string(++n);
+    MakeDatabase(other.path(), kFst, "v100");
+    if (c.remove) std::filesystem::remove(other.path() + c.remove);
+    ASSERT_TRUE(OpenDatabase(other));
+    EXPECT_EQ(LastRc, c.last_rc) << (c.remove ? c.remove : "none");
+  }
 }
 
 }  // namespace

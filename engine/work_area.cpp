@@ -56,10 +56,21 @@ bool OpenDatabase(WorkArea& area) {
     ShowMessage("No existe la base de datos " + path);
     return false;
   }
-  LastRc = IsisSpaIf(area.space, path.c_str());
-  LastRc = IsisSpaFst(area.space, ("@" + path + ".FST").c_str());
-  LastRc = IsisSpaPft(area.space, ("@" + path).c_str());
+  const int32_t results[] = {
+      ReportIndexResult(area, IsisSpaIf(area.space, path.c_str())),
+      IsisSpaFst(area.space, ("@" + path + ".FST").c_str()),
+      IsisSpaPft(area.space, ("@" + path).c_str()),
+  };
+  LastRc = 0;
+  for (int32_t rc : results) {
+    if (LastRc == 0) LastRc = rc;
+  }
   return true;
+}
+
+int32_t ReportIndexResult(const WorkArea& area, int32_t rc) {
+  if (rc == ISIS_ERR_INDEX) ShowMessage(IndexDamagedMessage(area.name));
+  return rc;
 }
 
 bool OpenDatabase(const std::string& path) {

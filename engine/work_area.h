@@ -71,8 +71,16 @@ void StopEngine();
 // never upper-cased). Then the inverted file, the FST "@" path ".FST" and the
 // display format "@" path become the space's. When the master file does not
 // open: the message "No existe la base de datos " and the path, nothing else
-// is opened, and false.
+// is opened, and false. Otherwise true, with LastRc the first failure of the
+// other three (0 when none), so that a missing inverted file or FST is not
+// hidden by a format that opened; a damaged inverted file shows its message
+// (ReportIndexResult).
 bool OpenDatabase(WorkArea& area);
+
+// Shows IndexDamagedMessage(area.name) when `rc` is ISIS_ERR_INDEX (a
+// damaged inverted file); returns `rc`. Every operation of the layer that
+// reads or writes the inverted file passes its engine result through it.
+int32_t ReportIndexResult(const WorkArea& area, int32_t rc);
 
 // The companions' form: table entry 0 takes the folder and name of `path`
 // and is opened as above.

@@ -37,6 +37,11 @@ inline constexpr int32_t ISIS_ERR_SEARCH = -106;     // malformed search express
 inline constexpr int32_t ISIS_ERR_NO_IF = -107;      // no inverted file open in the space
 inline constexpr int32_t ISIS_ERR_NO_ISO = -108;     // no ISO input/output open in the space
 inline constexpr int32_t ISIS_ERR_TOO_LARGE = -109;  // record longer than the master file holds
+// The inverted file is damaged or is not the database's (a term or posting of
+// the wrong shape, its tables missing, not an inverted file at all): nothing
+// it answered can be trusted, so no count or empty list is given instead.
+// A full inversion (IsisRecLnk, IsisLnkSort, IsisLnkIfLoad) rebuilds it.
+inline constexpr int32_t ISIS_ERR_INDEX = -110;
 inline constexpr int32_t ISIS_ERR_UPDATE = -503;     // field update or dump text rejected
 inline constexpr int32_t ISIS_TRM_END = -701;        // no term at or after the key
 inline constexpr int32_t ISIS_TRM_NEXT = -702;       // key absent; the following term was left
@@ -112,17 +117,23 @@ int32_t IsisSpaDelete(int32_t space);
 // case is ignored): 0 opened, ISIS_ERR_NOT_FOUND, ISIS_ERR_IO. Replaces what
 // the space held; the buffer is emptied.
 int32_t IsisSpaMf(int32_t space, const char* path);
-// Opens the inverted file of `path` (made empty when absent).
+// Opens the inverted file of `path` (made empty when absent): 0,
+// ISIS_ERR_IO when the system refuses it, or ISIS_ERR_INDEX when the file
+// there is not an inverted file (not LMDB's, or without its tables): the
+// space then keeps it only for a full inversion or IsisSpaIfCreate, which
+// replace it; every other call on it gives ISIS_ERR_INDEX.
 int32_t IsisSpaIf(int32_t space, const char* path);
 // The FST: "@" and a file, or the FST text itself. A file is read again at
 // every index update, so a rewritten file governs later updates.
+// ISIS_ERR_NOT_FOUND when the file does not exist (the space keeps its FST).
 int32_t IsisSpaFst(int32_t space, const char* fst);
 // The display format: source, "@" and a file (".pft" added when the file has
 // no extension), or "" to clear. ISIS_ERR_FORMAT when it does not compile
 // (the space then has no format).
 int32_t IsisSpaPft(int32_t space, const char* format);
 // Empty the master file / the inverted file of the space's database (the
-// path last given to IsisSpaMf, opened or not), creating them when absent.
+// path last given to IsisSpaMf, opened or not), creating them when absent;
+// a damaged inverted file is replaced by an empty one.
 // The caller makes sure no other program uses the database meanwhile.
 int32_t IsisSpaMfCreate(int32_t space);
 int32_t IsisSpaIfCreate(int32_t space);
@@ -150,6 +161,8 @@ int32_t IsisRecMfn(int32_t space, int32_t rec);
 int32_t IsisRecUndelete(int32_t space, int32_t rec);
 // Brings the inverted file up to date for the stored record `mfn`, using the
 // space's FST: its old keys go, its current ones come, in one transaction.
+// ISIS_ERR_FORMAT when the FST does not load; ISIS_ERR_INDEX, with nothing
+// changed, when the keys the record was indexed with cannot be read back.
 int32_t IsisRecIfUpdate(int32_t space, int32_t mfn);
 
 // --- Fields ---------------------------------------------------------------
@@ -181,6 +194,8 @@ int32_t IsisRecFormat(int32_t space, int32_t rec, char* buffer, int32_t size);
 // posting count (>= 0) when present; ISIS_TRM_NEXT when absent, with the
 // following term left in term->key; ISIS_TRM_END when no term follows. The
 // space remembers the term for IsisTrmReadNext and IsisTrmPostingMap.
+// The three term calls give ISIS_ERR_INDEX for a damaged inverted file (the
+// space then forgets its term).
 int32_t IsisTrmReadMap(int32_t space, int32_t rec, IsisTrmRead* term);
 // The term after the one last read: its posting count, or ISIS_TRM_END.
 int32_t IsisTrmReadNext(int32_t space, int32_t rec, IsisTrmRead* term);
@@ -191,8 +206,8 @@ int32_t IsisTrmPostingMap(int32_t space, int32_t rec, int32_t first, int32_t cou
 
 // --- Search ---------------------------------------------------------------
 // Runs a boolean expression on the space's inverted file: the hit count (also
-// in header->hits), or ISIS_ERR_SEARCH / ISIS_ERR_NO_IF. The hits become the
-// application's latest search.
+// in header->hits), or ISIS_ERR_SEARCH / ISIS_ERR_NO_IF / ISIS_ERR_INDEX
+// (no hits then). The hits become the application's latest search.
 int32_t IsisSrcSearch(int32_t space, int32_t rec, const char* expression, IsisSrcHeader* header);
 // Copies hits first..first+count-1 (from 1) of the application's latest search
 // (`search` 0) in ascending MFN order into `mfns`; positions beyond the hits

@@ -128,26 +128,26 @@ double link_seconds = 0, load_seconds = 0;
 
 int64_t FullInversion(int64_t* postings) {
   WriteFst();
-  std::string error;
   ix::KeyExtractor fst;
-  if (ix::KeyExtractor::Load("@" + DbPath() + ".fst", DbPath(), &fst, &error) != ix::kOk) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  if (isis::Status st = ix::KeyExtractor::Load("@" + DbPath() + ".fst", DbPath(), &fst); !st.ok()) {
+    std::fprintf(stderr, "%s\n", st.ToString().c_str());
     std::abort();
   }
   Index().reset();
-  auto file = ix::InvertedFile::Open(DbPath(), &error);
+  std::unique_ptr<ix::InvertedFile> file;
+  if (!ix::InvertedFile::Open(DbPath(), &file).ok()) std::abort();
   std::unique_ptr<isis::MasterFile> mf;
   if (!isis::MasterFile::Open(DbPath(), isis::OpenMode::kReadOnly, &mf).ok()) std::abort();
   isis::pft::MemoryEnvironment env;
-  int64_t keys;
+  int64_t keys = 0;
   {
     ix::IndexBuilder builder(*file);
     auto start = Clock::now();
-    if (builder.Begin() != ix::kOk || builder.Link(*mf, fst, env) < 0) std::abort();
+    if (!builder.Begin().ok() || !builder.Link(*mf, fst, env).ok()) std::abort();
     link_seconds = Seconds(start);
     *postings = builder.postings();
     start = Clock::now();
-    keys = builder.Load();
+    if (!builder.Load(&keys).ok()) std::abort();
     load_seconds = Seconds(start);
   }
   Index() = std::move(file);
@@ -156,10 +156,12 @@ int64_t FullInversion(int64_t* postings) {
 
 void EnsureIndex() {
   if (Index()) return;
-  std::string error;
   if (fs::exists(ix::InvertedFile::FolderFor(DbPath()) + "/data.mdb")) {
-    Index() = ix::InvertedFile::Open(DbPath(), &error);
-    if (Index()->TermCount() > 0) return;
+    int64_t terms = 0;
+    if (ix::InvertedFile::Open(DbPath(), &Index()).ok() && Index()->TermCount(&terms).ok() &&
+        terms > 0) {
+      return;
+    }
   }
   int64_t postings;
   FullInversion(&postings);
@@ -192,9 +194,8 @@ void BM_UpdateOneRecord(benchmark::State& state) {
     isis::Record r = benchgen::Generate(mfn);
     if (i++ % 2 == 0) r.add(650, "#4^aMateria agregada en la prueba");
     ix::KeyExtractor fst;
-    std::string error;
-    ix::KeyExtractor::Load("@" + DbPath() + ".fst", DbPath(), &fst, &error);
-    if (Index()->Update(static_cast<uint32_t>(mfn), fst.Extract(r, env)) != ix::kOk) std::abort();
+    if (!ix::KeyExtractor::Load("@" + DbPath() + ".fst", DbPath(), &fst).ok()) std::abort();
+    if (!Index()->Update(static_cast<uint32_t>(mfn), fst.Extract(r, env)).ok()) std::abort();
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -244,9 +245,9 @@ void TimeQueries(benchmark::State& state, Kind kind,
 void BM_Search(benchmark::State& state) {
   EnsureIndex();
   TimeQueries(state, static_cast<Kind>(state.range(0)), [](const auto& q) {
-    ix::SearchResult r = ix::Search(*Index(), q.first);
-    if (r.code < 0) std::abort();
-    return r.code;
+    std::vector<uint32_t> mfns;
+    if (!ix::Search(*Index(), q.first, &mfns).ok()) std::abort();
+    return static_cast<int64_t>(mfns.size());
   });
 }
 BENCHMARK(BM_Search)->ArgName("kind")->DenseRange(0, 3)->Iterations(2000)->UseRealTime();

@@ -36,8 +36,9 @@ const index::InvertedFile* DatabaseEnvironment::Index(std::string_view db) {
   const std::string path = Resolve(db);
   auto it = named_index_.find(path);
   if (it == named_index_.end()) {
-    std::string error;
-    it = named_index_.emplace(path, index::InvertedFile::Open(path, &error)).first;
+    std::unique_ptr<index::InvertedFile> file;
+    if (!index::InvertedFile::Open(path, &file).ok()) file.reset();
+    it = named_index_.emplace(path, std::move(file)).first;
   }
   return it->second.get();
 }
@@ -46,11 +47,13 @@ pft::Environment::Postings DatabaseEnvironment::LookupKey(std::string_view db,
                                                            std::string_view key) {
   const index::InvertedFile* inv = Index(db);
   if (inv == nullptr) return {};
-  const index::TermRead read = inv->Read(key);
-  if (read.code <= 0) return {};
-  const std::vector<index::Posting> postings = inv->Postings(read.term);
-  if (postings.empty()) return {};
-  return {postings.front().mfn, read.code};
+  // The format language has no error for a look-up: a damaged index counts
+  // as a key without postings here, and is reported by the term calls.
+  index::TermRead read;
+  if (!inv->Read(key, &read).ok() || read.outcome != index::TermRead::kFound) return {};
+  std::vector<index::Posting> postings;
+  if (!inv->Postings(read.term, &postings).ok() || postings.empty()) return {};
+  return {postings.front().mfn, read.postings};
 }
 
 const MasterFile* SpaceEnvironment::CurrentMaster() { return space_.mf.get(); }

@@ -58,8 +58,8 @@ int32_t WithIndex(int32_t handle, F&& body) noexcept {
 }
 
 int32_t ResultCode(const Status& status);
-// An inverted-file code (isis/index/codes.h) as a result code.
-int32_t IndexCode(int64_t code);
+// `count` when `status` is ok (cut at INT32_MAX), else its result code.
+int32_t CountOrCode(const Status& status, int64_t count);
 
 // Copies `text` into `buffer` cut to size - 1 bytes, NUL-terminated: the
 // bytes written, or ISIS_ERR_ARGUMENT for a null buffer or a size below 1.

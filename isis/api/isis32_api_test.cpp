@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 
 #include "isis/api/dump_form.h"
+#include "isis/index/index_damage_test_util.h"
 #include "isis/isis32.h"
 #include "testing/testsupport.h"
 
@@ -216,6 +218,122 @@ TEST_F(Isis32Test, FilesAreFoundWhateverTheirCase) {
   EXPECT_STREQ(out, "<one>");
   EXPECT_EQ(IsisSpaPft(other, "v1,,,(("), ISIS_ERR_FORMAT);
   EXPECT_EQ(IsisRecFormat(other, 0, out, sizeof out), ISIS_ERR_FORMAT);
+}
+
+// The term in `key`, looked up; the call's result.
+int32_t ReadTerm(int32_t space, const char* key) {
+  IsisTrmRead term{};
+  std::memset(term.key, ' ', ISIS_KEY_SIZE);
+  std::memcpy(term.key, key, std::strlen(key));
+  return IsisTrmReadMap(space, 0, &term);
+}
+
+int32_t SearchHits(int32_t space, const char* expression) {
+  IsisSrcHeader header{};
+  const int32_t rc = IsisSrcSearch(space, 0, expression, &header);
+  EXPECT_TRUE(rc >= 0 || header.hits == 0) << expression;
+  return rc;
+}
+
+// A damaged inverted file answers with ISIS_ERR_INDEX, never with "no such
+// term", an empty posting list or 0 hits; other records and terms still work.
+TEST_F(Isis32Test, ADamagedIndexGivesItsOwnCode) {
+  using isis::index::testing::Damage;
+  using isis::index::testing::DamageName;
+  WriteNew("<1>AAA</1>\n");
+  WriteNew("<1>GOOD</1>\n");
+  struct Case {
+    Damage damage;
+    const char* call;
+    int32_t (*run)(int32_t space);
+    int32_t expected;
+  } cases[] = {
+      {Damage::kShortPosting, "postings",
+       +[](int32_t s) {
+         IsisTrmPosting p[2] = {};
+         return ReadTerm(s, "BAD") == 1 ? IsisTrmPostingMap(s, 0, 1, 2, p) : -9999;
+       },
+       ISIS_ERR_INDEX},
+      {Damage::kSplitPostings, "search", +[](int32_t s) { return SearchHits(s, "GOOD + BAD"); },
+       ISIS_ERR_INDEX},
+      {Damage::kLongPosting, "truncation", +[](int32_t s) { return SearchHits(s, "B$"); },
+       ISIS_ERR_INDEX},
+      {Damage::kLongTerm, "read", +[](int32_t s) { return ReadTerm(s, "B"); }, ISIS_ERR_INDEX},
+      {Damage::kLongTerm, "next",
+       +[](int32_t s) {
+         IsisTrmRead term{};
+         return ReadTerm(s, "AAA") == 1 ? IsisTrmReadNext(s, 0, &term) : -9999;
+       },
+       ISIS_ERR_INDEX},
+      {Damage::kRecordKeys, "update", +[](int32_t s) { return IsisRecIfUpdate(s, 1); },
+       ISIS_ERR_INDEX},
+      {Damage::kShortPosting, "sound term", +[](int32_t s) { return SearchHits(s, "AAA"); }, 1},
+  };
+  for (const Case& c : cases) {
+    const int32_t space = IsisSpaNew(app_);
+    ASSERT_EQ(IsisSpaMf(space, path_.c_str()), 0);
+    ASSERT_EQ(IsisSpaIfCreate(space), 0);
+    ASSERT_EQ(IsisSpaFst(space, "1 0 (v1/)"), 0);
+    ASSERT_EQ(IsisRecIfUpdate(space, 1), 0);
+    ASSERT_EQ(IsisRecIfUpdate(space, 2), 0);
+    ASSERT_EQ(IsisSpaDelete(space), 0);  // closes the inverted file
+    ASSERT_TRUE(isis::index::testing::DamageIndex(path_, c.damage));
+
+    const int32_t damaged = IsisSpaNew(app_);
+    ASSERT_EQ(IsisSpaMf(damaged, path_.c_str()), 0);
+    ASSERT_EQ(IsisSpaIf(damaged, path_.c_str()), 0);
+    ASSERT_EQ(IsisSpaFst(damaged, "1 0 (v1/)"), 0);
+    EXPECT_EQ(c.run(damaged), c.expected) << DamageName(c.damage) << ": " << c.call;
+    ASSERT_EQ(IsisSpaDelete(damaged), 0);
+  }
+}
+
+// A file that is no inverted file does not open; the space keeps it for the
+// full inversion or IsisSpaIfCreate that replaces it.
+TEST_F(Isis32Test, AFileThatIsNoIndexIsReplacedByARebuild) {
+  using isis::index::testing::Damage;
+  using isis::index::testing::DamageName;
+  WriteNew("<1>AAA</1>\n");
+  struct Case {
+    Damage damage;
+    bool rebuild;  // else IsisSpaIfCreate
+  } cases[] = {{Damage::kNoTables, true},
+               {Damage::kForeignTables, true},
+               {Damage::kNotLmdb, true},
+               {Damage::kNotLmdb, false}};
+  for (const Case& c : cases) {
+    const int32_t space = IsisSpaNew(app_);
+    ASSERT_EQ(IsisSpaMf(space, path_.c_str()), 0);
+    ASSERT_TRUE(isis::index::testing::DamageIndex(path_, c.damage));
+    EXPECT_EQ(IsisSpaIf(space, path_.c_str()), ISIS_ERR_INDEX) << DamageName(c.damage);
+    EXPECT_EQ(SearchHits(space, "AAA"), ISIS_ERR_INDEX) << DamageName(c.damage);
+    EXPECT_EQ(ReadTerm(space, "AAA"), ISIS_ERR_INDEX) << DamageName(c.damage);
+    ASSERT_EQ(IsisSpaFst(space, "1 0 v1"), 0);
+    EXPECT_EQ(IsisRecIfUpdate(space, 1), ISIS_ERR_INDEX) << DamageName(c.damage);
+    if (c.rebuild) {
+      EXPECT_EQ(IsisRecLnk(space, 1, 9999999), 1) << DamageName(c.damage);
+      EXPECT_EQ(IsisLnkSort(space), 1);
+      EXPECT_EQ(IsisLnkIfLoad(space), 1);
+      EXPECT_EQ(SearchHits(space, "AAA"), 1) << DamageName(c.damage);
+    } else {
+      EXPECT_EQ(IsisSpaIfCreate(space), 0);
+      EXPECT_EQ(SearchHits(space, "AAA"), 0);
+      EXPECT_EQ(IsisRecIfUpdate(space, 1), 0);
+      EXPECT_EQ(SearchHits(space, "AAA"), 1);
+    }
+    ASSERT_EQ(IsisSpaDelete(space), 0);
+    std::filesystem::remove_all(path_ + ".ifl");
+  }
+}
+
+// A failed IsisSpaFst leaves the space's FST as it was.
+TEST_F(Isis32Test, AMissingFstFileKeepsTheFstInUse) {
+  const int32_t mfn = WriteNew("<1>UNO</1>\n");
+  ASSERT_EQ(IsisSpaIf(space_, path_.c_str()), 0);
+  ASSERT_EQ(IsisSpaFst(space_, "1 0 (v1/)"), 0);
+  EXPECT_EQ(IsisSpaFst(space_, ("@" + dir_.file("missing.fst")).c_str()), ISIS_ERR_NOT_FOUND);
+  EXPECT_EQ(IsisRecIfUpdate(space_, mfn), 0);
+  EXPECT_EQ(ReadTerm(space_, "UNO"), 1);
 }
 
 }  // namespace

@@ -65,12 +65,13 @@ int32_t IsisRecFormat(int32_t space, int32_t rec, char* buffer, int32_t size) {
 int32_t IsisSpaFst(int32_t space, const char* fst) {
   return WithSpace(space, [&](Space& s) -> int32_t {
     if (fst == nullptr) return ISIS_ERR_ARGUMENT;
-    s.fst = fst;
-    if (s.fst.size() > 1 && s.fst[0] == '@') {
-      const std::string file = isis::api::FindAnyCase(isis::api::SlashPath(s.fst.substr(1)));
-      if (file.empty()) return ISIS_ERR_NOT_FOUND;
-      s.fst = "@" + file;
+    std::string source = fst;
+    if (source.size() > 1 && source[0] == '@') {
+      const std::string file = isis::api::FindAnyCase(isis::api::SlashPath(source.substr(1)));
+      if (file.empty()) return ISIS_ERR_NOT_FOUND;  // the space keeps the FST it had
+      source = "@" + file;
     }
+    s.fst = std::move(source);
     return ISIS_OK;
   });
 }

@@ -18,23 +18,9 @@ using isis::api::WithSpace;
 
 namespace isis::api {
 
-int32_t IndexCode(int64_t code) {
-  switch (code) {
-    case index::kLocked:
-      return ISIS_ERR_LOCKED;
-    case index::kIfError:
-      return ISIS_ERR_IO;
-    case index::kFstError:
-      return ISIS_ERR_FORMAT;
-    case index::kSearchSyntax:
-      return ISIS_ERR_SEARCH;
-    case index::kNoTermAfter:
-      return ISIS_TRM_END;
-    case index::kTermAbsent:
-      return ISIS_TRM_NEXT;
-  }
-  if (code < 0) return ISIS_ERR_IO;
-  return static_cast<int32_t>(std::min<int64_t>(code, INT32_MAX));
+int32_t CountOrCode(const Status& status, int64_t count) {
+  if (!status.ok()) return ResultCode(status);
+  return static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX));
 }
 
 namespace {
@@ -54,23 +40,36 @@ void PutKey(IsisTrmRead& term, std::string_view text) {
   term.nul = '\0';
 }
 
-int32_t Answer(Space& s, const index::TermRead& read, IsisTrmRead& term) {
-  const int32_t code = IndexCode(read.code);
-  if (read.code == index::kNoTermAfter || read.code == index::kIfError) {
+// The result of a term read: the posting count, ISIS_TRM_NEXT, ISIS_TRM_END
+// or the error. The space remembers the term found.
+int32_t Answer(Space& s, const Status& status, const index::TermRead& read, IsisTrmRead& term) {
+  term.postings = 0;
+  if (!status.ok() || read.outcome == index::TermRead::kNoTermAfter) {
     s.last_term.clear();
-  } else {
-    s.last_term = read.term;
-    PutKey(term, read.term);
+    return status.ok() ? ISIS_TRM_END : ResultCode(status);
   }
-  term.postings = code >= 0 ? code : 0;
-  return code;
+  s.last_term = read.term;
+  PutKey(term, read.term);
+  if (read.outcome == index::TermRead::kAbsent) return ISIS_TRM_NEXT;
+  const int32_t count = CountOrCode(status, read.postings);
+  term.postings = count;
+  return count;
+}
+
+// Empties `file`; a damaged one is replaced by an empty one, as a rebuild
+// without records does.
+Status EmptyIndex(index::InvertedFile& file) {
+  Status st = file.Clear();
+  if (st.code() != StatusCode::kIndexError) return st;
+  index::IndexBuilder builder(file);
+  st = builder.Begin();
+  return st.ok() ? builder.Load() : st;
 }
 
 // The FST of the space, read afresh.
 int32_t LoadFst(Space& s, index::KeyExtractor& extractor) {
   if (s.fst.empty()) return ISIS_ERR_FORMAT;
-  std::string error;
-  return IndexCode(index::KeyExtractor::Load(s.fst, s.path, &extractor, &error));
+  return ResultCode(index::KeyExtractor::Load(s.fst, s.path, &extractor));
 }
 
 }  // namespace
@@ -84,9 +83,13 @@ int32_t IsisSpaIf(int32_t space, const char* path) {
     s.builder.reset();
     s.inv.reset();
     s.last_term.clear();
-    std::string error;
-    s.inv = isis::index::InvertedFile::Open(isis::api::DatabasePath(path), &error);
-    return s.inv ? ISIS_OK : ISIS_ERR_IO;
+    const std::string db = isis::api::DatabasePath(path);
+    const isis::Status st = isis::index::InvertedFile::Open(db, &s.inv);
+    if (st.code() == isis::StatusCode::kIndexError) {
+      // Kept for the full inversion that replaces it; its calls give the error.
+      isis::index::InvertedFile::OpenForRebuild(db, &s.inv).IgnoreError();
+    }
+    return isis::api::ResultCode(st);
   });
 }
 
@@ -94,12 +97,12 @@ int32_t IsisSpaIfCreate(int32_t space) {
   return WithSpace(space, [&](Space& s) -> int32_t {
     if (s.path.empty()) return ISIS_ERR_NO_DB;
     if (!s.inv) {
-      std::string error;
-      s.inv = isis::index::InvertedFile::Open(s.path, &error);
-      if (!s.inv) return ISIS_ERR_IO;
+      if (isis::Status st = isis::index::InvertedFile::OpenForRebuild(s.path, &s.inv); !st.ok()) {
+        return isis::api::ResultCode(st);
+      }
     }
     s.last_term.clear();
-    return isis::api::IndexCode(s.inv->Clear());
+    return isis::api::ResultCode(isis::api::EmptyIndex(*s.inv));
   });
 }
 
@@ -110,16 +113,16 @@ int32_t IsisRecIfUpdate(int32_t space, int32_t mfn) {
     if (s.fst.empty()) return ISIS_ERR_FORMAT;
     isis::Record record;
     if (isis::Status st = s.mf->Read(mfn, record); !st.ok()) return isis::api::ResultCode(st);
-    std::string error;
-    return isis::api::IndexCode(
-        isis::index::IndexRecord(*s.inv, s.fst, s.path, record, *s.env, &error));
+    return isis::api::ResultCode(isis::index::IndexRecord(*s.inv, s.fst, s.path, record, *s.env));
   });
 }
 
 int32_t IsisTrmReadMap(int32_t space, int32_t rec, IsisTrmRead* term) {
   if (rec != 0 || term == nullptr) return ISIS_ERR_ARGUMENT;
   return WithIndex(space, [&](Space& s) {
-    return isis::api::Answer(s, s.inv->Read(isis::api::KeyOf(*term)), *term);
+    isis::index::TermRead read;
+    const isis::Status st = s.inv->Read(isis::api::KeyOf(*term), &read);
+    return isis::api::Answer(s, st, read, *term);
   });
 }
 
@@ -127,7 +130,9 @@ int32_t IsisTrmReadNext(int32_t space, int32_t rec, IsisTrmRead* term) {
   if (rec != 0 || term == nullptr) return ISIS_ERR_ARGUMENT;
   return WithIndex(space, [&](Space& s) -> int32_t {
     if (s.last_term.empty()) return ISIS_TRM_END;
-    return isis::api::Answer(s, s.inv->Next(s.last_term), *term);
+    isis::index::TermRead read;
+    const isis::Status st = s.inv->Next(s.last_term, &read);
+    return isis::api::Answer(s, st, read, *term);
   });
 }
 
@@ -138,7 +143,11 @@ int32_t IsisTrmPostingMap(int32_t space, int32_t rec, int32_t first, int32_t cou
   }
   return WithIndex(space, [&](Space& s) -> int32_t {
     if (s.last_term.empty()) return 0;
-    const std::vector<isis::index::Posting> all = s.inv->Postings(s.last_term);
+    std::vector<isis::index::Posting> all;
+    if (isis::Status st = s.inv->Postings(s.last_term, &all); !st.ok()) {
+      s.last_term.clear();
+      return isis::api::ResultCode(st);
+    }
     int32_t copied = 0;
     for (int64_t k = first - 1; k < static_cast<int64_t>(all.size()) && copied < count; ++k) {
       const isis::index::Posting& p = all[static_cast<size_t>(k)];
@@ -156,9 +165,10 @@ int32_t IsisSrcSearch(int32_t space, int32_t rec, const char* expression, IsisSr
     if (app == nullptr) return ISIS_ERR_HANDLE;
     app->latest_hits.clear();
     *header = {1, 0};
-    const isis::index::SearchResult result = isis::index::Search(*s.inv, expression);
-    if (result.code < 0) return isis::api::IndexCode(result.code);
-    app->latest_hits.assign(result.mfns.begin(), result.mfns.end());
+    std::vector<uint32_t> mfns;
+    const isis::Status st = isis::index::Search(*s.inv, expression, &mfns);
+    if (!st.ok()) return isis::api::ResultCode(st);
+    app->latest_hits.assign(mfns.begin(), mfns.end());
     header->hits = static_cast<int32_t>(app->latest_hits.size());
     return header->hits;
   });
@@ -195,28 +205,32 @@ int32_t IsisRecLnk(int32_t space, int32_t first, int32_t last) {
     }
     // A refused Begin keeps the builder, so that the next two steps report
     // the lock as well.
-    if (int rc = s.builder->Begin(); rc < 0) return isis::api::IndexCode(rc);
+    if (isis::Status st = s.builder->Begin(); !st.ok()) return isis::api::ResultCode(st);
     const int64_t to = last >= s.mf->NextMfn() ? 0 : last;
-    return isis::api::IndexCode(
-        s.builder->Link(*s.mf, *s.link_extractor, *s.env, std::max(first, 1), to));
+    const isis::Status st =
+        s.builder->Link(*s.mf, *s.link_extractor, *s.env, std::max(first, 1), to);
+    return isis::api::CountOrCode(st, s.builder->postings());
   });
 }
 
 int32_t IsisLnkSort(int32_t space) {
   return WithIndex(space, [&](Space& s) -> int32_t {
     if (!s.builder) return s.link_error < 0 ? s.link_error : ISIS_ERR_ARGUMENT;
-    return isis::api::IndexCode(s.builder->Sort());
+    int64_t keys = 0;
+    const isis::Status st = s.builder->Sort(&keys);
+    return isis::api::CountOrCode(st, keys);
   });
 }
 
 int32_t IsisLnkIfLoad(int32_t space) {
   return WithIndex(space, [&](Space& s) -> int32_t {
     if (!s.builder) return s.link_error < 0 ? s.link_error : ISIS_ERR_ARGUMENT;
-    const int64_t keys = s.builder->Load();
+    int64_t keys = 0;
+    const isis::Status st = s.builder->Load(&keys);
     s.builder.reset();
     s.link_extractor.reset();
     s.last_term.clear();
-    return isis::api::IndexCode(keys);
+    return isis::api::CountOrCode(st, keys);
   });
 }
 

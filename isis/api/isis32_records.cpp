@@ -25,8 +25,9 @@ int32_t ResultCode(const Status& status) {
     case StatusCode::kCorrupt:
     case StatusCode::kIoError:
     case StatusCode::kNoSpace:
-    case StatusCode::kIndexError:
       return ISIS_ERR_IO;
+    case StatusCode::kIndexError:
+      return ISIS_ERR_INDEX;
     case StatusCode::kLocked:
       return ISIS_ERR_LOCKED;
     case StatusCode::kFstError:

@@ -7,7 +7,6 @@
 #include <sstream>
 #include <utility>
 
-#include "isis/index/codes.h"
 #include "isis/index/key_fold.h"
 
 namespace isis::index {
@@ -162,7 +161,7 @@ bool Stopwords::contains(std::string_view folded_word) const {
   return words_.count(std::string(folded_word)) != 0;
 }
 
-int ParseFst(std::string_view text, std::vector<FstLine>* lines, std::string* error) {
+Status ParseFst(std::string_view text, std::vector<FstLine>* lines) {
   lines->clear();
   int number = 0;
   for (std::string_view raw : Lines(text)) {
@@ -172,15 +171,15 @@ int ParseFst(std::string_view text, std::vector<FstLine>* lines, std::string* er
     FstLine line;
     if (!TakeNumber(&rest, &line.id) || !TakeNumber(&rest, &line.technique) || line.id < 0 ||
         line.id > 0xFFFF || line.technique < 0 || line.technique > 8) {
-      if (error)
-        *error = "FST line " + std::to_string(number) + ": expected \"id technique format\"";
-      return kFstError;
+      return Status(StatusCode::kFstError,
+                    "FST line " + std::to_string(number) + ": expected \"id technique format\"",
+                    static_cast<size_t>(raw.data() - text.data()));
     }
     line.format = std::string(Trim(rest));
     if (line.technique >= 5) TakePrefix(&line);
     lines->push_back(std::move(line));
   }
-  return kOk;
+  return Status::Ok();
 }
 
 void SplitKeys(const FstLine& line, std::string_view output, const Stopwords& stopwords,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "isis/index/posting.h"
+#include "isis/status.h"
 
 namespace isis::index {
 
@@ -44,9 +45,10 @@ class Stopwords {
   std::unordered_set<std::string> words_;
 };
 
-// Parses FST text (CR LF or LF lines, blank lines ignored). Returns kOk, or
-// kFstError with a message naming the line.
-int ParseFst(std::string_view text, std::vector<FstLine>* lines, std::string* error);
+// Parses FST text (CR LF or LF lines, blank lines ignored): kFstError with a
+// message naming the line, and the byte position where that line starts, for
+// a malformed line.
+Status ParseFst(std::string_view text, std::vector<FstLine>* lines);
 
 // Appends to `out` the keys that `line`'s technique cuts from `output`, the
 // format's output for record `mfn`.

@@ -2,19 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "isis/index/codes.h"
-
 namespace isis::index {
 namespace {
 
 TEST(FstTest, ParsesLines) {
   std::vector<FstLine> lines;
-  std::string error;
-  ASSERT_EQ(ParseFst("70 0 MHU,(V70/)\r\n\r\n24  4  MHU,V24\n1 8 'P:',v24\n2 5 '/TI=/' , v24^a\n"
-                     "3 6 v69\n",
-                     &lines, &error),
-            kOk)
-      << error;
+  Status st = ParseFst(
+      "70 0 MHU,(V70/)\r\n\r\n24  4  MHU,V24\n1 8 'P:',v24\n2 5 '/TI=/' , v24^a\n3 6 v69\n",
+      &lines);
+  ASSERT_TRUE(st.ok()) << st.ToString();
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0].id, 70);
   EXPECT_EQ(lines[0].technique, 0);
@@ -29,11 +25,22 @@ TEST(FstTest, ParsesLines) {
 }
 
 TEST(FstTest, RejectsMalformedLines) {
-  for (const char* text : {"x 0 v1", "10 9 v1", "10", "10 -1 v1", "70000 0 v1", "1 0 v1\n2 a v2"}) {
+  struct Case {
+    const char* text;
+    size_t position;  // where the malformed line starts
+  } cases[] = {{"x 0 v1", 0},
+               {"10 9 v1", 0},
+               {"10", 0},
+               {"10 -1 v1", 0},
+               {"70000 0 v1", 0},
+               {"1 0 v1\n2 a v2", 7},
+               {"1 0 v1\r\n\r\n2 a v2", 10}};
+  for (const Case& c : cases) {
     std::vector<FstLine> lines;
-    std::string error;
-    EXPECT_EQ(ParseFst(text, &lines, &error), kFstError) << text;
-    EXPECT_NE(error.find("FST line"), std::string::npos);
+    Status st = ParseFst(c.text, &lines);
+    EXPECT_EQ(st.code(), StatusCode::kFstError) << c.text;
+    EXPECT_NE(st.message().find("FST line"), std::string::npos) << c.text;
+    EXPECT_EQ(st.position(), c.position) << c.text;
   }
 }
 

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <utility>
 
-#include "isis/index/codes.h"
 #include "isis/index/key_fold.h"
 #include "isis/index/lmdb_env.h"
+#include "isis/index/lmdb_status.h"
 #include "isis/index/posting_codec.h"
 
 namespace isis::index {
@@ -277,22 +277,27 @@ void IndexBuilder::Abandon() {
   state_.reset();
 }
 
-int64_t IndexBuilder::Fail(int64_t code, const std::string& message) {
-  error_ = message;
-  if (code != kLocked) Abandon();
-  return code;
+Status IndexBuilder::Fail(Status status) {
+  if (status.code() != StatusCode::kLocked) Abandon();
+  return status;
 }
 
-int IndexBuilder::Begin() {
+namespace {
+
+Status NoRebuild() { return Status(StatusCode::kLocked, "no rebuild in progress"); }
+
+}  // namespace
+
+Status IndexBuilder::Begin() {
   Abandon();
   postings_ = 0;
   auto state = std::make_unique<State>();
   detail::Env& env = *file_.env_;
   if (env.read_only()) {
-    return static_cast<int>(Fail(kIfError, env.folder() + " is on read-only media"));
+    return Fail(Status(StatusCode::kIoError, env.folder() + " is on read-only media"));
   }
   if (!env.TryExclusive()) {
-    return static_cast<int>(Fail(kLocked, "the database is in use by another process"));
+    return Fail(Status(StatusCode::kLocked, "the database is in use by another process"));
   }
   state->exclusive = true;
   state_ = std::move(state);
@@ -301,36 +306,33 @@ int IndexBuilder::Begin() {
   // Nobody else may open the rebuild file, and it is synced once before the swap.
   int rc = detail::OpenEnvFile(env.rebuild_path(), MDB_NOLOCK | MDB_NOSYNC, &state_->out,
                                &state_->terms, &state_->records);
-  if (rc != 0) {
-    return static_cast<int>(
-        Fail(kIfError, "cannot create " + env.rebuild_path() + ": " + mdb_strerror(rc)));
-  }
-  return kOk;
+  if (rc != 0) return Fail(detail::LmdbStatus(rc, "cannot create " + env.rebuild_path()));
+  return Status::Ok();
 }
 
-int IndexBuilder::Add(uint32_t mfn, std::vector<KeyEntry> keys) {
-  if (!state_) return static_cast<int>(Fail(kLocked, "no rebuild in progress"));
+Status IndexBuilder::Add(uint32_t mfn, std::vector<KeyEntry> keys) {
+  if (!state_) return Fail(NoRebuild());
   PreparedKeys prepared;
   prepared.keys = std::move(keys);
   detail::Prepare(mfn, false, &prepared);
   return AddPrepared(mfn, prepared);
 }
 
-int IndexBuilder::AddPrepared(uint32_t mfn, const PreparedKeys& prepared) {
-  if (!state_) return static_cast<int>(Fail(kLocked, "no rebuild in progress"));
+Status IndexBuilder::AddPrepared(uint32_t mfn, const PreparedKeys& prepared) {
+  if (!state_) return Fail(NoRebuild());
   State& s = *state_;
   if (mfn == 0 || mfn <= s.last_mfn || s.sorted) {
-    return static_cast<int>(Fail(kIfError, "record " + std::to_string(mfn) + " out of order"));
+    return Fail(
+        Status(StatusCode::kInvalidArgument, "record " + std::to_string(mfn) + " out of order"));
   }
   s.last_mfn = mfn;
-  if (prepared.keys.empty()) return kOk;
+  if (prepared.keys.empty()) return Status::Ok();
 
   int rc = s.EnsureTxn();
   MDB_val k{sizeof mfn, &mfn}, v = Val(prepared.bytes);
   if (rc == 0) rc = mdb_put(s.txn, s.records, &k, &v, MDB_APPEND);
   if (rc == 0 && ++s.records_in_txn >= kRecordsPerCommit) rc = s.Commit();
-  if (rc != 0)
-    return static_cast<int>(Fail(kIfError, std::string("cannot write: ") + mdb_strerror(rc)));
+  if (rc != 0) return Fail(detail::LmdbStatus(rc, "cannot write " + file_.env_->rebuild_path()));
 
   for (size_t i = 0; i < prepared.keys.size(); ++i) {
     const KeyEntry& e = prepared.keys[i];
@@ -346,13 +348,13 @@ int IndexBuilder::AddPrepared(uint32_t mfn, const PreparedKeys& prepared) {
     s.postings.push_back(p);
   }
   postings_ += static_cast<int64_t>(prepared.keys.size());
-  return kOk;
+  return Status::Ok();
 }
 
-int64_t IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
-                           pft::Environment& env, int64_t from, int64_t to,
-                           const std::function<void(int64_t)>& progress) {
-  if (!state_) return Fail(kLocked, "no rebuild in progress");
+Status IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
+                          pft::Environment& env, int64_t from, int64_t to,
+                          const std::function<void(int64_t)>& progress) {
+  if (!state_) return Fail(NoRebuild());
   struct Batch {
     std::vector<Record> records{kLinkBatch};
     std::vector<std::vector<KeyEntry>> keys{kLinkBatch};
@@ -382,28 +384,28 @@ int64_t IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
     read(batches[(k + 2) % 3]);
     for (size_t i = 0; i < now.size; ++i) {
       const Record& record = now.records[i];
-      int rc = kOk;
+      Status st;
       if (record.mfn > 0xFFFFFFFFll) {
-        rc = static_cast<int>(Fail(kIfError, "MFN beyond the index's range"));
+        st = Fail(Status(StatusCode::kInvalidArgument, "MFN beyond the index's range"));
       } else {
         auto mfn = static_cast<uint32_t>(record.mfn);
         // Borrowed and given back, so that the thread that made the keys
         // also frees them: freeing across threads costs more.
         prepared.keys.swap(now.keys[i]);
         detail::Prepare(mfn, true, &prepared);
-        rc = AddPrepared(mfn, prepared);
+        st = AddPrepared(mfn, prepared);
         prepared.keys.swap(now.keys[i]);
       }
-      if (rc != kOk) {
+      if (!st.ok()) {
         extracting.wait();
-        return rc;
+        return st;
       }
       if (progress) progress(record.mfn);
     }
     extracting.get();
   }
-  if (!scanner.status().ok()) return Fail(kIfError, scanner.status().ToString());
-  return postings_;
+  if (!scanner.status().ok()) return Fail(scanner.status());
+  return Status::Ok();
 }
 
 void IndexBuilder::State::SortTerms() {
@@ -437,8 +439,8 @@ void IndexBuilder::State::ArrangeRuns() {
   term_of = {};
 }
 
-int64_t IndexBuilder::Sort() {
-  if (!state_) return Fail(kLocked, "no rebuild in progress");
+Status IndexBuilder::Sort(int64_t* keys) {
+  if (!state_) return Fail(NoRebuild());
   State& s = *state_;
   if (!s.sorted) {
     // The two share nothing: the postings are arranged on another thread.
@@ -447,12 +449,12 @@ int64_t IndexBuilder::Sort() {
     arranging.get();
     s.sorted = true;
   }
-  return static_cast<int64_t>(s.order.size());
+  if (keys) *keys = static_cast<int64_t>(s.order.size());
+  return Status::Ok();
 }
 
-int64_t IndexBuilder::Load() {
-  int64_t keys = Sort();
-  if (keys < 0) return keys;
+Status IndexBuilder::Load(int64_t* keys) {
+  if (Status st = Sort(keys); !st.ok()) return st;
   State& s = *state_;
   int rc = s.Commit();
   MDB_cursor* cur = nullptr;
@@ -481,16 +483,14 @@ int64_t IndexBuilder::Load() {
   if (cur) mdb_cursor_close(cur);
   if (rc == 0) rc = s.Commit();
   if (rc == 0) rc = mdb_env_sync(s.out, 1);
-  if (rc != 0)
-    return Fail(kIfError, std::string("cannot write the new inverted file: ") + mdb_strerror(rc));
+  if (rc != 0) return Fail(detail::LmdbStatus(rc, "cannot write " + file_.env_->rebuild_path()));
   mdb_env_close(s.out);
   s.out = nullptr;
-  std::string message;
-  if (!file_.env_->SwapIn(&message)) return Fail(kIfError, message);
+  if (Status st = file_.env_->SwapIn(); !st.ok()) return Fail(st);
   file_.env_->ReleaseExclusive();
   s.exclusive = false;
   state_.reset();
-  return keys;
+  return Status::Ok();
 }
 
 }  // namespace isis::index

@@ -37,46 +37,47 @@ class IndexBuilder {
   IndexBuilder(const IndexBuilder&) = delete;
   IndexBuilder& operator=(const IndexBuilder&) = delete;
 
-  // Takes the database for the rebuild. kOk; kLocked when another process
-  // has the inverted file open; kIfError when the new file cannot be made
-  // (read-only media included).
-  int Begin();
+  // Takes the database for the rebuild. kLocked when another process has
+  // the inverted file open; kIoError or kNoSpace when the new file cannot be
+  // made (read-only media included).
+  Status Begin();
 
   // Adds the keys of record `mfn` (their postings' mfn is ignored). Records
-  // must come in ascending MFN order. kOk, kIfError (out of order, write
-  // failure) or kLocked when Begin did not succeed.
-  int Add(uint32_t mfn, std::vector<KeyEntry> keys);
+  // must come in ascending MFN order. kInvalidArgument out of order, kLocked
+  // when Begin did not succeed, or the error of the write.
+  Status Add(uint32_t mfn, std::vector<KeyEntry> keys);
 
   // Reads records [from, to] (to = 0: the last) of `mf` and adds the keys that
   // `extractor` gives them; `progress`, when set, is called with each MFN.
   // Keys are extracted on a second thread (one at a time uses `env`) while
-  // this one reads the records and adds their keys.
-  // Returns the number of postings added so far, or a negative code
-  // (kLocked, or kIfError also for a damaged master file; message in error()).
-  int64_t Link(const MasterFile& mf, const KeyExtractor& extractor, pft::Environment& env,
-               int64_t from = 1, int64_t to = 0,
-               const std::function<void(int64_t)>& progress = nullptr);
+  // this one reads the records and adds their keys. postings() then counts
+  // what was added. kLocked, the master file's error when a record cannot be
+  // read, or Add's.
+  Status Link(const MasterFile& mf, const KeyExtractor& extractor, pft::Environment& env,
+              int64_t from = 1, int64_t to = 0,
+              const std::function<void(int64_t)>& progress = nullptr);
 
-  // Orders the dictionary. Returns the number of distinct keys, or kLocked.
-  int64_t Sort();
+  // Orders the dictionary; `keys`, when given, receives the number of
+  // distinct keys. kLocked when no rebuild is in progress.
+  Status Sort(int64_t* keys = nullptr);
 
-  // Writes the new inverted file and swaps it in. Returns the number of
-  // distinct keys, or kLocked / kIfError. Sorts first if Sort was not called.
-  int64_t Load();
+  // Writes the new inverted file and swaps it in; `keys`, when given,
+  // receives the number of distinct keys. Sorts first if Sort was not called.
+  // kLocked, or the error of the write or of the swap.
+  Status Load(int64_t* keys = nullptr);
 
   int64_t postings() const { return postings_; }
-  const std::string& error() const { return error_; }
 
  private:
   struct State;
-  int AddPrepared(uint32_t mfn, const detail::PreparedKeys& prepared);
-  int64_t Fail(int64_t code, const std::string& message);
+  Status AddPrepared(uint32_t mfn, const detail::PreparedKeys& prepared);
+  // Gives the rebuild up (unless the database was locked) and returns `status`.
+  Status Fail(Status status);
   void Abandon();
 
   InvertedFile& file_;
   std::unique_ptr<State> state_;
   int64_t postings_ = 0;
-  std::string error_;
 };
 
 }  // namespace isis::index

@@ -14,14 +14,9 @@
 namespace isis::index {
 namespace {
 
+using testing::CountOf;
 using testing::DumpIndex;
-
-std::unique_ptr<InvertedFile> OpenOrDie(const std::string& db) {
-  std::string error;
-  auto file = InvertedFile::Open(db, &error);
-  EXPECT_TRUE(file) << error;
-  return file;
-}
+using testing::OpenOrDie;
 
 // "K" and the number.
 std::string NumberedKey(uint32_t n) {
@@ -52,41 +47,50 @@ TEST(IndexBuilderTest, RecordByRecordUpdatesEqualAFullRebuild) {
   for (int edit = 0; edit < 600; ++edit) {
     uint32_t mfn = 1 + rng() % 60;
     model[mfn] = rng() % 7 == 0 ? std::vector<KeyEntry>{} : RandomKeys(rng);  // some deletions
-    ASSERT_EQ(file->Update(mfn, model[mfn]), kOk);
+    ASSERT_TRUE(file->Update(mfn, model[mfn]).ok());
   }
   std::string incremental = DumpIndex(*file);
   std::map<uint32_t, std::vector<KeyEntry>> stored;
-  for (auto& [mfn, keys] : model) stored[mfn] = file->RecordKeys(mfn);
+  for (auto& [mfn, keys] : model) ASSERT_TRUE(file->RecordKeys(mfn, &stored[mfn]).ok());
 
   IndexBuilder builder(*file);
-  ASSERT_EQ(builder.Begin(), kOk);
-  for (auto& [mfn, keys] : model) ASSERT_EQ(builder.Add(mfn, keys), kOk);
-  int64_t keys = builder.Sort();
-  EXPECT_EQ(builder.Load(), keys);
+  ASSERT_TRUE(builder.Begin().ok());
+  for (auto& [mfn, keys] : model) ASSERT_TRUE(builder.Add(mfn, keys).ok());
+  int64_t sorted = 0, loaded = 0;
+  ASSERT_TRUE(builder.Sort(&sorted).ok());
+  ASSERT_TRUE(builder.Load(&loaded).ok());
+  EXPECT_EQ(loaded, sorted);
   EXPECT_EQ(DumpIndex(*file), incremental);
-  for (auto& [mfn, keys] : model) EXPECT_EQ(file->RecordKeys(mfn), stored[mfn]) << mfn;
+  for (auto& [mfn, keys] : model) {
+    std::vector<KeyEntry> rebuilt;
+    ASSERT_TRUE(file->RecordKeys(mfn, &rebuilt).ok());
+    EXPECT_EQ(rebuilt, stored[mfn]) << mfn;
+  }
   EXPECT_FALSE(incremental.empty());
 }
 
 TEST(IndexBuilderTest, LoadReplacesTheIndexAndCountsKeys) {
   testsupport::TempDir dir;
   auto file = OpenOrDie(dir.file("db"));
-  ASSERT_EQ(file->Update(1, testing::KeysOf({"OLD"})), kOk);
+  ASSERT_TRUE(file->Update(1, testing::KeysOf({"OLD"})).ok());
   IndexBuilder builder(*file);
-  ASSERT_EQ(builder.Begin(), kOk);
-  ASSERT_EQ(builder.Add(2, testing::KeysOf({"B", "A", "B"})), kOk);
-  ASSERT_EQ(builder.Add(5, testing::KeysOf({"A"})), kOk);
-  EXPECT_EQ(builder.Add(4, testing::KeysOf({"A"})), kIfError);  // out of order: abandoned
+  ASSERT_TRUE(builder.Begin().ok());
+  ASSERT_TRUE(builder.Add(2, testing::KeysOf({"B", "A", "B"})).ok());
+  ASSERT_TRUE(builder.Add(5, testing::KeysOf({"A"})).ok());
+  EXPECT_EQ(builder.Add(4, testing::KeysOf({"A"})).code(),
+            StatusCode::kInvalidArgument);  // out of order: abandoned
   EXPECT_EQ(DumpIndex(*file), "OLD 1.1.1.1\n");
-  EXPECT_EQ(builder.Load(), kLocked);
+  EXPECT_EQ(builder.Load().code(), StatusCode::kLocked);
 
-  ASSERT_EQ(builder.Begin(), kOk);
-  ASSERT_EQ(builder.Add(2, testing::KeysOf({"B", "A"})), kOk);
-  ASSERT_EQ(builder.Add(5, testing::KeysOf({"A"})), kOk);
-  EXPECT_EQ(builder.Load(), 2);
+  ASSERT_TRUE(builder.Begin().ok());
+  ASSERT_TRUE(builder.Add(2, testing::KeysOf({"B", "A"})).ok());
+  ASSERT_TRUE(builder.Add(5, testing::KeysOf({"A"})).ok());
+  int64_t keys = 0;
+  ASSERT_TRUE(builder.Load(&keys).ok());
+  EXPECT_EQ(keys, 2);
   EXPECT_EQ(DumpIndex(*file), "A 2.1.1.2 5.1.1.1\nB 2.1.1.1\n");
   // The index stays writable after the swap.
-  ASSERT_EQ(file->Update(5, {}), kOk);
+  ASSERT_TRUE(file->Update(5, {}).ok());
   EXPECT_EQ(DumpIndex(*file), "A 2.1.1.2\nB 2.1.1.1\n");
 }
 
@@ -135,7 +139,7 @@ struct Child {
 void WriteOldIndex(const std::string& db) {
   auto file = OpenOrDie(db);
   for (uint32_t mfn = 1; mfn <= 50; ++mfn)
-    ASSERT_EQ(file->Update(mfn, testing::KeysOf({"OLD"})), kOk);
+    ASSERT_TRUE(file->Update(mfn, testing::KeysOf({"OLD"})).ok());
 }
 
 // Starts, in `child`, a rebuild of `db` with `records` records holding "NEW"
@@ -147,16 +151,17 @@ template <typename Finish>
 void StartRebuild(Child& child, const std::string& db, uint32_t records, uint32_t distinct,
                   bool signal_when_locked, Finish finish) {
   child.Start([&] {
-    auto file = InvertedFile::Open(db, nullptr);
+    std::unique_ptr<InvertedFile> file;
+    if (!InvertedFile::Open(db, &file).ok()) return false;
     IndexBuilder* builder = new IndexBuilder(*file.release());
-    if (builder->Begin() != kOk) return false;
+    if (!builder->Begin().ok()) return false;
     if (signal_when_locked) child.Signal('y');
     for (uint32_t mfn = 1; mfn <= records; ++mfn) {
-      if (builder->Add(mfn, testing::KeysOf({"NEW", NumberedKey(mfn % distinct)})) != kOk) {
+      if (!builder->Add(mfn, testing::KeysOf({"NEW", NumberedKey(mfn % distinct)})).ok()) {
         return false;
       }
     }
-    return finish(*builder) > 0;
+    return finish(*builder).ok();
   });
 }
 
@@ -164,18 +169,21 @@ TEST(IndexBuilderTest, RefusedWhileAnotherProcessHoldsTheDatabase) {
   testsupport::TempDir dir;
   std::string db = dir.file("db");
   Child child;
-  child.Start([&] { return InvertedFile::Open(db, nullptr).release() != nullptr; });
+  child.Start([&] {
+    std::unique_ptr<InvertedFile> held;
+    return InvertedFile::Open(db, &held).ok() && held.release() != nullptr;
+  });
   ASSERT_TRUE(child.Ready());
 
   auto file = OpenOrDie(db);  // readers share the database
   IndexBuilder builder(*file);
-  EXPECT_EQ(builder.Begin(), kLocked);
-  EXPECT_EQ(builder.Add(1, testing::KeysOf({"A"})), kLocked);
-  EXPECT_EQ(builder.Sort(), kLocked);
-  EXPECT_EQ(builder.Load(), kLocked);
-  ASSERT_EQ(file->Update(1, testing::KeysOf({"A"})), kOk);  // updates are not refused
+  EXPECT_EQ(builder.Begin().code(), StatusCode::kLocked);
+  EXPECT_EQ(builder.Add(1, testing::KeysOf({"A"})).code(), StatusCode::kLocked);
+  EXPECT_EQ(builder.Sort().code(), StatusCode::kLocked);
+  EXPECT_EQ(builder.Load().code(), StatusCode::kLocked);
+  ASSERT_TRUE(file->Update(1, testing::KeysOf({"A"})).ok());  // updates are not refused
   child.End();
-  EXPECT_EQ(builder.Begin(), kOk);
+  EXPECT_TRUE(builder.Begin().ok());
 }
 
 TEST(IndexBuilderTest, ARebuildKilledHalfwayLeavesTheOldIndex) {
@@ -189,12 +197,14 @@ TEST(IndexBuilderTest, ARebuildKilledHalfwayLeavesTheOldIndex) {
   child.Kill();
 
   auto file = OpenOrDie(db);
-  EXPECT_EQ(file->Read("OLD").code, 50);
-  EXPECT_EQ(file->Read("NEW").code, kTermAbsent);  // "OLD" follows
-  IndexBuilder builder(*file);                     // the lock died with the child
-  ASSERT_EQ(builder.Begin(), kOk);
-  ASSERT_EQ(builder.Add(1, testing::KeysOf({"NEW"})), kOk);
-  EXPECT_EQ(builder.Load(), 1);
+  EXPECT_EQ(CountOf(*file, "OLD"), 50);
+  EXPECT_EQ(CountOf(*file, "NEW"), -1);
+  IndexBuilder builder(*file);  // the lock died with the child
+  ASSERT_TRUE(builder.Begin().ok());
+  ASSERT_TRUE(builder.Add(1, testing::KeysOf({"NEW"})).ok());
+  int64_t keys = 0;
+  ASSERT_TRUE(builder.Load(&keys).ok());
+  EXPECT_EQ(keys, 1);
   EXPECT_EQ(DumpIndex(*file), "NEW 1.1.1.1\n");
 }
 
@@ -214,9 +224,9 @@ TEST(IndexBuilderTest, AKilledRebuildLeavesOneWholeIndex) {
     child.Kill();
 
     auto file = OpenOrDie(db);
-    int old_count = file->Read("OLD").code, new_count = file->Read("NEW").code;
+    int64_t old_count = CountOf(*file, "OLD"), new_count = CountOf(*file, "NEW");
     bool old_whole = old_count == 50 && new_count < 0;
-    bool new_whole = new_count == static_cast<int>(kNew) && old_count < 0;
+    bool new_whole = new_count == int64_t{kNew} && old_count < 0;
     EXPECT_TRUE(old_whole || new_whole)
         << delay_ms << " ms: OLD " << old_count << ", NEW " << new_count;
   }

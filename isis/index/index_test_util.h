@@ -1,6 +1,10 @@
-// Test helpers: a whole inverted file as text, and keys written compactly.
+// Test helpers: opening, a whole inverted file as text, posting counts, and
+// keys written compactly. Each fails the running test on an error.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,21 +12,39 @@
 
 namespace isis::index::testing {
 
+inline std::unique_ptr<InvertedFile> OpenOrDie(const std::string& db) {
+  std::unique_ptr<InvertedFile> file;
+  Status st = InvertedFile::Open(db, &file);
+  EXPECT_TRUE(st.ok()) << st.ToString();
+  return file;
+}
+
+// The posting count of `key`, or -1 when the dictionary lacks it.
+inline int64_t CountOf(const InvertedFile& file, std::string_view key) {
+  TermRead t;
+  Status st = file.Read(key, &t);
+  EXPECT_TRUE(st.ok()) << key << ": " << st.ToString();
+  return st.ok() && t.outcome == TermRead::kFound ? t.postings : -1;
+}
+
 // Every term with its postings, one line each: "TERM mfn.tag.occ.cnt ...".
 inline std::string DumpIndex(const InvertedFile& file) {
   std::string out;
-  TermRead t = file.Read("");
-  if (t.code == kTermAbsent) t = file.Read(t.term);
-  while (t.code >= 0) {
+  TermRead t;
+  Status st = file.Read("", &t);
+  while (st.ok() && t.outcome != TermRead::kNoTermAfter) {
+    std::vector<Posting> postings;
+    st = file.Postings(t.term, &postings);
     out += t.term;
-    for (const Posting& p : file.Postings(t.term)) {
+    for (const Posting& p : postings) {
       out += ' ';
       out += std::to_string(p.mfn) + '.' + std::to_string(p.tag) + '.' + std::to_string(p.occ) +
              '.' + std::to_string(p.cnt);
     }
     out += "\n";
-    t = file.Next(t.term);
+    if (st.ok()) st = file.Next(t.term, &t);
   }
+  EXPECT_TRUE(st.ok()) << st.ToString();
   return out;
 }
 

@@ -8,7 +8,11 @@
 //
 // One object serves one thread at a time; objects of the same database (in
 // this process or others) may work at once, and readers never block.
-// Errors are result codes (codes.h) with a message in error(); nothing throws.
+// Every operation returns a Status and nothing throws. A read never takes a
+// fault for an answer: when LMDB fails or the file holds a key or a value of
+// the wrong shape the result is an error (kIndexError for a damaged file,
+// kIoError when the system refuses a read), never "no such term" or an empty
+// list; a damaged file is repaired by a full rebuild (IndexBuilder).
 #pragma once
 
 #include <cstdint>
@@ -17,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "isis/index/codes.h"
 #include "isis/index/posting.h"
+#include "isis/status.h"
 
 namespace isis::index {
 
@@ -26,14 +30,16 @@ namespace detail {
 class Env;
 }
 
-// Answer of a dictionary lookup.
+// Answer of a dictionary lookup that could read the dictionary.
 struct TermRead {
-  // 0 or more: the term exists with that many postings.
-  // kTermAbsent: the key is absent; `term` is the next term in the dictionary.
-  // kNoTermAfter: no term at or after the key (`term` is empty).
-  // kIfError: the inverted file could not be read.
-  int code = kNoTermAfter;
+  enum Outcome {
+    kFound,        // the term exists with `postings` postings
+    kAbsent,       // the key is absent; `term` is the next term, with its postings
+    kNoTermAfter,  // no term at or after the key; `term` is empty
+  };
+  Outcome outcome = kNoTermAfter;
   std::string term;
+  int64_t postings = 0;
 };
 
 class InvertedFile {
@@ -47,52 +53,58 @@ class InvertedFile {
   // else one named like the master file, else like `db_path`.
   static std::string FolderFor(const std::string& db_path);
 
-  // Opens the inverted file of `db_path`, creating an empty one when absent.
-  // Waits while another process rebuilds it. `sync` flushes every update to
-  // disk (survives power loss; costs a disk flush per update); without it an
-  // update survives a killed process but not a power loss, as the master
-  // file's writes. Null with `error` set on failure.
-  static std::unique_ptr<InvertedFile> Open(const std::string& db_path, std::string* error,
-                                            bool sync = false);
+  // Opens the inverted file of `db_path` into `out`, creating an empty one
+  // when absent. Waits while another process rebuilds it. `sync` flushes
+  // every update to disk (survives power loss; costs a disk flush per
+  // update); without it an update survives a killed process but not a power
+  // loss, as the master file's writes. kIndexError when the folder holds a
+  // file that is not an inverted file (not LMDB's, or without its tables);
+  // kIoError when the system refuses it.
+  static Status Open(const std::string& db_path, std::unique_ptr<InvertedFile>* out,
+                     bool sync = false);
 
-  // Removes every term and posting. kOk or kIfError.
-  int Clear();
+  // Opens it as Open does, and also when its file is found damaged (not an
+  // inverted file: kIndexError from Open): every operation then gives that
+  // error, and only an IndexBuilder may use it, whose rebuild replaces the
+  // damaged file (never written) with a sound one.
+  static Status OpenForRebuild(const std::string& db_path, std::unique_ptr<InvertedFile>* out);
+
+  // Removes every term and posting.
+  Status Clear();
 
   // Replaces the keys of record `mfn` by `keys` (any order, duplicates
   // allowed; their postings' mfn is ignored) in one transaction: the old
   // postings go, the new ones come, or nothing changes. An empty list
-  // removes the record from the index (a deleted record). kOk, or kIfError
-  // (also for MFN 0).
-  int Update(uint32_t mfn, std::vector<KeyEntry> keys);
+  // removes the record from the index (a deleted record). kInvalidArgument
+  // for MFN 0; kIndexError, with nothing changed, when the keys the record
+  // was last indexed with cannot be read back (its old postings would stay).
+  Status Update(uint32_t mfn, std::vector<KeyEntry> keys);
 
-  // The keys record `mfn` is indexed with, sorted.
-  std::vector<KeyEntry> RecordKeys(uint32_t mfn) const;
+  // The keys record `mfn` is indexed with, sorted (none when it is not).
+  Status RecordKeys(uint32_t mfn, std::vector<KeyEntry>* out) const;
 
   // Looks `key` up after folding it, cutting it at 30 bytes and trimming blanks.
-  TermRead Read(std::string_view key) const;
-  // The term after `term` (folded likewise): its posting count, or kNoTermAfter.
-  TermRead Next(std::string_view term) const;
-  // The postings of `term` (exact, already folded), sorted. Empty when absent.
-  std::vector<Posting> Postings(std::string_view term) const;
+  Status Read(std::string_view key, TermRead* out) const;
+  // The term after `term` (folded likewise): kFound with it, or kNoTermAfter.
+  Status Next(std::string_view term, TermRead* out) const;
+  // The postings of `term` (exact, already folded), sorted. None when absent.
+  Status Postings(std::string_view term, std::vector<Posting>* out) const;
 
   // Sorted, unique MFNs of the postings of `term`, or of every term that starts
   // with `root` (truncation). Both take folded keys.
-  std::vector<uint32_t> TermMfns(std::string_view term) const;
-  std::vector<uint32_t> PrefixMfns(std::string_view root) const;
+  Status TermMfns(std::string_view term, std::vector<uint32_t>* out) const;
+  Status PrefixMfns(std::string_view root, std::vector<uint32_t>* out) const;
 
   // Number of terms in the dictionary.
-  int64_t TermCount() const;
+  Status TermCount(int64_t* out) const;
 
   const std::string& folder() const;
-  const std::string& error() const { return error_; }
 
  private:
   friend class IndexBuilder;
   explicit InvertedFile(std::shared_ptr<detail::Env> env) : env_(std::move(env)) {}
-  int Fail(int code, const std::string& message) const;
 
   std::shared_ptr<detail::Env> env_;
-  mutable std::string error_;
 };
 
 }  // namespace isis::index

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "common/find_file.h"
-#include "isis/index/codes.h"
 #include "isis/index/inverted_file.h"
 
 namespace isis::index {
@@ -23,23 +22,19 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
 
 }  // namespace
 
-int KeyExtractor::Load(const std::string& fst, const std::string& db_path, KeyExtractor* out,
-                       std::string* error) {
+Status KeyExtractor::Load(const std::string& fst, const std::string& db_path, KeyExtractor* out) {
   std::string text = fst;
   std::string name = "FST";
   if (!fst.empty() && fst[0] == '@') {
     name = fst.substr(1);
     text.clear();
     if (!ReadWholeFile(name, &text)) {
-      if (error) *error = "cannot read FST file " + name;
-      return kFstError;
+      return Status(StatusCode::kFstError, "cannot read FST file " + name);
     }
   }
   KeyExtractor loaded;
-  std::string message;
-  if (ParseFst(text, &loaded.lines_, &message) != kOk) {
-    if (error) *error = name + ": " + message;
-    return kFstError;
+  if (Status st = ParseFst(text, &loaded.lines_); !st.ok()) {
+    return Status(st.code(), name + ": " + st.message(), st.position());
   }
   pft::CompileOptions options;
   options.base_folder = std::filesystem::path(db_path).parent_path().string();
@@ -47,17 +42,15 @@ int KeyExtractor::Load(const std::string& fst, const std::string& db_path, KeyEx
     pft::Format format;
     pft::Status st = pft::Format::Compile(line.format, &format, options);
     if (!st.ok()) {
-      if (error) {
-        *error = name + ": format of line " + std::to_string(line.id) + " " +
-                 std::to_string(line.technique) + ": " + st.message();
-      }
-      return kFstError;
+      return Status(StatusCode::kFstError, name + ": format of line " + std::to_string(line.id) +
+                                               " " + std::to_string(line.technique) + ": " +
+                                               st.message());
     }
     loaded.formats_.push_back(std::move(format));
   }
   if (auto stw = FindFileAnyCase(db_path + ".stw")) loaded.stopwords_ = Stopwords::Load(*stw);
   *out = std::move(loaded);
-  return kOk;
+  return Status::Ok();
 }
 
 std::vector<KeyEntry> KeyExtractor::Extract(const Record& record, pft::Environment& env) const {
@@ -77,18 +70,14 @@ std::vector<KeyEntry> KeyExtractor::Extract(const Record& record, pft::Environme
   return keys;
 }
 
-int IndexRecord(InvertedFile& file, const std::string& fst, const std::string& db_path,
-                const Record& record, pft::Environment& env, std::string* error) {
+Status IndexRecord(InvertedFile& file, const std::string& fst, const std::string& db_path,
+                   const Record& record, pft::Environment& env) {
   if (record.mfn < 1 || record.mfn > 0xFFFFFFFFll) {
-    if (error) *error = "record without a valid MFN";
-    return kIfError;
+    return Status(StatusCode::kInvalidArgument, "record without a valid MFN");
   }
   KeyExtractor extractor;
-  int rc = KeyExtractor::Load(fst, db_path, &extractor, error);
-  if (rc != kOk) return rc;
-  rc = file.Update(static_cast<uint32_t>(record.mfn), extractor.Extract(record, env));
-  if (rc != kOk && error) *error = file.error();
-  return rc;
+  if (Status st = KeyExtractor::Load(fst, db_path, &extractor); !st.ok()) return st;
+  return file.Update(static_cast<uint32_t>(record.mfn), extractor.Extract(record, env));
 }
 
 }  // namespace isis::index

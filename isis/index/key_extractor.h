@@ -11,6 +11,7 @@
 #include "isis/index/posting.h"
 #include "isis/pft/format.h"
 #include "isis/record.h"
+#include "isis/status.h"
 
 namespace isis::index {
 
@@ -19,10 +20,10 @@ class KeyExtractor {
   // `fst` is "@" followed by the path of an FST file, or FST text itself.
   // The stopword list is "<db_path>.stw" (found whatever its case; none when
   // absent); `@name` inclusions in formats are looked up in db_path's folder.
-  // Returns kOk, or kFstError with `error` naming the file, line and fault
-  // (unreadable file, malformed line, a format that does not compile).
-  static int Load(const std::string& fst, const std::string& db_path, KeyExtractor* out,
-                  std::string* error);
+  // kFstError with a message naming the file, line and fault (unreadable
+  // file, malformed line, a format that does not compile); `out` is then
+  // left as it was.
+  static Status Load(const std::string& fst, const std::string& db_path, KeyExtractor* out);
 
   // The keys of `record` (none for a deleted record), sorted and unique.
   // A line whose format fails at run time gives no keys; the other lines
@@ -42,8 +43,9 @@ class InvertedFile;
 // Indexes `record` now, as every write of a record does: loads the FST `fst`
 // afresh from disk (see KeyExtractor::Load), extracts the record's keys and
 // replaces its postings in `file` (a deleted record loses all of them).
-// Returns kOk, kFstError or kIfError, with a message in `error`.
-int IndexRecord(InvertedFile& file, const std::string& fst, const std::string& db_path,
-                const Record& record, pft::Environment& env, std::string* error);
+// kFstError when the FST does not load, kInvalidArgument for a record
+// without a valid MFN, or the inverted file's error (InvertedFile::Update).
+Status IndexRecord(InvertedFile& file, const std::string& fst, const std::string& db_path,
+                   const Record& record, pft::Environment& env);
 
 }  // namespace isis::index

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "isis/index/codes.h"
 #include "isis/index/index_builder.h"
+#include "isis/index/index_test_util.h"
 #include "isis/index/inverted_file.h"
 #include "isis/masterfile/master_file.h"
 #include "isis/pft/memory_environment.h"
@@ -12,26 +12,33 @@
 namespace isis::index {
 namespace {
 
+using testing::CountOf;
+
 // The sample database indexed with its own FST and stopwords. The expected
 // counts were taken from its dump by hand (grep), not from this code.
 TEST(KeyExtractorTest, IndexesTheSampleDatabase) {
   testsupport::TempDir dir;
   std::string db = testsupport::CopyTestData("isis/cds", dir.path()).string() + "/cds";
   KeyExtractor fst;
-  std::string error;
-  ASSERT_EQ(KeyExtractor::Load("@" + db + ".fst", db, &fst, &error), kOk) << error;
+  Status st = KeyExtractor::Load("@" + db + ".fst", db, &fst);
+  ASSERT_TRUE(st.ok()) << st.ToString();
   std::unique_ptr<MasterFile> mf;
   ASSERT_TRUE(MasterFile::Open(db, OpenMode::kReadOnly, &mf).ok());
-  auto file = InvertedFile::Open(db, &error);
-  ASSERT_TRUE(file) << error;
+  auto file = testing::OpenOrDie(db);
+  ASSERT_TRUE(file);
 
   IndexBuilder builder(*file);
-  ASSERT_EQ(builder.Begin(), kOk);
+  ASSERT_TRUE(builder.Begin().ok());
   pft::MemoryEnvironment env;
   int64_t seen = 0;
-  ASSERT_GT(builder.Link(*mf, fst, env, 1, 0, [&](int64_t) { ++seen; }), 0) << builder.error();
+  st = builder.Link(*mf, fst, env, 1, 0, [&](int64_t) { ++seen; });
+  ASSERT_TRUE(st.ok()) << st.ToString();
+  EXPECT_GT(builder.postings(), 0);
   EXPECT_EQ(seen, 150);
-  ASSERT_GT(builder.Load(), 0) << builder.error();
+  int64_t keys = 0;
+  st = builder.Load(&keys);
+  ASSERT_TRUE(st.ok()) << st.ToString();
+  EXPECT_GT(keys, 0);
 
   struct Case {
     const char* key;
@@ -44,14 +51,15 @@ TEST(KeyExtractorTest, IndexesTheSampleDatabase) {
       {"PLANT", 8},   // words of 24
       {"PLANTS", 8},  // 6 words of 24 and 2 terms of 69
   };
-  for (const Case& c : cases) EXPECT_EQ(file->Read(c.key).code, c.postings) << c.key;
-  EXPECT_LT(file->Read("THE").code, 0);  // a stopword
-  EXPECT_LT(file->Read("OF").code, 0);
+  for (const Case& c : cases) EXPECT_EQ(CountOf(*file, c.key), c.postings) << c.key;
+  EXPECT_EQ(CountOf(*file, "THE"), -1);  // a stopword
+  EXPECT_EQ(CountOf(*file, "OF"), -1);
 
-  std::vector<Posting> franco = file->Postings("FRANCO, C.M.");
+  std::vector<Posting> franco, techniques;
+  ASSERT_TRUE(file->Postings("FRANCO, C.M.", &franco).ok());
   ASSERT_FALSE(franco.empty());
   EXPECT_EQ(franco[0], (Posting{1, 70, 2, 1}));  // second author of record 1
-  std::vector<Posting> techniques = file->Postings("TECHNIQUES");
+  ASSERT_TRUE(file->Postings("TECHNIQUES", &techniques).ok());
   ASSERT_FALSE(techniques.empty());
   EXPECT_EQ(techniques[0], (Posting{1, 24, 1, 1}));
 }
@@ -62,9 +70,8 @@ TEST(KeyExtractorTest, IndexesTheSampleDatabase) {
 TEST(KeyExtractorTest, EachUpdateFollowsTheFstFileAsItIsNow) {
   testsupport::TempDir dir;
   std::string db = dir.file("presta");
-  std::string error;
-  auto file = InvertedFile::Open(db, &error);
-  ASSERT_TRUE(file) << error;
+  auto file = testing::OpenOrDie(db);
+  ASSERT_TRUE(file);
   Record loan;
   loan.mfn = 4;
   loan.add(10, "000123");
@@ -75,35 +82,39 @@ TEST(KeyExtractorTest, EachUpdateFollowsTheFstFileAsItIsNow) {
     testsupport::WriteFileBytes(db + ".fst", "1 0 if v50 < '" + date +
                                                  "' and a(v70) then 'VENCIDOS' fi\r\n"
                                                  "2 0 v60\r\n3 0 if a(v70) then v10 fi\r\n");
-    ASSERT_EQ(IndexRecord(*file, "@" + db + ".fst", db, loan, env, &error), kOk) << error;
+    Status st = IndexRecord(*file, "@" + db + ".fst", db, loan, env);
+    ASSERT_TRUE(st.ok()) << st.ToString();
   };
   index_with("20040405");
-  EXPECT_EQ(file->Read("000123").code, 1);
-  EXPECT_EQ(file->Read("20040401").code, 1);
-  EXPECT_LT(file->Read("VENCIDOS").code, 0);
+  EXPECT_EQ(CountOf(*file, "000123"), 1);
+  EXPECT_EQ(CountOf(*file, "20040401"), 1);
+  EXPECT_EQ(CountOf(*file, "VENCIDOS"), -1);
   index_with("20040412");  // the same record, re-indexed after its due date
-  EXPECT_EQ(file->Read("VENCIDOS").code, 1);
+  EXPECT_EQ(CountOf(*file, "VENCIDOS"), 1);
   loan.add(70, "20040413");  // returned
   index_with("20040412");
-  EXPECT_LT(file->Read("VENCIDOS").code, 0);
-  EXPECT_LT(file->Read("000123").code, 0);
-  EXPECT_EQ(file->Read("20040401").code, 1);
+  EXPECT_EQ(CountOf(*file, "VENCIDOS"), -1);
+  EXPECT_EQ(CountOf(*file, "000123"), -1);
+  EXPECT_EQ(CountOf(*file, "20040401"), 1);
   loan.status = RecordStatus::Deleted;
   index_with("20040412");
-  EXPECT_EQ(file->Read("").code, kNoTermAfter);  // nothing left
-  EXPECT_EQ(IndexRecord(*file, "@" + db + ".nope", db, loan, env, &error), kFstError);
+  TermRead first;
+  ASSERT_TRUE(file->Read("", &first).ok());
+  EXPECT_EQ(first.outcome, TermRead::kNoTermAfter);  // nothing left
+  EXPECT_EQ(IndexRecord(*file, "@" + db + ".nope", db, loan, env).code(), StatusCode::kFstError);
 }
 
 TEST(KeyExtractorTest, ReportsBadFsts) {
   testsupport::TempDir dir;
   std::string db = dir.file("db");
   KeyExtractor fst;
-  std::string error;
-  EXPECT_EQ(KeyExtractor::Load("@" + db + ".fst", db, &fst, &error), kFstError);  // missing
-  EXPECT_EQ(KeyExtractor::Load("1 0 v1\n2 x v2", db, &fst, &error), kFstError);
-  EXPECT_NE(error.find("line 2"), std::string::npos) << error;
-  EXPECT_EQ(KeyExtractor::Load("1 0 v1,(((", db, &fst, &error), kFstError);  // format
-  EXPECT_EQ(KeyExtractor::Load("1 8 'P:',v1", db, &fst, &error), kOk) << error;
+  EXPECT_EQ(KeyExtractor::Load("@" + db + ".fst", db, &fst).code(), StatusCode::kFstError);
+  Status st = KeyExtractor::Load("1 0 v1\n2 x v2", db, &fst);
+  EXPECT_EQ(st.code(), StatusCode::kFstError);
+  EXPECT_NE(st.message().find("line 2"), std::string::npos) << st.message();
+  EXPECT_EQ(KeyExtractor::Load("1 0 v1,(((", db, &fst).code(), StatusCode::kFstError);  // format
+  st = KeyExtractor::Load("1 8 'P:',v1", db, &fst);
+  EXPECT_TRUE(st.ok()) << st.ToString();
   EXPECT_EQ(fst.lines().at(0).prefix, "P:");
 }
 

@@ -10,6 +10,8 @@
 #include <map>
 #include <mutex>
 
+#include "isis/index/lmdb_status.h"
+
 namespace isis::index::detail {
 namespace {
 
@@ -47,6 +49,16 @@ void SyncFolder(const std::string& folder) {
   }
 }
 
+// MDB_CREATE when the environment holds no table yet (a new file), else 0.
+int CreateFlagFor(MDB_txn* txn, unsigned* create) {
+  MDB_dbi main = 0;
+  MDB_stat stat{};
+  int rc = mdb_dbi_open(txn, nullptr, 0, &main);
+  if (rc == 0) rc = mdb_stat(txn, main, &stat);
+  *create = rc == 0 && stat.ms_entries == 0 ? MDB_CREATE : 0;
+  return rc;
+}
+
 }  // namespace
 
 int OpenEnvFile(const std::string& path, unsigned flags, MDB_env** env, MDB_dbi* terms,
@@ -58,8 +70,9 @@ int OpenEnvFile(const std::string& path, unsigned flags, MDB_env** env, MDB_dbi*
   if (rc == 0) rc = mdb_env_set_maxdbs(e, 4);
   if (rc == 0) rc = mdb_env_open(e, path.c_str(), MDB_NOSUBDIR | flags, 0644);
   MDB_txn* txn = nullptr;
-  unsigned create = (flags & MDB_RDONLY) ? 0 : MDB_CREATE;
   if (rc == 0) rc = mdb_txn_begin(e, nullptr, flags & MDB_RDONLY, &txn);
+  unsigned create = 0;
+  if (rc == 0 && !(flags & MDB_RDONLY)) rc = CreateFlagFor(txn, &create);
   if (rc == 0) rc = mdb_dbi_open(txn, "terms", create | MDB_DUPSORT | MDB_DUPFIXED, terms);
   if (rc == 0) rc = mdb_dbi_open(txn, "records", create | MDB_INTEGERKEY, records);
   if (rc == 0) {
@@ -80,7 +93,8 @@ Env::~Env() {
   if (hold_fd_ >= 0) close(hold_fd_);  // releases the holder lock
 }
 
-std::shared_ptr<Env> Env::Acquire(const std::string& folder, bool sync, std::string* error) {
+std::shared_ptr<Env> Env::Acquire(const std::string& folder, bool sync, Status* status,
+                                  bool allow_damaged) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   std::string canonical = std::filesystem::weakly_canonical(folder, ec).string();
@@ -88,21 +102,35 @@ std::shared_ptr<Env> Env::Acquire(const std::string& folder, bool sync, std::str
   std::lock_guard lock(RegistryMutex());
   auto& slot = Registry()[canonical];
   if (auto existing = slot.lock()) {
+    if (!allow_damaged) {
+      std::shared_lock check(existing->mutex_);
+      if (!existing->damage_.ok()) {
+        if (status) *status = existing->damage_;
+        return nullptr;
+      }
+    }
     if (sync && !existing->sync_) {
       std::unique_lock swap_lock(existing->mutex_);
       existing->sync_ = true;
-      mdb_env_set_flags(existing->env_, MDB_NOSYNC, 0);
+      if (existing->env_) mdb_env_set_flags(existing->env_, MDB_NOSYNC, 0);
     }
     return existing;
   }
   std::shared_ptr<Env> env(new Env(canonical));
   env->sync_ = sync;
-  if (!env->Open(error)) return nullptr;
+  if (Status st = env->Open(); !st.ok()) {
+    // A damaged data file is kept (never written) for a rebuild to replace.
+    if (st.code() != StatusCode::kIndexError || !allow_damaged) {
+      if (status) *status = std::move(st);
+      return nullptr;
+    }
+    env->damage_ = std::move(st);
+  }
   slot = env;
   return env;
 }
 
-bool Env::Open(std::string* error) {
+Status Env::Open() {
   std::string hold = folder_ + "/hold";
   hold_fd_ = open(hold.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (hold_fd_ < 0 && (errno == EROFS || errno == EACCES)) {
@@ -113,19 +141,15 @@ bool Env::Open(std::string* error) {
   }
   if ((hold_fd_ < 0 && !read_only_) ||
       (hold_fd_ >= 0 && !SetHoldLock(hold_fd_, F_RDLCK, /*wait=*/true))) {
-    if (error) *error = "cannot lock " + hold;
-    return false;
+    return Status(StatusCode::kIoError, "cannot lock " + hold);
   }
   int rc = OpenEnvFile(folder_ + "/data.mdb", Flags(), &env_, &terms_, &records_);
   if (rc == EROFS || rc == EACCES) {
     read_only_ = true;
     rc = OpenEnvFile(folder_ + "/data.mdb", Flags(), &env_, &terms_, &records_);
   }
-  if (rc != 0) {
-    if (error) *error = "cannot open " + folder_ + "/data.mdb: " + mdb_strerror(rc);
-    return false;
-  }
-  return true;
+  if (rc != 0) return LmdbStatus(rc, "cannot open " + folder_ + "/data.mdb");
+  return Status::Ok();
 }
 
 void Env::Close() {
@@ -145,22 +169,17 @@ void Env::ReleaseExclusive() {
   if (!read_only_) SetHoldLock(hold_fd_, F_RDLCK, /*wait=*/true);
 }
 
-bool Env::SwapIn(std::string* error) {
+Status Env::SwapIn() {
   std::unique_lock lock(mutex_);
   Close();
   std::string data = folder_ + "/data.mdb";
   bool renamed = std::rename(rebuild_path().c_str(), data.c_str()) == 0;
-  if (renamed) {
-    SyncFolder(folder_);
-  } else if (error) {
-    *error = "cannot replace " + data;
-  }
+  if (renamed) SyncFolder(folder_);
   int rc = OpenEnvFile(data, Flags(), &env_, &terms_, &records_);
-  if (rc != 0) {
-    if (error) *error = "cannot reopen " + data + ": " + mdb_strerror(rc);
-    return false;
-  }
-  return renamed;
+  if (rc != 0) return LmdbStatus(rc, "cannot reopen " + data);
+  if (!renamed) return Status(StatusCode::kIoError, "cannot replace " + data);
+  damage_ = Status::Ok();
+  return Status::Ok();
 }
 
 }  // namespace isis::index::detail

@@ -37,6 +37,8 @@
 #include <shared_mutex>
 #include <string>
 
+#include "isis/status.h"
+
 namespace isis::index::detail {
 
 class Env {
@@ -47,14 +49,22 @@ class Env {
 
   // The environment of the inverted file in `folder`, opened (and created when
   // absent) once per process. `sync` flushes every commit (once any user of
-  // the environment asks for it). Null with `error` set on failure.
-  static std::shared_ptr<Env> Acquire(const std::string& folder, bool sync, std::string* error);
+  // the environment asks for it). Null with `status` set on failure:
+  // kIndexError when data.mdb is not an inverted file (not LMDB's, or without
+  // its tables), kIoError when the system refuses it. With `allow_damaged`
+  // such a damaged data.mdb still gives an environment, without LMDB
+  // (env() null, damage() its error), which only a rebuild can use: SwapIn
+  // makes it sound. Until then other Acquires of the folder fail with it.
+  static std::shared_ptr<Env> Acquire(const std::string& folder, bool sync, Status* status,
+                                      bool allow_damaged = false);
 
   MDB_env* env() const { return env_; }
   MDB_dbi terms() const { return terms_; }
   MDB_dbi records() const { return records_; }
   const std::string& folder() const { return folder_; }
   bool read_only() const { return read_only_; }
+  // Why env() is null: the damaged data file's error (see Acquire); else ok.
+  const Status& damage() const { return damage_; }
   std::string rebuild_path() const { return folder_ + "/rebuild.mdb"; }
 
   // Held shared by every operation, exclusively while the file is swapped.
@@ -66,12 +76,12 @@ class Env {
   void ReleaseExclusive();
 
   // Replaces data.mdb by the rebuilt file at rebuild_path() and reopens.
-  // Caller holds the exclusive holder lock. Returns false with `error` set.
-  bool SwapIn(std::string* error);
+  // Caller holds the exclusive holder lock.
+  Status SwapIn();
 
  private:
   explicit Env(std::string folder) : folder_(std::move(folder)) {}
-  bool Open(std::string* error);
+  Status Open();
   unsigned Flags() const;
   void Close();
 
@@ -82,19 +92,24 @@ class Env {
   int hold_fd_ = -1;
   bool sync_ = false;
   bool read_only_ = false;  // on read-only media: searched, never written
+  Status damage_;           // data.mdb is damaged; kept for a rebuild
   std::shared_mutex mutex_;
 };
 
 // Opens an environment file at `path` with the inverted file's tables.
-// `flags` are added to MDB_NOSUBDIR. Returns an LMDB code.
+// `flags` are added to MDB_NOSUBDIR. The tables are created only in a new,
+// empty environment: a file that has other tables, or lacks ours, is not an
+// inverted file and gives MDB_NOTFOUND. Returns an LMDB code.
 int OpenEnvFile(const std::string& path, unsigned flags, MDB_env** env, MDB_dbi* terms,
                 MDB_dbi* records);
 
 // A transaction aborted unless committed.
 class Txn {
  public:
+  // A null environment (one that could not be reopened) gives a failed
+  // transaction.
   Txn(MDB_env* env, bool write) {
-    rc_ = mdb_txn_begin(env, nullptr, write ? 0 : MDB_RDONLY, &txn_);
+    rc_ = env ? mdb_txn_begin(env, nullptr, write ? 0 : MDB_RDONLY, &txn_) : MDB_PANIC;
   }
   ~Txn() {
     if (txn_) mdb_txn_abort(txn_);

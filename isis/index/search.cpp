@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "isis/index/codes.h"
 #include "isis/index/inverted_file.h"
 #include "isis/index/key_fold.h"
 
@@ -29,6 +28,7 @@ class Parser {
     return node;
   }
   const std::string& error() const { return error_; }
+  size_t error_position() const { return error_position_; }
 
  private:
   static bool IsOperator(char c) {
@@ -36,7 +36,10 @@ class Parser {
   }
 
   std::unique_ptr<SearchNode> Fail(std::string message) {
-    if (error_.empty()) error_ = std::move(message) + " at position " + std::to_string(pos_ + 1);
+    if (error_.empty()) {
+      error_ = std::move(message) + " at position " + std::to_string(pos_ + 1);
+      error_position_ = pos_;
+    }
     return nullptr;
   }
 
@@ -126,6 +129,7 @@ class Parser {
   size_t pos_ = 0;
   int terms_ = 0;
   std::string error_;
+  size_t error_position_ = 0;
 };
 
 std::vector<uint32_t> Intersect(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
@@ -146,34 +150,40 @@ std::vector<uint32_t> Intersect(const std::vector<uint32_t>& a, const std::vecto
   return out;
 }
 
-std::vector<uint32_t> Evaluate(const SearchNode& node, TermSource& source) {
+Status Evaluate(const SearchNode& node, TermSource& source, std::vector<uint32_t>* out) {
+  out->clear();
   switch (node.kind) {
     case SearchNode::kTerm:
-      return source.Exact(node.key);
+      return source.Exact(node.key, out);
     case SearchNode::kPrefix:
-      return source.Prefix(node.key);
+      return source.Prefix(node.key, out);
     default:
       break;
   }
-  std::vector<uint32_t> left = Evaluate(*node.left, source);
-  if (left.empty() && node.kind != SearchNode::kOr) return left;
-  std::vector<uint32_t> right = Evaluate(*node.right, source);
-  std::vector<uint32_t> out;
-  if (node.kind == SearchNode::kAnd) return Intersect(left, right);
-  if (node.kind == SearchNode::kOr) {
-    std::set_union(left.begin(), left.end(), right.begin(), right.end(), std::back_inserter(out));
+  std::vector<uint32_t> left, right;
+  if (Status st = Evaluate(*node.left, source, &left); !st.ok()) return st;
+  if (left.empty() && node.kind != SearchNode::kOr) return Status::Ok();
+  if (Status st = Evaluate(*node.right, source, &right); !st.ok()) return st;
+  if (node.kind == SearchNode::kAnd) {
+    *out = Intersect(left, right);
+  } else if (node.kind == SearchNode::kOr) {
+    std::set_union(left.begin(), left.end(), right.begin(), right.end(), std::back_inserter(*out));
   } else {
     std::set_difference(left.begin(), left.end(), right.begin(), right.end(),
-                        std::back_inserter(out));
+                        std::back_inserter(*out));
   }
-  return out;
+  return Status::Ok();
 }
 
 class FileSource : public TermSource {
  public:
   explicit FileSource(const InvertedFile& file) : file_(file) {}
-  std::vector<uint32_t> Exact(std::string_view key) override { return file_.TermMfns(key); }
-  std::vector<uint32_t> Prefix(std::string_view root) override { return file_.PrefixMfns(root); }
+  Status Exact(std::string_view key, std::vector<uint32_t>* out) override {
+    return file_.TermMfns(key, out);
+  }
+  Status Prefix(std::string_view root, std::vector<uint32_t>* out) override {
+    return file_.PrefixMfns(root, out);
+  }
 
  private:
   const InvertedFile& file_;
@@ -186,30 +196,28 @@ SearchExpression::~SearchExpression() = default;
 SearchExpression::SearchExpression(SearchExpression&&) noexcept = default;
 SearchExpression& SearchExpression::operator=(SearchExpression&&) noexcept = default;
 
-int SearchExpression::Parse(std::string_view text, SearchExpression* out, std::string* error) {
+Status SearchExpression::Parse(std::string_view text, SearchExpression* out) {
   Parser parser(text);
   auto root = parser.ParseAll();
-  if (!root) {
-    if (error) *error = parser.error();
-    return kSearchSyntax;
-  }
+  if (!root) return Status(StatusCode::kSearchSyntax, parser.error(), parser.error_position());
   out->root_ = std::move(root);
-  return kOk;
+  return Status::Ok();
 }
 
-std::vector<uint32_t> SearchExpression::Evaluate(TermSource& source) const {
-  return root_ ? index::Evaluate(*root_, source) : std::vector<uint32_t>{};
+Status SearchExpression::Evaluate(TermSource& source, std::vector<uint32_t>* out) const {
+  out->clear();
+  if (!root_) return Status::Ok();
+  Status st = index::Evaluate(*root_, source, out);
+  if (!st.ok()) out->clear();
+  return st;
 }
 
-SearchResult Search(const InvertedFile& file, std::string_view expression) {
-  SearchResult result;
+Status Search(const InvertedFile& file, std::string_view expression, std::vector<uint32_t>* mfns) {
+  mfns->clear();
   SearchExpression expr;
-  result.code = SearchExpression::Parse(expression, &expr, &result.error);
-  if (result.code != kOk) return result;
+  if (Status st = SearchExpression::Parse(expression, &expr); !st.ok()) return st;
   FileSource source(file);
-  result.mfns = expr.Evaluate(source);
-  result.code = static_cast<int>(result.mfns.size());
-  return result;
+  return expr.Evaluate(source, mfns);
 }
 
 }  // namespace isis::index

@@ -13,8 +13,8 @@
 //
 // Malformed expressions (empty or missing term, unbalanced parentheses or
 // quotes, a bare "$", nesting deeper than kMaxSearchDepth, more than
-// kMaxSearchTerms terms) give
-// kSearchSyntax and no hits.
+// kMaxSearchTerms terms) give kSearchSyntax with the position of the fault
+// and no hits. A fault of the inverted file is its error, never "no hits".
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "isis/status.h"
+
 namespace isis::index {
 
 class InvertedFile;
@@ -30,12 +32,13 @@ class InvertedFile;
 inline constexpr int kMaxSearchDepth = 64;
 inline constexpr int kMaxSearchTerms = 1000;
 
-// Where terms' MFNs come from: sorted, unique lists.
+// Where terms' MFNs come from: sorted, unique lists. An error ends the
+// evaluation and becomes its result.
 class TermSource {
  public:
   virtual ~TermSource() = default;
-  virtual std::vector<uint32_t> Exact(std::string_view key) = 0;
-  virtual std::vector<uint32_t> Prefix(std::string_view root) = 0;
+  virtual Status Exact(std::string_view key, std::vector<uint32_t>* out) = 0;
+  virtual Status Prefix(std::string_view root, std::vector<uint32_t>* out) = 0;
 };
 
 struct SearchNode;
@@ -47,23 +50,21 @@ class SearchExpression {
   SearchExpression(SearchExpression&&) noexcept;
   SearchExpression& operator=(SearchExpression&&) noexcept;
 
-  // kOk, or kSearchSyntax with a message in `error`.
-  static int Parse(std::string_view text, SearchExpression* out, std::string* error = nullptr);
+  // kSearchSyntax with a message and the byte position of the fault when
+  // `text` is malformed.
+  static Status Parse(std::string_view text, SearchExpression* out);
 
-  // Sorted, unique MFNs of the records that satisfy the expression.
-  std::vector<uint32_t> Evaluate(TermSource& source) const;
+  // Sorted, unique MFNs of the records that satisfy the expression, or the
+  // source's error (with no MFNs).
+  Status Evaluate(TermSource& source, std::vector<uint32_t>* out) const;
 
  private:
   std::unique_ptr<SearchNode> root_;
 };
 
-struct SearchResult {
-  int code = 0;                // number of hits, or kSearchSyntax / kIfError
-  std::vector<uint32_t> mfns;  // ascending
-  std::string error;
-};
-
-// Parses and runs `expression` on `file`.
-SearchResult Search(const InvertedFile& file, std::string_view expression);
+// Parses and runs `expression` on `file`: the MFNs found, ascending, in
+// `mfns` (their number is the hit count). kSearchSyntax for a malformed
+// expression; the inverted file's error when it cannot be read.
+Status Search(const InvertedFile& file, std::string_view expression, std::vector<uint32_t>* mfns);
 
 }  // namespace isis::index

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "isis/index/codes.h"
 #include "isis/index/index_test_util.h"
 #include "isis/index/inverted_file.h"
 #include "testing/testsupport.h"
@@ -16,9 +15,8 @@ using Mfns = std::vector<uint32_t>;
 class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    file_ = InvertedFile::Open(dir_.file("db"), &error);
-    ASSERT_TRUE(file_) << error;
+    file_ = testing::OpenOrDie(dir_.file("db"));
+    ASSERT_TRUE(file_);
     const std::vector<std::vector<std::string>> records = {
         {},
         {"0:GARCIA, ANA", "T:HISTORIA ARGENTINA", "P:AGUA", "P:POTABLE", "TIPO:LIBRO"},
@@ -28,7 +26,7 @@ class SearchTest : public ::testing::Test {
         {"P:AGUA", "P:POTABLE", "TIPO:VIDEO", "A+B"},
     };
     for (uint32_t mfn = 1; mfn < records.size(); ++mfn) {
-      ASSERT_EQ(file_->Update(mfn, KeysOf(records[mfn])), kOk);
+      ASSERT_TRUE(file_->Update(mfn, KeysOf(records[mfn])).ok());
     }
   }
   testsupport::TempDir dir_;
@@ -62,9 +60,10 @@ TEST_F(SearchTest, Algebra) {
       {"((VENCIDOS))", {4}},
   };
   for (const Case& c : cases) {
-    SearchResult r = Search(*file_, c.expression);
-    EXPECT_EQ(r.code, static_cast<int>(c.hits.size())) << c.expression << " " << r.error;
-    EXPECT_EQ(r.mfns, c.hits) << c.expression;
+    Mfns hits;
+    Status st = Search(*file_, c.expression, &hits);
+    EXPECT_TRUE(st.ok()) << c.expression << " " << st.ToString();
+    EXPECT_EQ(hits, c.hits) << c.expression;
   }
 }
 
@@ -78,14 +77,32 @@ TEST_F(SearchTest, MalformedExpressionsGiveNoHits) {
         std::string("* VENCIDOS"), std::string("VENCIDOS *"), std::string("VENCIDOS ++ D:VACIOS"),
         std::string("()"), std::string("$"), std::string("  $ "), std::string("\"VENCIDOS"), deep,
         many}) {
-    SearchResult r = Search(*file_, e);
-    EXPECT_EQ(r.code, kSearchSyntax) << e;
-    EXPECT_TRUE(r.mfns.empty());
-    EXPECT_FALSE(r.error.empty());
+    Mfns hits{99};
+    Status st = Search(*file_, e, &hits);
+    EXPECT_EQ(st.code(), StatusCode::kSearchSyntax) << e;
+    EXPECT_TRUE(hits.empty());
+    EXPECT_FALSE(st.message().empty());
   }
   std::string ok_depth =
       std::string(kMaxSearchDepth, '(') + "VENCIDOS" + std::string(kMaxSearchDepth, ')');
-  EXPECT_EQ(Search(*file_, ok_depth).code, 1);
+  Mfns hits;
+  EXPECT_TRUE(Search(*file_, ok_depth, &hits).ok());
+  EXPECT_EQ(hits, Mfns{4});
+}
+
+TEST_F(SearchTest, SyntaxErrorsGiveTheirPosition) {
+  struct Case {
+    const char* expression;
+    size_t position;
+  } cases[] = {
+      {"VENCIDOS)", 8}, {"(VENCIDOS", 9}, {"VENCIDOS * ", 11}, {"A ++ B", 3}, {"\"AB", 3},
+  };
+  for (const Case& c : cases) {
+    SearchExpression expr;
+    Status st = SearchExpression::Parse(c.expression, &expr);
+    EXPECT_EQ(st.code(), StatusCode::kSearchSyntax) << c.expression;
+    EXPECT_EQ(st.position(), c.position) << c.expression << ": " << st.message();
+  }
 }
 
 }  // namespace

@@ -15,8 +15,7 @@ const isis::index::InvertedFile* FormatEnvironment::CurrentIndex() {
   if (!use_index_ || index_tried_ || ctx_.args.db.empty()) return index_.get();
   index_tried_ = true;
   if (std::filesystem::is_directory(isis::index::InvertedFile::FolderFor(ctx_.args.db))) {
-    std::string error;
-    index_ = isis::index::InvertedFile::Open(ctx_.args.db, &error);
+    if (!isis::index::InvertedFile::Open(ctx_.args.db, &index_).ok()) index_.reset();
   }
   return index_.get();
 }

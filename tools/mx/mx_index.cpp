@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <ostream>
 
-#include "isis/index/codes.h"
 #include "isis/index/index_builder.h"
 #include "isis/index/inverted_file.h"
 #include "isis/index/key_extractor.h"
@@ -25,15 +24,25 @@ namespace {
 
 namespace ix = isis::index;
 
+// An error of DB's inverted file as mx reports it: a damaged file by the
+// message that says how to repair it.
+Status IndexFailure(const std::string& db, const isis::Status& st) {
+  if (st.code() == isis::StatusCode::kIndexError) {
+    return Status::Failed("the index of " + db +
+                          " is damaged or does not belong to its master file: regenerate it "
+                          "with fullinv=");
+  }
+  return Status::FromEngine(db, st);
+}
+
 // Opens DB's inverted file, which must already exist (mx never creates one
 // just to read it).
 Status OpenExisting(const std::string& db, std::unique_ptr<ix::InvertedFile>* out) {
   if (!std::filesystem::is_directory(ix::InvertedFile::FolderFor(db))) {
     return Status::Failed(db + ": no inverted file (build it with fullinv=)");
   }
-  std::string error;
-  *out = ix::InvertedFile::Open(db, &error);
-  return *out ? Status::Ok() : Status::Failed(db + ": " + error);
+  isis::Status st = ix::InvertedFile::Open(db, out);
+  return st.ok() ? Status::Ok() : IndexFailure(db, st);
 }
 
 class FullInvertOutput : public RecordOutput {
@@ -42,18 +51,19 @@ class FullInvertOutput : public RecordOutput {
     auto self = std::unique_ptr<FullInvertOutput>(new FullInvertOutput(ctx, target));
     std::string fst = ctx.args.Get("fst").value_or("@");
     if (fst == "@") fst = "@" + target + ".fst";
-    std::string error;
-    if (ix::KeyExtractor::Load(fst, target, &self->extractor_, &error) != ix::kOk) {
-      return Status::Failed("fst=: " + error);
+    if (isis::Status st = ix::KeyExtractor::Load(fst, target, &self->extractor_); !st.ok()) {
+      return Status::Failed("fst=: " + st.message());
     }
-    self->file_ = ix::InvertedFile::Open(target, &error);
-    if (!self->file_) return Status::Failed("fullinv=" + target + ": " + error);
+    // A damaged inverted file is what fullinv= repairs: it opens for that.
+    if (isis::Status st = ix::InvertedFile::OpenForRebuild(target, &self->file_); !st.ok()) {
+      return Status::FromEngine("fullinv=" + target, st);
+    }
     self->builder_ = std::make_unique<ix::IndexBuilder>(*self->file_);
-    int rc = self->builder_->Begin();
-    if (rc == ix::kLocked) {
+    isis::Status st = self->builder_->Begin();
+    if (st.code() == isis::StatusCode::kLocked) {
       return Status::Failed("fullinv=" + target + ": the database is in use by another program");
     }
-    if (rc != ix::kOk) return Status::Failed("fullinv=" + target + ": " + self->builder_->error());
+    if (!st.ok()) return Status::FromEngine("fullinv=" + target, st);
     *out = std::move(self);
     return Status::Ok();
   }
@@ -62,15 +72,18 @@ class FullInvertOutput : public RecordOutput {
     if (record.mfn < 1 || record.mfn > 0xFFFFFFFFll) {
       return Status::Failed("fullinv: record without a valid MFN");
     }
-    int rc = builder_->Add(static_cast<uint32_t>(record.mfn), extractor_.Extract(record, env_));
-    return rc == ix::kOk ? Status::Ok() : Status::Failed("fullinv: " + builder_->error());
+    isis::Status st =
+        builder_->Add(static_cast<uint32_t>(record.mfn), extractor_.Extract(record, env_));
+    return st.ok() ? Status::Ok() : Status::FromEngine("fullinv", st);
   }
 
   Status Finish() override {
     ctx_.err << "mx: " << builder_->postings() << " postings; writing the inverted file\n"
              << std::flush;
-    int64_t keys = builder_->Load();
-    if (keys < 0) return Status::Failed("fullinv=" + target_ + ": " + builder_->error());
+    int64_t keys = 0;
+    if (isis::Status st = builder_->Load(&keys); !st.ok()) {
+      return Status::FromEngine("fullinv=" + target_, st);
+    }
     ctx_.err << "mx: " << target_ << ": " << keys << " keys\n";
     return Status::Ok();
   }
@@ -92,13 +105,13 @@ Status PrintDictionary(Context& ctx, const std::string& db) {
   Status st = OpenExisting(db, &file);
   if (!st.ok()) return st;
   std::string last = ix::MakeKey(ctx.args.Get("k2").value_or(""));
-  ix::TermRead t = file->Read(ctx.args.Get("k1").value_or(""));
-  if (t.code == ix::kTermAbsent) t = file->Read(t.term);
-  while (t.code >= 0 && (last.empty() || t.term <= last)) {
-    ctx.out << t.term << ' ' << t.code << '\n';
-    t = file->Next(t.term);
+  ix::TermRead t;
+  isis::Status read = file->Read(ctx.args.Get("k1").value_or(""), &t);
+  while (read.ok() && t.outcome != ix::TermRead::kNoTermAfter && (last.empty() || t.term <= last)) {
+    ctx.out << t.term << ' ' << t.postings << '\n';
+    read = file->Next(t.term, &t);
   }
-  if (t.code == ix::kIfError) return Status::Failed(db + ": " + file->error());
+  if (!read.ok()) return IndexFailure(db, read);
   return ctx.out ? Status::Ok() : Status::Failed("cannot write to standard output");
 }
 
@@ -134,10 +147,14 @@ Status Search(Context& ctx, Plan& plan, const std::string& expression) {
   std::unique_ptr<ix::InvertedFile> file;
   st = OpenExisting(ctx.args.db, &file);
   if (!st.ok()) return st;
-  ix::SearchResult result = ix::Search(*file, expression);
-  if (result.code < 0) return Status::Failed("bool=: " + result.error);
-  ctx.out << "Hits=" << result.code << '\n';
-  return plan.SetSource(std::make_unique<HitSource>(*db, std::move(result.mfns)), "bool=");
+  std::vector<uint32_t> mfns;
+  isis::Status found = ix::Search(*file, expression, &mfns);
+  if (found.code() == isis::StatusCode::kSearchSyntax) {
+    return Status::Failed("bool=: " + found.message());
+  }
+  if (!found.ok()) return IndexFailure(ctx.args.db, found);
+  ctx.out << "Hits=" << mfns.size() << '\n';
+  return plan.SetSource(std::make_unique<HitSource>(*db, std::move(mfns)), "bool=");
 }
 
 Status Configure(Context& ctx, Plan& plan) {

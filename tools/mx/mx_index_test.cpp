@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "isis/index/index_damage_test_util.h"
 #include "tools/mx/mx_test_fixture.h"
 
 namespace {
@@ -49,6 +50,44 @@ TEST_F(MxIndexTest, FormatsLookKeysUpInTheDatabasesInvertedFile) {
   const std::string first_hit = out_.str().substr(out_.str().find('\n') + 1);
   ASSERT_EQ(Mx({db_, lookup, "count=1"}), 0) << err_.str();
   EXPECT_EQ(out_.str(), first_hit + "/15");
+}
+
+// A damaged inverted file stops dict= and bool= with the message that says
+// how to repair it (never "Hits=0" or a short dictionary); fullinv= repairs it.
+TEST_F(MxIndexTest, ADamagedIndexIsReportedAndRebuilt) {
+  using isis::index::testing::Damage;
+  using isis::index::testing::DamageName;
+  struct Case {
+    Damage damage;
+    std::vector<std::string> args;  // DB stands for the database
+  } cases[] = {
+      {Damage::kShortPosting, {"DB", "bool=BAD"}},
+      {Damage::kSplitPostings, {"DB", "bool=WATER + BAD"}},
+      {Damage::kLongPosting, {"DB", "bool=B$"}},
+      {Damage::kLongTerm, {"dict=DB"}},
+      {Damage::kLongTerm, {"dict=DB", "k1=B"}},
+      {Damage::kNotLmdb, {"dict=DB"}},
+      {Damage::kNoTables, {"DB", "bool=WATER"}},
+      {Damage::kForeignTables, {"DB", "bool=WATER"}},
+  };
+  const std::string message = "mx: the index of " + db_ +
+                              " is damaged or does not belong to its master file: regenerate it "
+                              "with fullinv=\n";
+  for (const Case& c : cases) {
+    ASSERT_EQ(Mx({db_, "fullinv=" + db_}), 0) << err_.str();
+    ASSERT_TRUE(isis::index::testing::DamageIndex(db_, c.damage));
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args) {
+      if (auto at = a.find("DB"); at != std::string::npos) a.replace(at, 2, db_);
+    }
+    EXPECT_EQ(Mx(args), 1) << DamageName(c.damage) << ": " << c.args.back();
+    EXPECT_EQ(err_.str(), message) << DamageName(c.damage) << ": " << c.args.back();
+    EXPECT_EQ(out_.str().find("Hits="), std::string::npos) << out_.str();
+
+    ASSERT_EQ(Mx({db_, "fullinv=" + db_}), 0) << DamageName(c.damage) << ": " << err_.str();
+    ASSERT_EQ(Mx({db_, "bool=WATER", "count=0"}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), "Hits=14\n") << DamageName(c.damage);  // 15 postings
+  }
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "isis/index/codes.h"
 #include "isis/index/search.h"
 
 namespace isis::index::fuzz {
@@ -26,19 +25,21 @@ class MemorySource : public TermSource {
               {"VENCIDOS", {6}},
               {"T:HISTORIA ARGENTINA", {3}}};
   }
-  std::vector<uint32_t> Exact(std::string_view key) override {
+  Status Exact(std::string_view key, std::vector<uint32_t>* out) override {
     auto it = terms_.find(std::string(key));
-    return it == terms_.end() ? std::vector<uint32_t>{} : it->second;
+    out->clear();
+    if (it != terms_.end()) *out = it->second;
+    return Status::Ok();
   }
-  std::vector<uint32_t> Prefix(std::string_view root) override {
-    std::vector<uint32_t> out;
+  Status Prefix(std::string_view root, std::vector<uint32_t>* out) override {
+    out->clear();
     for (auto it = terms_.lower_bound(std::string(root));
          it != terms_.end() && it->first.compare(0, root.size(), root) == 0; ++it) {
-      out.insert(out.end(), it->second.begin(), it->second.end());
+      out->insert(out->end(), it->second.begin(), it->second.end());
     }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
+    std::sort(out->begin(), out->end());
+    out->erase(std::unique(out->begin(), out->end()), out->end());
+    return Status::Ok();
   }
 
  private:
@@ -47,14 +48,17 @@ class MemorySource : public TermSource {
 
 inline void RunSearch(std::string_view expression) {
   SearchExpression expr;
-  std::string error;
-  int rc = SearchExpression::Parse(expression, &expr, &error);
-  if (rc != kOk) {
-    if (rc != kSearchSyntax || error.empty()) std::abort();
+  Status st = SearchExpression::Parse(expression, &expr);
+  if (!st.ok()) {
+    if (st.code() != StatusCode::kSearchSyntax || st.message().empty() ||
+        st.position() > expression.size()) {
+      std::abort();
+    }
     return;
   }
   MemorySource source;
-  std::vector<uint32_t> hits = expr.Evaluate(source);
+  std::vector<uint32_t> hits;
+  if (!expr.Evaluate(source, &hits).ok()) std::abort();
   // Hits are sorted, unique, and among the records the dictionary knows.
   if (!std::is_sorted(hits.begin(), hits.end()) ||
       std::adjacent_find(hits.begin(), hits.end()) != hits.end() ||
