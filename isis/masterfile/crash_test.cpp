@@ -52,6 +52,8 @@ Record RecordFor(const Op& op) {
 // sending (operation, MFN) down `fd` for each operation of a batch once its
 // write returns. Never returns.
 constexpr int64_t kMaxBatch = 5;
+// The size of the batch that starts with operation `first`.
+int64_t BatchSize(int64_t first) { return 1 + first % kMaxBatch; }
 
 [[noreturn]] void Writer(const std::string& path, int64_t first, int fd,
                          MasterFileOptions options = {}) {
@@ -59,7 +61,7 @@ constexpr int64_t kMaxBatch = 5;
   if (!MasterFile::Open(path, OpenMode::kReadWrite, &mf, std::move(options)).ok()) _exit(3);
   std::vector<Record> batch;
   for (int64_t i = first;;) {
-    const int64_t size = 1 + i % kMaxBatch;
+    const int64_t size = BatchSize(i);
     const int64_t next_mfn = mf->NextMfn();
     batch.clear();
     for (int64_t k = 0; k < size; ++k) {
@@ -111,10 +113,19 @@ class Ledger {
     }
   }
 
-  // Reads acknowledgements until the writer's end of the pipe closes.
-  void Drain(int fd) {
+  // Reads one acknowledgement; false when the writer's end closed first.
+  bool ReadOne(int fd) {
     int64_t ack[2];
-    while (read(fd, ack, sizeof ack) == sizeof ack) Acknowledge(ack[0], ack[1]);
+    if (read(fd, ack, sizeof ack) != sizeof ack) return false;
+    Acknowledge(ack[0], ack[1]);
+    return true;
+  }
+  // Reads acknowledgements until the writer's end of the pipe closes;
+  // returns how many.
+  int64_t Drain(int fd) {
+    int64_t n = 0;
+    while (ReadOne(fd)) ++n;
+    return n;
   }
 
  private:
@@ -141,7 +152,10 @@ TEST(CrashSafety, WriterKilledAtRandomPoints) {
       Writer(path, ledger.next_op(), fds[1]);
     }
     close(fds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(200 + rng() % 8000));
+    // The kill comes after the round's first acknowledged write, so that
+    // every round counts: it always tests writes acknowledged before a kill.
+    ASSERT_TRUE(ledger.ReadOne(fds[0])) << "round " << round << ": no write acknowledged";
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 8000));
     kill(pid, SIGKILL);
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
@@ -184,7 +198,11 @@ TEST(CrashSafety, WriterStoppedAfterEachStepOfAWrite) {
       int wstatus = 0;
       waitpid(pid, &wstatus, 0);
       ASSERT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
-      ledger.Drain(fds[0]);
+      // Every batch before the stopped one was acknowledged, no more.
+      const int64_t first = ledger.next_op();
+      int64_t expected_end = first;
+      for (int batch = 1; batch < stop_at; ++batch) expected_end += BatchSize(expected_end);
+      EXPECT_EQ(ledger.Drain(fds[0]), expected_end - first) << "stopped at write " << stop_at;
       close(fds[0]);
       ledger.Check(path);
       if (HasFatalFailure()) return;

@@ -6,10 +6,30 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
+#include "common/atomic_file.h"
+
 namespace isis {
+
+Status SystemError(const std::string& what, const std::string& path, int err) {
+  const StatusCode code = err == ENOSPC ? StatusCode::kNoSpace : StatusCode::kIoError;
+  return Status(code, what + " " + path + ": " + std::strerror(err));
+}
+
+Status File::ReadExactly(int64_t offset, void* data, size_t size) const {
+  size_t got = 0;
+  Status st = ReadAt(offset, data, size, &got);
+  if (!st.ok()) return st;
+  if (got != size) {
+    return Status(StatusCode::kCorrupt, path() + " ends at byte " + std::to_string(offset + got) +
+                                            ", before byte " +
+                                            std::to_string(offset + static_cast<int64_t>(size)));
+  }
+  return Status::Ok();
+}
 
 PosixFile::~PosixFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -27,10 +47,7 @@ PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
   return *this;
 }
 
-Status PosixFile::Error(const char* what) const {
-  int err = errno;
-  return Status(StatusCode::kIoError, std::string(what) + " " + path_ + ": " + std::strerror(err));
-}
+Status PosixFile::Error(const char* what) const { return SystemError(what, path_, errno); }
 
 Status PosixFile::Open(const std::string& path, bool writable, PosixFile* file) {
   PosixFile f;
@@ -66,18 +83,6 @@ Status PosixFile::ReadAt(int64_t offset, void* data, size_t size, size_t* got) c
     done += static_cast<size_t>(n);
   }
   *got = done;
-  return Status::Ok();
-}
-
-Status PosixFile::ReadExactly(int64_t offset, void* data, size_t size) const {
-  size_t got = 0;
-  Status st = ReadAt(offset, data, size, &got);
-  if (!st.ok()) return st;
-  if (got != size) {
-    return Status(StatusCode::kCorrupt, path_ + " ends at byte " + std::to_string(offset + got) +
-                                            ", before byte " +
-                                            std::to_string(offset + static_cast<int64_t>(size)));
-  }
   return Status::Ok();
 }
 
@@ -120,5 +125,50 @@ Status PosixFile::Lock() {
 }
 
 void PosixFile::Unlock() { ::flock(fd_, LOCK_UN); }
+
+namespace {
+
+Status FromErrorCode(const char* what, const std::string& path, std::error_code ec) {
+  return ec ? SystemError(what, path, ec.value()) : Status::Ok();
+}
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  Status Open(const std::string& path, bool writable, std::unique_ptr<File>* file) override {
+    auto f = std::make_unique<PosixFile>();
+    Status st = PosixFile::Open(path, writable, f.get());
+    if (st.ok()) *file = std::move(f);
+    return st;
+  }
+  Status OpenOrCreate(const std::string& path, std::unique_ptr<File>* file) override {
+    auto f = std::make_unique<PosixFile>();
+    Status st = PosixFile::OpenOrCreate(path, f.get());
+    if (st.ok()) *file = std::move(f);
+    return st;
+  }
+  Status Rename(const std::string& from, const std::string& to) override {
+    if (std::rename(from.c_str(), to.c_str()) == 0) return Status::Ok();
+    if (errno == ENOENT) return Status(StatusCode::kNoDatabase, "no file " + from);
+    return SystemError("cannot rename " + from + " to", to, errno);
+  }
+  Status Remove(const std::string& path) override {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return Status::Ok();
+    return SystemError("cannot remove", path, errno);
+  }
+  Status WriteWholeFile(const std::string& path, const std::string& content) override {
+    return FromErrorCode("cannot write", path, WriteFileAtomically(path, content));
+  }
+  Status SyncFolderOf(const std::string& path) override {
+    const std::string folder = FolderOf(path);
+    return FromErrorCode("cannot sync", folder, SyncFolder(folder));
+  }
+};
+
+}  // namespace
+
+FileSystem& SystemFileSystem() {
+  static PosixFileSystem files;
+  return files;
+}
 
 }  // namespace isis

@@ -1,20 +1,47 @@
-// Thin POSIX file access for the master file: whole reads and writes at an
-// offset (retrying short transfers and interruptions), an exclusive lock, and
-// errors as Status values that name the file and the system's reason.
+// The master file's access to files: whole reads and writes at an offset, an
+// exclusive lock, and errors as Status values that name the file and the
+// system's reason (kNoSpace for a full disk, kIoError otherwise). File is the
+// interface; PosixFile the system's files; FileSystem opens them and makes
+// the folder-level changes (renames, removals, whole-file writes), so that
+// tests can put a layer that injects faults under the master file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "isis/status.h"
 
 namespace isis {
 
-class PosixFile {
+class File {
+ public:
+  virtual ~File() = default;
+
+  virtual const std::string& path() const = 0;
+  // Reads up to `size` bytes at `offset`; *got is less than size only at the
+  // end of the file.
+  virtual Status ReadAt(int64_t offset, void* data, size_t size, size_t* got) const = 0;
+  // Writes all `size` bytes (a failure may leave a part of them written).
+  virtual Status WriteAt(int64_t offset, const void* data, size_t size) = 0;
+  virtual Status Size(int64_t* size) const = 0;
+  virtual Status Truncate(int64_t size) = 0;
+  // Flushes the file's data to disk.
+  virtual Status Sync() = 0;
+  // Exclusive lock on the whole file, per open file (so two objects in one
+  // process exclude each other as two processes do). Blocks until granted.
+  virtual Status Lock() = 0;
+  virtual void Unlock() = 0;
+
+  // Reads exactly `size` bytes; kCorrupt when the file ends first.
+  Status ReadExactly(int64_t offset, void* data, size_t size) const;
+};
+
+class PosixFile final : public File {
  public:
   PosixFile() = default;
-  ~PosixFile();
+  ~PosixFile() override;
   PosixFile(PosixFile&& other) noexcept;
   PosixFile& operator=(PosixFile&& other) noexcept;
   PosixFile(const PosixFile&) = delete;
@@ -26,22 +53,15 @@ class PosixFile {
   static Status OpenOrCreate(const std::string& path, PosixFile* file);
 
   bool is_open() const { return fd_ >= 0; }
-  const std::string& path() const { return path_; }
+  const std::string& path() const override { return path_; }
 
-  // Reads up to `size` bytes at `offset`; *got is less than size only at the
-  // end of the file.
-  Status ReadAt(int64_t offset, void* data, size_t size, size_t* got) const;
-  // Reads exactly `size` bytes; kCorrupt when the file ends first.
-  Status ReadExactly(int64_t offset, void* data, size_t size) const;
-  Status WriteAt(int64_t offset, const void* data, size_t size);
-  Status Size(int64_t* size) const;
-  Status Truncate(int64_t size);
-  Status Sync();
-
-  // Exclusive lock on the whole file, per open file (so two objects in one
-  // process exclude each other as two processes do). Blocks until granted.
-  Status Lock();
-  void Unlock();
+  Status ReadAt(int64_t offset, void* data, size_t size, size_t* got) const override;
+  Status WriteAt(int64_t offset, const void* data, size_t size) override;
+  Status Size(int64_t* size) const override;
+  Status Truncate(int64_t size) override;
+  Status Sync() override;
+  Status Lock() override;
+  void Unlock() override;
 
  private:
   Status Error(const char* what) const;
@@ -50,10 +70,36 @@ class PosixFile {
   std::string path_;
 };
 
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // As PosixFile::Open and PosixFile::OpenOrCreate.
+  virtual Status Open(const std::string& path, bool writable, std::unique_ptr<File>* file) = 0;
+  virtual Status OpenOrCreate(const std::string& path, std::unique_ptr<File>* file) = 0;
+  // Renames `from` over `to` (kNoDatabase when `from` does not exist).
+  virtual Status Rename(const std::string& from, const std::string& to) = 0;
+  // Removes a file; a missing one is no error.
+  virtual Status Remove(const std::string& path) = 0;
+  // Replaces `path` with `content` as a whole (written beside it, flushed,
+  // renamed over it, the folder flushed).
+  virtual Status WriteWholeFile(const std::string& path, const std::string& content) = 0;
+  // Flushes the entries of the folder that holds `path`.
+  virtual Status SyncFolderOf(const std::string& path) = 0;
+};
+
+// The system's files.
+FileSystem& SystemFileSystem();
+
+// An error of the system call that failed with `err` on `path`: kNoSpace for
+// ENOSPC, kIoError otherwise; the message names the action, the file and the
+// system's reason ("cannot write /db/cds.mst: No space left on device").
+Status SystemError(const std::string& what, const std::string& path, int err);
+
 // Holds a PosixFile's lock for a scope.
 class FileLock {
  public:
-  explicit FileLock(PosixFile& file) : file_(file) { status_ = file_.Lock(); }
+  explicit FileLock(File& file) : file_(file) { status_ = file_.Lock(); }
   ~FileLock() {
     if (status_.ok()) file_.Unlock();
   }
@@ -62,7 +108,7 @@ class FileLock {
   const Status& status() const { return status_; }
 
  private:
-  PosixFile& file_;
+  File& file_;
   Status status_;
 };
 

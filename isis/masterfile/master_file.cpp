@@ -8,6 +8,7 @@
 
 #include "common/find_file.h"
 #include "isis/masterfile/mst_codec.h"
+#include "isis/masterfile/pair_replacement.h"
 
 namespace isis {
 
@@ -26,18 +27,8 @@ std::string VersionWhere(const std::string& file, int64_t mfn, int64_t position)
   return file + ": " + MfnText(mfn) + " at byte " + std::to_string(position);
 }
 
-// The file of `path` + `ext` in any case of its name, or the lower-case name
-// when none exists.
-std::string ResolveFile(const std::string& path, const char* ext) {
-  return FindFileAnyCase(path + ext).value_or(path + ext);
-}
-
-// Replaces the content of `file` by `bytes`.
-Status Rewrite(PosixFile& file, const std::string& bytes) {
-  Status st = file.Truncate(0);
-  if (st.ok()) st = file.WriteAt(0, bytes.data(), bytes.size());
-  if (st.ok()) st = file.Sync();
-  return st;
+FileSystem& FilesOf(const MasterFileOptions& options) {
+  return options.files ? *options.files : SystemFileSystem();
 }
 
 }  // namespace
@@ -51,6 +42,9 @@ Status MasterFile::Open(const std::string& path, OpenMode mode, std::unique_ptr<
   mf->path_ = path;
   mf->mode_ = mode;
   mf->options_ = options;
+  FileSystem& files = FilesOf(options);
+  Status st = detail::CompletePendingReplacement(path, files);
+  if (!st.ok()) return st;
   std::optional<std::string> mst = FindFileAnyCase(path + ".mst");
   std::optional<std::string> xrf = FindFileAnyCase(path + ".xrf");
   if (!mst || !xrf) {
@@ -59,8 +53,8 @@ Status MasterFile::Open(const std::string& path, OpenMode mode, std::unique_ptr<
   mf->mst_path_ = *mst;
   mf->xrf_path_ = *xrf;
   const bool writable = mode == OpenMode::kReadWrite;
-  Status st = PosixFile::Open(mf->mst_path_, writable, &mf->mst_);
-  if (st.ok()) st = PosixFile::Open(mf->xrf_path_, writable, &mf->xrf_);
+  st = files.Open(mf->mst_path_, writable, &mf->mst_);
+  if (st.ok()) st = files.Open(mf->xrf_path_, writable, &mf->xrf_);
   if (!st.ok()) return st;
 
   ControlRecord control;
@@ -74,37 +68,21 @@ Status MasterFile::Open(const std::string& path, OpenMode mode, std::unique_ptr<
 Status MasterFile::Create(const std::string& path, std::unique_ptr<MasterFile>* out,
                           const MstLayout& layout, MasterFileOptions options) {
   if (path.empty()) return Status(StatusCode::kInvalidArgument, "empty database path");
-  ControlRecord control;
-  SetNextFreePosition(kMstControlSize, &control);
-  std::string mst(kMstBlockSize, '\0');
-  EncodeControl(control, reinterpret_cast<unsigned char*>(mst.data()));
-  std::string xrf(kMstBlockSize, '\0');
-  StoreLe(reinterpret_cast<unsigned char*>(xrf.data()), 4, -1);  // block 1, the last
-
-  // The files are emptied in place, under the writers' lock, so that other
-  // processes holding the database open see the empty database (their next
-  // write re-reads the control record) instead of writing on into files no
-  // longer named. The .xrf goes first: until the .mst is emptied too, the old
-  // records are unreachable, as in an empty database.
-  PosixFile mst_file, xrf_file;
-  Status st = PosixFile::OpenOrCreate(ResolveFile(path, ".mst"), &mst_file);
-  if (!st.ok()) return st;
-  {
-    FileLock lock(mst_file);
-    if (!lock.status().ok()) return lock.status();
-    st = PosixFile::OpenOrCreate(ResolveFile(path, ".xrf"), &xrf_file);
-    if (st.ok()) st = Rewrite(xrf_file, xrf);
-    if (st.ok()) st = Rewrite(mst_file, mst);
-  }
+  Status st = detail::EmptyPair(path, FilesOf(options));
   if (!st.ok()) return st;
   st = Open(path, OpenMode::kReadWrite, out, options);
   if (st.ok()) (*out)->layout_ = layout;
   return st;
 }
 
+Status MasterFile::Replace(const std::string& source, const std::string& target,
+                           FileSystem& files) {
+  return detail::ReplacePair(source, target, files);
+}
+
 Status MasterFile::ReadControlRecord(ControlRecord* control) const {
   unsigned char bytes[kControlBytes];
-  Status st = mst_.ReadExactly(0, bytes, sizeof bytes);
+  Status st = mst_->ReadExactly(0, bytes, sizeof bytes);
   if (!st.ok()) {
     return st.code() == StatusCode::kCorrupt
                ? Status(StatusCode::kCorrupt, mst_path_ + ": too short for a control record")
@@ -117,7 +95,7 @@ Status MasterFile::ReadControlRecord(ControlRecord* control) const {
 Status MasterFile::WriteControlRecord(const ControlRecord& control) {
   unsigned char bytes[kControlBytes];
   EncodeControl(control, bytes);
-  return mst_.WriteAt(0, bytes, sizeof bytes);
+  return mst_->WriteAt(0, bytes, sizeof bytes);
 }
 
 // The layout is recognised from the first records the .xrf points to: the
@@ -141,7 +119,7 @@ Status MasterFile::DetectLayout(const ControlRecord& control) {
       if (p.position < kMstControlSize) continue;
       unsigned char bytes[32];
       size_t got = 0;
-      st = mst_.ReadAt(p.position, bytes, static_cast<size_t>(layout.leader_size), &got);
+      st = mst_->ReadAt(p.position, bytes, static_cast<size_t>(layout.leader_size), &got);
       if (!st.ok()) return st;
       if (got != static_cast<size_t>(layout.leader_size)) continue;
       RecordLeader leader;
@@ -165,7 +143,7 @@ Status MasterFile::DetectLayout(const ControlRecord& control) {
 Status MasterFile::ReadPointer(int64_t mfn, int32_t* raw) const {
   unsigned char bytes[4];
   size_t got = 0;
-  Status st = xrf_.ReadAt(XrfPointerOffset(mfn), bytes, sizeof bytes, &got);
+  Status st = xrf_->ReadAt(XrfPointerOffset(mfn), bytes, sizeof bytes, &got);
   if (!st.ok()) return st;
   *raw = got == sizeof bytes ? LoadLe(bytes, 4) : 0;  // beyond the .xrf: no record
   return Status::Ok();
@@ -201,7 +179,7 @@ Status MasterFile::ReadVersion(int64_t mfn, int64_t position, bool deleted_point
   }
   scratch_.resize(std::max<size_t>(kFirstRead, scratch_.size()));
   size_t got = 0;
-  Status st = mst_.ReadAt(position, scratch_.data(), kFirstRead, &got);
+  Status st = mst_->ReadAt(position, scratch_.data(), kFirstRead, &got);
   if (!st.ok()) return st;
   if (got < static_cast<size_t>(layout_.leader_size)) {
     return Status(StatusCode::kCorrupt, where() + ": beyond the end of the file");
@@ -215,7 +193,7 @@ Status MasterFile::ReadVersion(int64_t mfn, int64_t position, bool deleted_point
   if (length > got) {
     if (scratch_.size() < length) scratch_.resize(length);
     size_t rest = 0;
-    st = mst_.ReadAt(position + static_cast<int64_t>(got), scratch_.data() + got, length - got,
+    st = mst_->ReadAt(position + static_cast<int64_t>(got), scratch_.data() + got, length - got,
                      &rest);
     if (!st.ok()) return st;
     if (got + rest != length) {
@@ -260,7 +238,7 @@ Status MasterFile::WriteAt(std::span<const Record> records) {
 Status MasterFile::Reserve(int64_t* mfn) {
   Status st = RequireWritable();
   if (!st.ok()) return st;
-  FileLock lock(mst_);
+  FileLock lock(*mst_);
   if (!lock.status().ok()) return lock.status();
   ControlRecord control;
   st = ReadControlRecord(&control);
@@ -304,7 +282,7 @@ Status MasterFile::WriteVersions(std::span<const Record> records, bool exact, in
     lengths_.push_back(static_cast<int64_t>(one_.size()));
   }
 
-  FileLock lock(mst_);
+  FileLock lock(*mst_);
   if (!lock.status().ok()) return lock.status();
   ControlRecord control;
   st = ReadControlRecord(&control);  // 1
@@ -314,7 +292,7 @@ Status MasterFile::WriteVersions(std::span<const Record> records, bool exact, in
   // position would overwrite records. (The size is read afresh: another
   // process may have emptied the database.)
   int64_t mst_size = 0;
-  st = mst_.Size(&mst_size);
+  st = mst_->Size(&mst_size);
   if (!st.ok()) return st;
   if (mst_size > static_cast<int64_t>(control.next_block) * kMstBlockSize) {
     return Status(StatusCode::kCorrupt, mst_path_ + ": control record: next position " +
@@ -378,14 +356,14 @@ Status MasterFile::WriteVersions(std::span<const Record> records, bool exact, in
   if (!st.ok()) return st;
   Reached(WriteStep::kControlWritten);
 
-  st = mst_.WriteAt(first, image_.data(), image_.size());  // 4
+  st = mst_->WriteAt(first, image_.data(), image_.size());  // 4
   if (!st.ok()) return st;
-  if (options_.sync) st = mst_.Sync();
+  if (options_.sync) st = mst_->Sync();
   if (!st.ok()) return st;
   Reached(WriteStep::kVersionWritten);
 
   st = WritePointers(records, assigned);  // 5
-  if (st.ok() && options_.sync) st = xrf_.Sync();
+  if (st.ok() && options_.sync) st = xrf_->Sync();
   if (!st.ok()) return st;
   Reached(WriteStep::kPointerWritten);
   return Status::Ok();
@@ -399,7 +377,7 @@ Status MasterFile::WritePointers(std::span<const Record> records, const int64_t*
   for (size_t i = 0; i <= records.size(); ++i) {
     const int64_t offset = i < records.size() ? XrfPointerOffset(assigned[i]) : -1;
     if (!run.empty() && offset != run_start + static_cast<int64_t>(run.size())) {
-      Status st = xrf_.WriteAt(run_start, run.data(), run.size());
+      Status st = xrf_->WriteAt(run_start, run.data(), run.size());
       if (!st.ok()) return st;
       run.clear();
     }
@@ -419,7 +397,7 @@ Status MasterFile::WritePointers(std::span<const Record> records, const int64_t*
 Status MasterFile::EnsureXrfHolds(int64_t mfn, bool mfn_from_control) {
   const int64_t needed = (mfn - 1) / kXrfPointersPerBlock + 1;
   int64_t size = 0;  // read afresh: another process may have emptied the database
-  Status st = xrf_.Size(&size);
+  Status st = xrf_->Size(&size);
   if (!st.ok()) return st;
   int64_t have = size / kMstBlockSize;  // a torn last block is rewritten
   if (needed <= have) return Status::Ok();
@@ -434,7 +412,7 @@ Status MasterFile::EnsureXrfHolds(int64_t mfn, bool mfn_from_control) {
   if (have > 0) {
     unsigned char header[4];
     StoreLe(header, 4, have);
-    st = xrf_.WriteAt((have - 1) * kMstBlockSize, header, sizeof header);
+    st = xrf_->WriteAt((have - 1) * kMstBlockSize, header, sizeof header);
     if (!st.ok()) return st;
   }
   // Appended in slices, so a far MFN (a copy that keeps a high MFN) needs
@@ -448,7 +426,7 @@ Status MasterFile::EnsureXrfHolds(int64_t mfn, bool mfn_from_control) {
       StoreLe(reinterpret_cast<unsigned char*>(slice.data()) + (b - first) * kMstBlockSize, 4,
               b + 1 == needed ? -(b + 1) : b + 1);
     }
-    st = xrf_.WriteAt(first * kMstBlockSize, slice.data(), slice.size());
+    st = xrf_->WriteAt(first * kMstBlockSize, slice.data(), slice.size());
     if (!st.ok()) return st;
   }
   return Status::Ok();
@@ -473,7 +451,7 @@ Status MasterFile::Count(RecordCounts* counts) const {
   int64_t mfn = 1;
   while (mfn < control.next_mfn) {
     size_t got = 0;
-    st = xrf_.ReadAt((mfn - 1) / kXrfPointersPerBlock * kMstBlockSize, bytes.data(), bytes.size(),
+    st = xrf_->ReadAt((mfn - 1) / kXrfPointersPerBlock * kMstBlockSize, bytes.data(), bytes.size(),
                      &got);
     if (!st.ok()) return st;
     const int64_t whole_blocks = static_cast<int64_t>(got) / kMstBlockSize;
@@ -500,8 +478,8 @@ Status MasterFile::Count(RecordCounts* counts) const {
 
 Status MasterFile::Flush() {
   if (mode_ != OpenMode::kReadWrite) return Status::Ok();
-  Status st = mst_.Sync();
-  if (st.ok()) st = xrf_.Sync();
+  Status st = mst_->Sync();
+  if (st.ok()) st = xrf_->Sync();
   return st;
 }
 

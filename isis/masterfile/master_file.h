@@ -29,6 +29,15 @@
 //   (kTooLarge beyond); tags run from 1 to 65535; the .mst grows to 512 MB
 //   in the standard layouts and 4 GB in FFI, the most a cross-reference
 //   pointer addresses (kFull beyond); MFNs run up to 2^31 - 2.
+// - Replacing the pair: the .mst and .xrf cannot be renamed together, so a
+//   replacement (Replace, and Create over an existing database) first writes
+//   a manifest, "NAME.swap", that says what is being done, and only then
+//   renames or rewrites the two files; the manifest goes once both are done.
+//   Open completes a replacement whose manifest it finds before it reads
+//   anything. So a process killed at any moment leaves the old pair (killed
+//   before the manifest was written) or the new pair, never a new .xrf with
+//   an old .mst. Processes that hold the old pair open are not told (a
+//   writers' lock around replacements is still to come).
 #pragma once
 
 #include <cstdint>
@@ -57,6 +66,9 @@ struct MasterFileOptions {
   bool sync = false;
   // For crash tests: called after each step of every write, under the lock.
   std::function<void(WriteStep)> after_step;
+  // The files underneath (the system's when null); tests pass one that
+  // injects faults. Must outlive the master file.
+  FileSystem* files = nullptr;
 };
 
 // Records in use, from a scan of the cross-reference file.
@@ -77,13 +89,25 @@ class MasterFile {
 
   // Creates an empty database at `path` (no extension), or empties the one
   // there in place (its master and cross-reference files; other files are
-  // left alone), under the writers' lock: handles open elsewhere see the
-  // empty database. Records written through the result use `layout`; as the
+  // left alone), under the writers' lock and through the manifest described
+  // above: handles open elsewhere see the empty database. When it fails after
+  // the manifest was written, the next Open finishes the emptying. Records written through the result use `layout`; as the
   // layout is recognised from the records, an empty database reopens as a
   // standard one. The result is open for reading and writing.
   static Status Create(const std::string& path, std::unique_ptr<MasterFile>* out,
                        const MstLayout& layout = MstLayout::Standard(),
                        MasterFileOptions options = {});
+
+  // Replaces the pair of the database at `target` by the pair at `source`
+  // (both without extension, in the same folder; the source is a complete
+  // database, closed, whose files are flushed here), through the manifest
+  // described above: the source's files are renamed over the target's (an
+  // existing target file keeps its name's case). kInvalidArgument when the
+  // source lies in another folder. A failure before the manifest is written
+  // leaves the target as it was and the source in place; after it, the
+  // replacement is decided and the next Open of the target completes it.
+  static Status Replace(const std::string& source, const std::string& target,
+                        FileSystem& files = SystemFileSystem());
 
   ~MasterFile();
   MasterFile(const MasterFile&) = delete;
@@ -171,7 +195,7 @@ class MasterFile {
   MstLayout layout_;
   OpenMode mode_ = OpenMode::kReadOnly;
   MasterFileOptions options_;
-  PosixFile mst_, xrf_;
+  std::unique_ptr<File> mst_, xrf_;
   mutable std::string scratch_;  // read buffer, reused between reads
   // Write buffers, reused between writes.
   std::string encoded_, one_, image_;

@@ -19,7 +19,7 @@ class Window {
  public:
   // Makes [offset, offset + size) available; *short_read when the file ends
   // before it.
-  Status Cover(const PosixFile& file, int64_t offset, int64_t size, int64_t min_read,
+  Status Cover(const File& file, int64_t offset, int64_t size, int64_t min_read,
                bool* short_read) {
     *short_read = false;
     if (offset >= start_ && offset + size <= start_ + length_) return Status::Ok();
@@ -68,7 +68,7 @@ bool RecordScanner::Advance(const unsigned char** bytes, bool* deleted) {
     const int64_t mfn = next_mfn_++;
     bool short_read = false;
     const int64_t at = XrfPointerOffset(mfn);
-    status_ = buffers_->xrf.Cover(file_.xrf_, at, 4, kXrfWindowBlocks * kMstBlockSize, &short_read);
+    status_ = buffers_->xrf.Cover(*file_.xrf_, at, 4, kXrfWindowBlocks * kMstBlockSize, &short_read);
     if (!status_.ok()) return false;
     if (short_read) {
       next_mfn_ = last_mfn_ + 1;  // the .xrf ends: no further MFN holds a record
@@ -86,7 +86,7 @@ bool RecordScanner::Advance(const unsigned char** bytes, bool* deleted) {
       status_ = Status(StatusCode::kCorrupt, where() + ": pointer into the control record");
       return false;
     }
-    status_ = buffers_->mst.Cover(file_.mst_, p.position, layout.leader_size, kMstWindowBytes,
+    status_ = buffers_->mst.Cover(*file_.mst_, p.position, layout.leader_size, kMstWindowBytes,
                                   &short_read);
     if (status_.ok() && short_read) {
       status_ = Status(StatusCode::kCorrupt, where() + ": beyond the end of the file");
@@ -97,7 +97,7 @@ bool RecordScanner::Advance(const unsigned char** bytes, bool* deleted) {
     if (!status_.ok()) status_ = AtPlace(status_, where());
     if (!status_.ok()) return false;
     status_ =
-        buffers_->mst.Cover(file_.mst_, p.position, leader->length, kMstWindowBytes, &short_read);
+        buffers_->mst.Cover(*file_.mst_, p.position, leader->length, kMstWindowBytes, &short_read);
     if (status_.ok() && short_read) {
       status_ = Status(StatusCode::kCorrupt, where() + ": cut off by the end of the file");
     }

@@ -1,0 +1,165 @@
+// Replacing a database's pair (a copy renamed over it, or emptying it in
+// place): killed at each step, or failing at each write step, it leaves the
+// old pair or the new pair, whole.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "common/kill_point.h"
+#include "isis/masterfile/faulty_file_system.h"
+#include "isis/masterfile/master_file.h"
+#include "isis/masterfile/master_file_test_util.h"
+#include "testing/testsupport.h"
+
+namespace isis {
+namespace {
+
+using testing::Content;
+using testing::SoundContent;
+
+const Content kOld = {{1, "old 1"}, {2, "old 2"}, {3, "old 3"}};
+const Content kNew = {{1, "new 1"}, {5, "new 5"}, {300, "new 300"}};
+
+// Copies kNew into "db-copy" beside `target` through `files`, then replaces
+// `target` by it.
+Status CopyNewOver(const std::string& target, FileSystem& files) {
+  const std::string copy = target + "-copy";
+  MasterFileOptions options;
+  options.files = &files;
+  std::unique_ptr<MasterFile> mf;
+  Status st = MasterFile::Create(copy, &mf, MstLayout::Standard(), options);
+  for (const auto& [mfn, text] : kNew) {
+    Record r;
+    r.mfn = mfn;
+    r.add(1, text);
+    if (st.ok()) st = mf->WriteAt(r);
+  }
+  mf.reset();
+  if (!st.ok()) return st;
+  return MasterFile::Replace(copy, target, files);
+}
+
+Status EmptyIt(const std::string& target, FileSystem& files) {
+  MasterFileOptions options;
+  options.files = &files;
+  std::unique_ptr<MasterFile> mf;
+  return MasterFile::Create(target, &mf, MstLayout::Standard(), options);
+}
+
+// Runs `operation` in a child armed to die at `point`; true when it died
+// there.
+bool KilledAt(const std::string& point, const std::function<Status()>& operation) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    ArmKillPoint(point);
+    (void)operation().ok();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+TEST(PairReplacement, KilledAtEachStepLeavesTheOldPairOrTheNewWhole) {
+  struct Case {
+    const char* point;
+    bool copy;  // a copy renamed over; else emptied in place
+    bool target_existed;
+    const Content* expected;
+  };
+  const Content empty;
+  const Case cases[] = {
+      {"pair-replace:source-synced", true, true, &kOld},
+      {"pair-replace:manifest-written", true, true, &kNew},
+      {"pair-replace:xrf-renamed", true, true, &kNew},
+      {"pair-replace:mst-renamed", true, true, &kNew},
+      {"pair-replace:xrf-renamed", true, false, &kNew},
+      {"pair-empty:manifest-written", false, true, &empty},
+      {"pair-empty:xrf-emptied", false, true, &empty},
+      {"pair-empty:mst-emptied", false, true, &empty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point);
+    testsupport::TempDir dir;
+    const std::string target = dir.file("db");
+    if (c.target_existed) testing::WriteContent(target, kOld);
+    ASSERT_TRUE(KilledAt(c.point, [&] {
+      return c.copy ? CopyNewOver(target, SystemFileSystem()) : EmptyIt(target, SystemFileSystem());
+    }));
+    EXPECT_EQ(SoundContent(target), *c.expected);
+    EXPECT_FALSE(std::filesystem::exists(target + ".swap"));
+    if (c.expected == &kNew) {
+      EXPECT_FALSE(std::filesystem::exists(target + "-copy.mst"));
+    }
+  }
+}
+
+// A copy (creating it, writing its records, replacing the target) failing at
+// each of its write steps: reported, and the target is the old pair or the
+// new, whole; once its manifest is written the replacement completes.
+TEST(PairReplacement, ACopyFailingAtEachStepLeavesTheOldPairOrTheNewWhole) {
+  for (Fault fault : {Fault::kShortWrite, Fault::kNoSpace, Fault::kIoError}) {
+    bool saw_old = false, saw_new = false;
+    for (int step = 1;; ++step) {
+      SCOPED_TRACE(std::string(FaultName(fault)) + ", step " + std::to_string(step));
+      testsupport::TempDir dir;
+      const std::string target = dir.file("db");
+      testing::WriteContent(target, kOld);
+      FaultyFileSystem files(fault, step);
+      Status st = CopyNewOver(target, files);
+      const Content got = SoundContent(target);
+      if (!files.fired()) {
+        ASSERT_TRUE(st.ok()) << st.ToString();
+        EXPECT_EQ(got, kNew);
+        break;
+      }
+      EXPECT_EQ(st.code(), fault == Fault::kIoError ? StatusCode::kIoError : StatusCode::kNoSpace)
+          << st.ToString();
+      EXPECT_TRUE(got == kOld || got == kNew);
+      saw_old |= got == kOld;
+      saw_new |= got == kNew;
+      EXPECT_FALSE(std::filesystem::exists(target + ".swap"));
+      if (HasFailure()) return;
+    }
+    EXPECT_TRUE(saw_old && saw_new) << "faults before and after the manifest";
+  }
+}
+
+TEST(PairReplacement, EmptyingFailingAtEachStepLeavesTheOldPairOrAnEmptyOne) {
+  for (Fault fault : {Fault::kShortWrite, Fault::kIoError}) {
+    for (int step = 1;; ++step) {
+      SCOPED_TRACE(std::string(FaultName(fault)) + ", step " + std::to_string(step));
+      testsupport::TempDir dir;
+      const std::string target = dir.file("db");
+      testing::WriteContent(target, kOld);
+      FaultyFileSystem files(fault, step);
+      Status st = EmptyIt(target, files);
+      const Content got = SoundContent(target);
+      if (!files.fired()) {
+        ASSERT_TRUE(st.ok()) << st.ToString();
+        EXPECT_TRUE(got.empty());
+        break;
+      }
+      EXPECT_FALSE(st.ok());
+      EXPECT_TRUE(got == kOld || got.empty());
+      if (HasFailure()) return;
+    }
+  }
+}
+
+TEST(PairReplacement, RefusesASourceInAnotherFolder) {
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "sub");
+  testing::WriteContent(dir.file("sub/copy"), kNew);
+  testing::WriteContent(dir.file("db"), kOld);
+  EXPECT_EQ(MasterFile::Replace(dir.file("sub/copy"), dir.file("db")).code(),
+            StatusCode::kInvalidArgument);
+  EXPECT_EQ(SoundContent(dir.file("db")), kOld);
+}
+
+}  // namespace
+}  // namespace isis
