@@ -80,6 +80,10 @@ Status MasterFile::Replace(const std::string& source, const std::string& target,
   return detail::ReplacePair(source, target, files);
 }
 
+Status MasterFile::CompleteReplacement(const std::string& path, FileSystem& files) {
+  return detail::CompletePendingReplacement(path, files);
+}
+
 Status MasterFile::ReadControlRecord(ControlRecord* control) const {
   unsigned char bytes[kControlBytes];
   Status st = mst_->ReadExactly(0, bytes, sizeof bytes);

@@ -108,6 +108,12 @@ class MasterFile {
   // replacement is decided and the next Open of the target completes it.
   static Status Replace(const std::string& source, const std::string& target,
                         FileSystem& files = SystemFileSystem());
+  // Completes a replacement or emptying of the database at `path` that a
+  // crash or failure interrupted after its manifest was written; Ok when
+  // none is pending. Open does this first; call it before reusing the names
+  // of an earlier replacement's source.
+  static Status CompleteReplacement(const std::string& path,
+                                    FileSystem& files = SystemFileSystem());
 
   ~MasterFile();
   MasterFile(const MasterFile&) = delete;

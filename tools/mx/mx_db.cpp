@@ -59,14 +59,17 @@ class DisplayOutput : public RecordOutput {
 };
 
 // Writes every record at its own MFN, in batches, into a new database built
-// under temporary names and renamed over DEST's files only when complete, so
-// that a failed or interrupted copy never leaves a half-copied DEST (the
-// quick backup relies on this).
+// under temporary names and put in place of DEST's files (MasterFile::Replace)
+// only when complete, so that a failed or interrupted copy never leaves a
+// half-copied DEST (the quick backup relies on this).
 class CreateOutput : public RecordOutput {
  public:
   static Status Make(const std::string& dest, std::unique_ptr<RecordOutput>* out) {
     auto output = std::unique_ptr<CreateOutput>(new CreateOutput(dest));
-    isis::Status st = isis::MasterFile::Create(output->temp_, &output->db_);
+    // A replacement of DEST interrupted earlier may still need the
+    // temporary files: it is completed before they are reused.
+    isis::Status st = isis::MasterFile::CompleteReplacement(dest);
+    if (st.ok()) st = isis::MasterFile::Create(output->temp_, &output->db_);
     if (!st.ok()) return Status::FromEngine("create=" + dest, st);
     *out = std::move(output);
     return Status::Ok();
@@ -95,15 +98,10 @@ class CreateOutput : public RecordOutput {
     isis::Status st = db_->Flush();
     if (!st.ok()) return Status::FromEngine("create=" + dest_, st);
     db_.reset();
-    // The .xrf first: until the .mst is renamed too, DEST's old .mst (if any)
-    // is paired with a new .xrf, which verify reports; the reverse order
-    // would do the same. Both renames are atomic on their own.
-    for (const char* ext : {".xrf", ".mst"}) {
-      std::string target = ExistingOrNew(dest_ + ext);
-      std::error_code ec;
-      std::filesystem::rename(temp_ + ext, target, ec);
-      if (ec) return Status::Failed("create=" + dest_ + ": cannot rename to " + target);
-    }
+    // The copy's pair is renamed over DEST's through a manifest, so that a
+    // kill at any moment leaves DEST's old pair or the new one, whole.
+    st = isis::MasterFile::Replace(temp_, dest_);
+    if (!st.ok()) return Status::FromEngine("create=" + dest_, st);
     return Status::Ok();
   }
 
@@ -124,12 +122,6 @@ class CreateOutput : public RecordOutput {
     pending_.clear();
     pending_bytes_ = 0;
     return Status::Ok();
-  }
-
-  // An existing file of that name in any case is replaced rather than left
-  // beside the new one.
-  static std::string ExistingOrNew(const std::string& path) {
-    return FindFileAnyCase(path).value_or(path);
   }
 
   std::string dest_, temp_;

@@ -1,11 +1,15 @@
 // mx on databases: dump display, record ranges, copying, control, verify,
 // error handling, and copies read back by an independent ISIS reader.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 
+#include "common/kill_point.h"
 #include "isis/masterfile/master_file.h"
 #include "testing/testsupport.h"
 #include "tools/mx/mx.h"
@@ -96,6 +100,39 @@ TEST_F(MxDb, CopyReplacesAnExistingDatabaseOnlyWhenComplete) {
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("mx: "), std::string::npos);
   EXPECT_EQ(testsupport::ReadFileBytes(dir_.file("dest.mst")), before);
+}
+
+// A copy killed at each step of putting itself in place of the old one
+// leaves the old database or the new one, whole; the next copy succeeds.
+TEST_F(MxDb, KilledCopyLeavesTheOldDatabaseOrTheNewWhole) {
+  struct Case {
+    const char* point;
+    const char* nxtmfn;  // 4: the old copy of 3 records; 151: the new one
+  } cases[] = {{"pair-replace:source-synced", "nxtmfn=4\n"},
+               {"pair-replace:manifest-written", "nxtmfn=151\n"},
+               {"pair-replace:xrf-renamed", "nxtmfn=151\n"},
+               {"pair-replace:mst-renamed", "nxtmfn=151\n"}};
+  const std::string dest = dir_.file("dest");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point);
+    ASSERT_EQ(RunMx({cds_, "-all", "now", "create=" + dest, "count=3"}).code, 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ArmKillPoint(c.point);
+      std::ostringstream out, err;
+      _exit(mx::Run({cds_, "-all", "now", "create=" + dest}, out, err));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed there";
+    Result r = RunMx({dest, "verify"});
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(RunMx({dest, "+control"}).out.find(c.nxtmfn), std::string::npos);
+  }
+  ASSERT_EQ(RunMx({cds_, "-all", "now", "create=" + dest}).code, 0);
+  EXPECT_EQ(testsupport::ReadFileBytes(dest + ".mst"), testsupport::ReadFileBytes(cds_ + ".mst"));
+  EXPECT_EQ(testsupport::ReadFileBytes(dest + ".xrf"), testsupport::ReadFileBytes(cds_ + ".xrf"));
 }
 
 TEST_F(MxDb, ControlRecordAndDeletedRecords) {
