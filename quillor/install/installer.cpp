@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "common/codepage.h"
 #include "isis/api/dump_form.h"
 #include "isis/isis32.h"
@@ -64,11 +65,11 @@ std::string ReadText(const fs::path& file) {
   return text.str();
 }
 
+// Written whole: a crash leaves the old file or the new one.
 void WriteText(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) throw Failure("No se puede escribir " + file.string());
+  if (WriteFileAtomically(file.string(), text)) {
+    throw Failure("No se puede escribir " + file.string());
+  }
 }
 
 // One engine application with one space, released on every path.
@@ -201,10 +202,7 @@ bool WriteDatedFst(const fs::path& ori, const fs::path& fst, std::chrono::sys_da
       }
       table += line + "\r\n";
     }
-    fs::path temporary = fst;
-    temporary += ".tmp";
-    WriteText(temporary, table);
-    fs::rename(temporary, fst);
+    WriteText(fst, table);
     return true;
   } catch (const Failure& failure) {
     if (error) *error = failure.message();

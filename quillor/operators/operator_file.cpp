@@ -1,10 +1,9 @@
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <system_error>
 
+#include "common/atomic_file.h"
 #include "quillor/operators/operators.h"
 #include "quillor/operators/password_hash.h"
 
@@ -78,35 +77,13 @@ std::string PlainLine(const Operator& op) {
   return line + op.name;
 }
 
-// The one write of the operator file: `content` beside `path`, owner-only, renamed over it.
+// The one write of the operator file: `content` as a whole, owner-only from
+// its first byte (hashes are secrets too).
 bool WriteOperatorFileContent(const std::string& path, const std::string& content,
                               std::string* error) {
-  auto fail = [&] {
-    if (error) *error = "No se pudo grabar el archivo de operadores " + path;
-    return false;
-  };
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << content;
-    out.flush();
-    // Hashes are secrets too: only the owner reads the file.
-    std::error_code perm;
-    std::filesystem::permissions(
-        temp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, perm);
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      return fail();
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return fail();
-  }
-  return true;
+  if (!WriteFileAtomically(path, content, {.mode = 0600})) return true;
+  if (error) *error = "No se pudo grabar el archivo de operadores " + path;
+  return false;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,9 @@ TEST_F(OperatorFileTest, WritingHashesPlainFieldsAndKeepsTheLineFormat) {
   EXPECT_EQ(lines[0].substr(lines[0].find('%')), "%111111Administrador");
   EXPECT_EQ(lines[1].substr(lines[1].find('%')), "%001000Lector");
   EXPECT_TRUE(IsPasswordHash(table[0].password_field));  // the table holds the hashes too
+  // Only the owner may read the hashes, even where the old file was readable.
+  EXPECT_EQ(std::filesystem::status(OperatorFilePath(options)).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
   std::vector<Operator> back;
   ASSERT_TRUE(ReadOperatorFile(options, back));

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
 #include <sstream>
-#include <system_error>
 #include <vector>
+
+#include "common/atomic_file.h"
 
 namespace quillor::shell {
 namespace {
@@ -54,28 +54,12 @@ T IntegerOr(std::string_view text, T fallback) {
 
 bool NotZero(std::string_view text) { return IntegerOr<int32_t>(text, 0) != 0; }
 
-// Writes `content` to `path` through a temporary file renamed over it.
+// Writes `content` to `path` as a whole: a crash leaves the old file or the
+// new one.
 bool ReplaceFile(const std::string& path, const std::string& content, std::string* error) {
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << content;
-    out.flush();
-    if (!out) {
-      if (error) *error = "No se pudo grabar el archivo " + path;
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    if (error) *error = "No se pudo grabar el archivo " + path;
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  if (!WriteFileAtomically(path, content)) return true;
+  if (error) *error = "No se pudo grabar el archivo " + path;
+  return false;
 }
 
 const char* Flag(bool v) { return v ? "1" : "0"; }
