@@ -208,29 +208,5 @@ TEST(IndexBuilderTest, ARebuildKilledHalfwayLeavesTheOldIndex) {
   EXPECT_EQ(DumpIndex(*file), "NEW 1.1.1.1\n");
 }
 
-// Kills a full rebuild at different moments: the index is always either the
-// old one or the new one, whole.
-TEST(IndexBuilderTest, AKilledRebuildLeavesOneWholeIndex) {
-  constexpr uint32_t kNew = 100000;
-  for (int delay_ms : {0, 30, 100, 250, 600}) {
-    testsupport::TempDir dir;
-    std::string db = dir.file("db");
-    WriteOldIndex(db);
-    Child child;
-    StartRebuild(child, db, kNew, 5000, /*signal_when_locked=*/true,
-                 [](IndexBuilder& b) { return b.Load(); });
-    ASSERT_TRUE(child.Ready());
-    usleep(delay_ms * 1000);
-    child.Kill();
-
-    auto file = OpenOrDie(db);
-    int64_t old_count = CountOf(*file, "OLD"), new_count = CountOf(*file, "NEW");
-    bool old_whole = old_count == 50 && new_count < 0;
-    bool new_whole = new_count == int64_t{kNew} && old_count < 0;
-    EXPECT_TRUE(old_whole || new_whole)
-        << delay_ms << " ms: OLD " << old_count << ", NEW " << new_count;
-  }
-}
-
 }  // namespace
 }  // namespace isis::index

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +11,9 @@
 #include <map>
 #include <mutex>
 
+#include "common/kill_point.h"
 #include "isis/index/lmdb_status.h"
+#include "isis/masterfile/file_io.h"
 
 namespace isis::index::detail {
 namespace {
@@ -57,6 +60,13 @@ int CreateFlagFor(MDB_txn* txn, unsigned* create) {
   if (rc == 0) rc = mdb_stat(txn, main, &stat);
   *create = rc == 0 && stat.ms_entries == 0 ? MDB_CREATE : 0;
   return rc;
+}
+
+// Whether `folder` lies on a file system mounted read-only: then no process
+// can write there, which is what makes opening without LMDB's lock file safe.
+bool OnReadOnlyMedia(const std::string& folder) {
+  struct statvfs vfs {};
+  return statvfs(folder.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
 }
 
 }  // namespace
@@ -133,18 +143,19 @@ std::shared_ptr<Env> Env::Acquire(const std::string& folder, bool sync, Status* 
 Status Env::Open() {
   std::string hold = folder_ + "/hold";
   hold_fd_ = open(hold.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (hold_fd_ < 0 && (errno == EROFS || errno == EACCES)) {
-    // Read-only media (a reference database on disc): nobody can rebuild
-    // there, so the lock matters only if the file exists.
+  // Only read-only media open for reading: a folder the user may not write
+  // is an error to report, not a reason to search without locks.
+  if (hold_fd_ < 0 && errno == EROFS && OnReadOnlyMedia(folder_)) {
     read_only_ = true;
-    hold_fd_ = open(hold.c_str(), O_RDONLY | O_CLOEXEC);
+    hold_fd_ = open(hold.c_str(), O_RDONLY | O_CLOEXEC);  // nobody can rebuild there
+  } else if (hold_fd_ < 0) {
+    return SystemError("cannot open", hold + " for writing", errno);
   }
-  if ((hold_fd_ < 0 && !read_only_) ||
-      (hold_fd_ >= 0 && !SetHoldLock(hold_fd_, F_RDLCK, /*wait=*/true))) {
+  if (hold_fd_ >= 0 && !SetHoldLock(hold_fd_, F_RDLCK, /*wait=*/true)) {
     return Status(StatusCode::kIoError, "cannot lock " + hold);
   }
   int rc = OpenEnvFile(folder_ + "/data.mdb", Flags(), &env_, &terms_, &records_);
-  if (rc == EROFS || rc == EACCES) {
+  if (rc == EROFS && !read_only_ && OnReadOnlyMedia(folder_)) {
     read_only_ = true;
     rc = OpenEnvFile(folder_ + "/data.mdb", Flags(), &env_, &terms_, &records_);
   }
@@ -158,7 +169,8 @@ void Env::Close() {
 }
 
 unsigned Env::Flags() const {
-  // Read-only media take no lock file: nothing can change there.
+  // Read-only media (checked by OnReadOnlyMedia) take no lock file: no
+  // process can write there, so no reader needs protecting from a writer.
   if (read_only_) return MDB_NOTLS | MDB_RDONLY | MDB_NOLOCK;
   return MDB_NOTLS | (sync_ ? MDB_NOMETASYNC : MDB_NOSYNC);
 }
@@ -169,17 +181,47 @@ void Env::ReleaseExclusive() {
   if (!read_only_) SetHoldLock(hold_fd_, F_RDLCK, /*wait=*/true);
 }
 
+std::string Env::previous_path() const { return folder_ + "/previous.mdb"; }
+
+// The old file stays reachable as previous.mdb (a second link) until the new
+// one is open, so that a failed open puts it back and reopens it. A crash
+// leaves data.mdb old (before the rename) or new (after it), whole; a
+// leftover previous.mdb is removed by the next swap. When nothing reopens,
+// the error stays as the environment's damage until a rebuild succeeds.
 Status Env::SwapIn() {
   std::unique_lock lock(mutex_);
+  KillPoint("rebuild:ready");
+  const std::string data = folder_ + "/data.mdb";
+  std::remove(previous_path().c_str());
+  const bool kept = link(data.c_str(), previous_path().c_str()) == 0;
   Close();
-  std::string data = folder_ + "/data.mdb";
-  bool renamed = std::rename(rebuild_path().c_str(), data.c_str()) == 0;
-  if (renamed) SyncFolder(folder_);
+  if (std::rename(rebuild_path().c_str(), data.c_str()) != 0) {
+    Status st = SystemError("cannot replace", data, errno);
+    std::remove(previous_path().c_str());
+    if (Status again = Reopen(data); !again.ok() && damage_.ok()) damage_ = again;
+    return st;
+  }
+  KillPoint("rebuild:renamed");
+  SyncFolder(folder_);
+  Status st = Reopen(data);
+  if (st.ok()) {
+    std::remove(previous_path().c_str());
+    damage_ = Status::Ok();
+    return st;
+  }
+  if (kept && std::rename(previous_path().c_str(), data.c_str()) == 0) {
+    SyncFolder(folder_);
+    if (Reopen(data).ok()) {
+      return Status(st.code(), st.message() + " (the previous inverted file is kept)");
+    }
+  }
+  damage_ = st;
+  return st;
+}
+
+Status Env::Reopen(const std::string& data) {
   int rc = OpenEnvFile(data, Flags(), &env_, &terms_, &records_);
-  if (rc != 0) return LmdbStatus(rc, "cannot reopen " + data);
-  if (!renamed) return Status(StatusCode::kIoError, "cannot replace " + data);
-  damage_ = Status::Ok();
-  return Status::Ok();
+  return rc == 0 ? Status::Ok() : LmdbStatus(rc, "cannot reopen " + data);
 }
 
 }  // namespace isis::index::detail

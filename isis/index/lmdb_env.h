@@ -8,6 +8,7 @@
 //   data.mdb-lock   LMDB's reader table
 //   hold            the holder lock (below)
 //   rebuild.mdb     a full rebuild in progress; absent otherwise
+//   previous.mdb    the replaced file while a rebuild is swapped in
 //
 // Lock protocol. Every process that has the inverted file open holds a shared
 // open-file-description lock (F_OFD_SETLK, F_RDLCK) on byte 0 of "hold"; the
@@ -20,8 +21,12 @@
 // waits for the shared lock, so it never opens a file that is being replaced.
 // A crash at any point leaves either the old "data.mdb" or the new one.
 //
-// On read-only media (a reference database on disc) the environment opens
-// read-only without LMDB's lock file; updates fail and rebuilds are refused.
+// On read-only media (a reference database on disc: opening gives EROFS and
+// the file system is mounted read-only, so no process can be writing) the
+// environment opens read-only without LMDB's lock file; updates fail and
+// rebuilds are refused. A folder that is merely not writable for this user
+// (EACCES) is an error: its index may be written by others, and reading
+// without the lock file could see their commits half-made.
 //
 // Durability. Like the master file, commits are not flushed to disk unless
 // asked for (Acquire's `sync`): a killed process loses nothing (the data is
@@ -76,12 +81,16 @@ class Env {
   void ReleaseExclusive();
 
   // Replaces data.mdb by the rebuilt file at rebuild_path() and reopens.
-  // Caller holds the exclusive holder lock.
+  // Caller holds the exclusive holder lock. On failure the old file is open
+  // again, or, when even that fails, env() is null and every transaction
+  // fails with MDB_PANIC.
   Status SwapIn();
 
  private:
   explicit Env(std::string folder) : folder_(std::move(folder)) {}
   Status Open();
+  Status Reopen(const std::string& data);
+  std::string previous_path() const;
   unsigned Flags() const;
   void Close();
 

@@ -1,0 +1,353 @@
+// A full rebuild under faults: the system calls that write the inverted
+// file's folder are interposed here, so that a chosen one fails as a full or
+// failing disk would (LMDB does its own writes, below any file layer of
+// ours); a rebuild killed at its named points; and an index folder that this
+// user may not write.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/kill_point.h"
+#include "isis/index/index_builder.h"
+#include "isis/index/index_test_util.h"
+#include "testing/testsupport.h"
+
+namespace {
+
+enum class Fault { kShortWrite, kNoSpace, kIoError };
+
+// The write step to fail: the `fail_at`th (from 1) write, writev, pwrite,
+// fsync, fdatasync, ftruncate or rename on a file under `folder`. Separately,
+// the next `failing_opens` opens of files named `open_suffix` fail.
+struct Injection {
+  std::atomic<bool> armed{false};
+  std::string folder;
+  Fault fault = Fault::kNoSpace;
+  int fail_at = 0;
+  int steps = 0;
+  std::string failed_path;  // of the failed step
+  std::string open_suffix;
+  int failing_opens = 0;
+
+  void Arm(const std::string& in_folder, Fault with, int at) {
+    folder = in_folder;
+    fault = with;
+    fail_at = at;
+    steps = 0;
+    failed_path.clear();
+    failing_opens = 0;
+    armed = true;
+  }
+  bool fired() const { return fail_at > 0 && steps >= fail_at; }
+};
+
+Injection g_injection;
+
+bool Under(const std::string& path) {
+  return path.compare(0, g_injection.folder.size(), g_injection.folder) == 0;
+}
+
+std::string PathOf(int fd) {
+  char link[64], target[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, target, sizeof target - 1);
+  return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
+}
+
+// Whether this step, on `path`, is the one to fail.
+bool FailsHere(const std::string& path) {
+  if (!Under(path) || ++g_injection.steps != g_injection.fail_at) return false;
+  g_injection.failed_path = path;
+  return true;
+}
+
+bool FailsOn(int fd) { return g_injection.armed.load() && FailsHere(PathOf(fd)); }
+
+int FaultErrno() { return g_injection.fault == Fault::kIoError ? EIO : ENOSPC; }
+
+template <typename Fn>
+Fn Real(const char* name) {
+  return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" {
+
+ssize_t pwrite(int fd, const void* buf, size_t n, off_t offset) {
+  static auto real = Real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+  if (!FailsOn(fd)) return real(fd, buf, n, offset);
+  if (g_injection.fault == Fault::kShortWrite && n > 1) return real(fd, buf, n / 2, offset);
+  errno = FaultErrno();
+  return -1;
+}
+
+ssize_t write(int fd, const void* buf, size_t n) {
+  static auto real = Real<ssize_t (*)(int, const void*, size_t)>("write");
+  if (!FailsOn(fd)) return real(fd, buf, n);
+  if (g_injection.fault == Fault::kShortWrite && n > 1) return real(fd, buf, n / 2);
+  errno = FaultErrno();
+  return -1;
+}
+
+ssize_t writev(int fd, const struct iovec* iov, int count) {
+  static auto real = Real<ssize_t (*)(int, const struct iovec*, int)>("writev");
+  if (!FailsOn(fd)) return real(fd, iov, count);
+  if (g_injection.fault == Fault::kShortWrite && count > 1) return real(fd, iov, count / 2);
+  errno = FaultErrno();
+  return -1;
+}
+
+int fsync(int fd) {
+  static auto real = Real<int (*)(int)>("fsync");
+  if (!FailsOn(fd)) return real(fd);
+  errno = FaultErrno();
+  return -1;
+}
+
+int fdatasync(int fd) {
+  static auto real = Real<int (*)(int)>("fdatasync");
+  if (!FailsOn(fd)) return real(fd);
+  errno = FaultErrno();
+  return -1;
+}
+
+int ftruncate(int fd, off_t length) {
+  static auto real = Real<int (*)(int, off_t)>("ftruncate");
+  if (!FailsOn(fd)) return real(fd, length);
+  errno = FaultErrno();
+  return -1;
+}
+
+int open(const char* path, int flags, ...) {
+  static auto real = Real<int (*)(const char*, int, ...)>("open");
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = (flags & O_CREAT) ? va_arg(args, mode_t) : 0;
+  va_end(args);
+  if (g_injection.armed.load() && g_injection.failing_opens > 0 &&
+      std::string_view(path).ends_with(g_injection.open_suffix)) {
+    --g_injection.failing_opens;
+    errno = EIO;
+    return -1;
+  }
+  return real(path, flags, mode);
+}
+
+int rename(const char* from, const char* to) {
+  static auto real = Real<int (*)(const char*, const char*)>("rename");
+  if (!g_injection.armed.load() || !FailsHere(to)) return real(from, to);
+  errno = FaultErrno();
+  return -1;
+}
+
+}  // extern "C"
+
+namespace isis::index {
+namespace {
+
+constexpr uint32_t kNewRecords = 3000;
+
+std::unique_ptr<InvertedFile> OpenIndex(const std::string& db) {
+  std::string error;
+  auto file = InvertedFile::Open(db, &error);
+  EXPECT_TRUE(file) << error;
+  return file;
+}
+
+// 50 records that all hold "OLD".
+void WriteOldIndex(const std::string& db) {
+  auto file = OpenIndex(db);
+  for (uint32_t mfn = 1; mfn <= 50; ++mfn) {
+    ASSERT_EQ(file->Update(mfn, testing::KeysOf({"OLD"})), kOk);
+  }
+}
+
+// Rebuilds `file` with kNewRecords records holding "NEW" and a numbered key;
+// true when the rebuild reported success.
+bool RebuildNew(InvertedFile& file, std::string* error) {
+  IndexBuilder builder(file);
+  bool ok = builder.Begin() == kOk;
+  for (uint32_t mfn = 1; ok && mfn <= kNewRecords; ++mfn) {
+    ok = builder.Add(mfn, testing::KeysOf({"NEW", "K" + std::to_string(mfn % 700)})) == kOk;
+  }
+  ok = ok && builder.Load() > 0;
+  *error = builder.error();
+  return ok;
+}
+
+enum class Outcome { kOld, kNew, kNeither };
+
+Outcome WholeIndex(const InvertedFile& file) {
+  const int old_count = file.Read("OLD").code, new_count = file.Read("NEW").code;
+  if (old_count == 50 && new_count < 0) return Outcome::kOld;
+  if (new_count == static_cast<int>(kNewRecords) && old_count < 0) return Outcome::kNew;
+  return Outcome::kNeither;
+}
+
+std::string FolderOf(const std::string& db) {
+  return std::filesystem::canonical(InvertedFile::FolderFor(db)).string();
+}
+
+const char* FaultName(Fault fault) {
+  return fault == Fault::kShortWrite ? "short write"
+         : fault == Fault::kNoSpace  ? "no space"
+                                     : "I/O error";
+}
+
+// Each write step of a rebuild fails in turn: the rebuild reports a failed
+// write of its file; the index is the old one or the new one, whole, in this
+// process and the next; a rebuild after it succeeds.
+TEST(RebuildFaults, FailingAtEachWriteStepKeepsOneWholeIndex) {
+  for (Fault fault : {Fault::kShortWrite, Fault::kNoSpace, Fault::kIoError}) {
+    bool saw_old = false, saw_new = false;
+    for (int step = 1;; ++step) {
+      SCOPED_TRACE(std::string(FaultName(fault)) + ", step " + std::to_string(step));
+      testsupport::TempDir dir;
+      const std::string db = dir.file("db");
+      WriteOldIndex(db);
+      auto file = OpenIndex(db);
+      ASSERT_TRUE(file);
+      g_injection.Arm(FolderOf(db), fault, step);
+      std::string error;
+      const bool rebuilt = RebuildNew(*file, &error);
+      g_injection.armed = false;
+      if (!g_injection.fired()) {
+        EXPECT_TRUE(rebuilt) << error;
+        EXPECT_EQ(WholeIndex(*file), Outcome::kNew);
+        break;
+      }
+      const Outcome outcome = WholeIndex(*file);
+      EXPECT_NE(outcome, Outcome::kNeither);
+      if (rebuilt) {
+        EXPECT_EQ(outcome, Outcome::kNew);
+      }
+      if (g_injection.failed_path.ends_with("/rebuild.mdb")) {
+        EXPECT_FALSE(rebuilt) << "a failed write of the new file reported as success";
+        if (fault == Fault::kNoSpace) {
+          EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+        }
+      }
+      saw_old |= outcome == Outcome::kOld;
+      saw_new |= outcome == Outcome::kNew;
+      file.reset();
+      file = OpenIndex(db);  // what the next process finds
+      ASSERT_TRUE(file);
+      EXPECT_EQ(WholeIndex(*file), outcome);
+      EXPECT_TRUE(RebuildNew(*file, &error)) << error;
+      EXPECT_EQ(WholeIndex(*file), Outcome::kNew);
+      if (HasFailure()) return;
+    }
+    EXPECT_TRUE(saw_old);
+  }
+}
+
+// When the new file cannot be opened after the swap, the old one is put
+// back and stays in use; when even that fails, every later call reports an
+// error (none crashes) until a rebuild succeeds.
+TEST(RebuildFaults, AFailedReopenKeepsTheOldIndexOrFailsCleanly) {
+  for (int failing_opens : {1, 2}) {
+    const bool old_reopens = failing_opens == 1;
+    SCOPED_TRACE(old_reopens ? "the old file reopens" : "nothing reopens");
+    testsupport::TempDir dir;
+    const std::string db = dir.file("db");
+    WriteOldIndex(db);
+    auto file = OpenIndex(db);
+    ASSERT_TRUE(file);
+    std::string error;
+    g_injection.Arm(FolderOf(db), Fault::kIoError, 0);
+    g_injection.open_suffix = "/data.mdb";  // opened again only by the swap
+    g_injection.failing_opens = failing_opens;
+    EXPECT_FALSE(RebuildNew(*file, &error));
+    g_injection.armed = false;
+    EXPECT_EQ(g_injection.failing_opens, 0);
+    EXPECT_NE(error.find("cannot reopen"), std::string::npos) << error;
+    if (old_reopens) {
+      EXPECT_EQ(WholeIndex(*file), Outcome::kOld);
+      EXPECT_EQ(file->Update(51, testing::KeysOf({"OLD"})), kOk);
+      EXPECT_EQ(file->Read("OLD").code, 51);
+    } else {
+      EXPECT_LT(file->Read("OLD").code, 0);
+      EXPECT_EQ(file->Update(51, testing::KeysOf({"OLD"})), kIfError);
+      EXPECT_NE(file->error(), "");
+    }
+    EXPECT_TRUE(RebuildNew(*file, &error)) << error;
+    EXPECT_EQ(WholeIndex(*file), Outcome::kNew);
+  }
+}
+
+// A rebuild killed at each of its named points leaves the old index (before
+// the new file is renamed into place) or the new one (from then on).
+TEST(RebuildKills, KilledAtEachPointLeavesTheOldIndexOrTheNew) {
+  struct Case {
+    const char* point;
+    Outcome outcome;
+  } cases[] = {{"rebuild:ready", Outcome::kOld}, {"rebuild:renamed", Outcome::kNew}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point);
+    testsupport::TempDir dir;
+    const std::string db = dir.file("db");
+    WriteOldIndex(db);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ArmKillPoint(c.point);
+      auto file = InvertedFile::Open(db, nullptr);
+      std::string error;
+      _exit(file && RebuildNew(*file, &error) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed there";
+    auto file = OpenIndex(db);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(WholeIndex(*file), c.outcome);
+    std::string error;
+    EXPECT_TRUE(RebuildNew(*file, &error)) << error;  // the lock died with the process
+  }
+}
+
+// An index folder this user may not write is reported, not opened without
+// LMDB's locks as if it were on read-only media.
+TEST(IndexFolderPermissions, ANonWritableFolderIsAnError) {
+  testsupport::TempDir dir;
+  const std::string db = dir.file("db");
+  WriteOldIndex(db);
+  const std::string folder = InvertedFile::FolderFor(db);
+  chmod(dir.path().c_str(), 0755);
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    chmod(entry.path().c_str(), 0444);
+  }
+  chmod(folder.c_str(), 0555);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Permissions bind everybody but the superuser: run as another user.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    std::string error;
+    auto file = InvertedFile::Open(db, &error);
+    if (file) _exit(1);
+    _exit(error.find("Permission denied") != std::string::npos ? 0 : 2);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  chmod(folder.c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened anyway; 2: unclear message";
+}
+
+}  // namespace
+}  // namespace isis::index
