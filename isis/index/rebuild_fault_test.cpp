@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
@@ -347,6 +349,44 @@ TEST(IndexFolderPermissions, ANonWritableFolderIsAnError) {
   chmod(folder.c_str(), 0755);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened anyway; 2: unclear message";
+}
+
+// Makes `folder` read-only media for this process alone: a read-only bind
+// mount in a mount namespace of its own. False when the system does not
+// allow it.
+bool MountReadOnly(const std::string& folder) {
+  if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+  return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+         mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+// On read-only media the index opens for searching; writes and rebuilds are
+// refused.
+TEST(IndexFolderPermissions, ReadOnlyMediaOpenForSearching) {
+  testsupport::TempDir dir;
+  const std::string db = dir.file("db");
+  WriteOldIndex(db);
+  std::filesystem::remove(InvertedFile::FolderFor(db) + "/data.mdb-lock");  // as on a disc
+  constexpr int kSkip = 77;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (!MountReadOnly(dir.path().string())) _exit(kSkip);
+    std::string error;
+    auto file = InvertedFile::Open(db, &error);
+    if (!file) _exit(1);
+    if (file->Read("OLD").code != 50) _exit(2);
+    if (file->Update(51, testing::KeysOf({"NEW"})) == kOk) _exit(3);
+    IndexBuilder builder(*file);
+    _exit(builder.Begin() == kOk ? 4 : 0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kSkip) GTEST_SKIP() << "no mount namespace for a read-only mount";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "1: not opened; 2: wrong answer; 3: update accepted; 4: rebuild accepted";
 }
 
 }  // namespace

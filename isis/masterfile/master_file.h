@@ -8,7 +8,11 @@
 //   whatever the case of their names ("CDS.MST" or "cds.mst"). New files get
 //   lower-case extensions.
 // - Results are Status values; nothing throws (short of running out of
-//   memory). A failed write leaves every record as it was.
+//   memory). A failed write leaves every record as it was, except that when
+//   the system fails part way through a batch each of its records holds its
+//   old version or its new one. kNoSpace reports a full disk ("No space left
+//   on device"), kIoError any other refusal of the system; the files are
+//   left sound either way and take later writes.
 // - Text is stored bytes, passed through unchanged.
 // - Records are addressed by MFN from 1. Reading an MFN that was never written
 //   (including one reserved by Reserve() and not yet written) or that lies
