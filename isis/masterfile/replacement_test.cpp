@@ -98,55 +98,43 @@ TEST(PairReplacement, KilledAtEachStepLeavesTheOldPairOrTheNewWhole) {
   }
 }
 
-// A copy (creating it, writing its records, replacing the target) failing at
-// each of its write steps: reported, and the target is the old pair or the
-// new, whole; once its manifest is written the replacement completes.
-TEST(PairReplacement, ACopyFailingAtEachStepLeavesTheOldPairOrTheNewWhole) {
-  for (Fault fault : {Fault::kShortWrite, Fault::kNoSpace, Fault::kIoError}) {
-    bool saw_old = false, saw_new = false;
-    for (int step = 1;; ++step) {
-      SCOPED_TRACE(std::string(FaultName(fault)) + ", step " + std::to_string(step));
-      testsupport::TempDir dir;
-      const std::string target = dir.file("db");
-      testing::WriteContent(target, kOld);
-      FaultyFileSystem files(fault, step);
-      Status st = CopyNewOver(target, files);
-      const Content got = SoundContent(target);
-      if (!files.fired()) {
-        ASSERT_TRUE(st.ok()) << st.ToString();
-        EXPECT_EQ(got, kNew);
-        break;
+// A copy (creating it, writing its records, replacing the target) or an
+// emptying failing at each of its write steps: reported, and the target is
+// the old pair or the new, whole; once the manifest is written the
+// replacement completes.
+TEST(PairReplacement, FailingAtEachWriteStepLeavesTheOldPairOrTheNewWhole) {
+  const Content empty;
+  struct Replacement {
+    const char* name;
+    Status (*run)(const std::string& target, FileSystem& files);
+    const Content* result;
+  } replacements[] = {{"copy", CopyNewOver, &kNew}, {"emptying", EmptyIt, &empty}};
+  for (const Replacement& r : replacements) {
+    for (Fault fault : {Fault::kShortWrite, Fault::kNoSpace, Fault::kIoError}) {
+      bool saw_old = false, saw_new = false;
+      for (int step = 1;; ++step) {
+        SCOPED_TRACE(std::string(r.name) + ", " + FaultName(fault) + ", step " +
+                     std::to_string(step));
+        testsupport::TempDir dir;
+        const std::string target = dir.file("db");
+        testing::WriteContent(target, kOld);
+        FaultyFileSystem files(fault, step);
+        Status st = r.run(target, files);
+        const Content got = SoundContent(target);
+        if (!files.fired()) {
+          ASSERT_TRUE(st.ok()) << st.ToString();
+          EXPECT_EQ(got, *r.result);
+          break;
+        }
+        EXPECT_EQ(st.code(), fault == Fault::kIoError ? StatusCode::kIoError : StatusCode::kNoSpace)
+            << st.ToString();
+        EXPECT_TRUE(got == kOld || got == *r.result);
+        saw_old |= got == kOld;
+        saw_new |= got == *r.result;
+        EXPECT_FALSE(std::filesystem::exists(target + ".swap"));
+        if (HasFailure()) return;
       }
-      EXPECT_EQ(st.code(), fault == Fault::kIoError ? StatusCode::kIoError : StatusCode::kNoSpace)
-          << st.ToString();
-      EXPECT_TRUE(got == kOld || got == kNew);
-      saw_old |= got == kOld;
-      saw_new |= got == kNew;
-      EXPECT_FALSE(std::filesystem::exists(target + ".swap"));
-      if (HasFailure()) return;
-    }
-    EXPECT_TRUE(saw_old && saw_new) << "faults before and after the manifest";
-  }
-}
-
-TEST(PairReplacement, EmptyingFailingAtEachStepLeavesTheOldPairOrAnEmptyOne) {
-  for (Fault fault : {Fault::kShortWrite, Fault::kIoError}) {
-    for (int step = 1;; ++step) {
-      SCOPED_TRACE(std::string(FaultName(fault)) + ", step " + std::to_string(step));
-      testsupport::TempDir dir;
-      const std::string target = dir.file("db");
-      testing::WriteContent(target, kOld);
-      FaultyFileSystem files(fault, step);
-      Status st = EmptyIt(target, files);
-      const Content got = SoundContent(target);
-      if (!files.fired()) {
-        ASSERT_TRUE(st.ok()) << st.ToString();
-        EXPECT_TRUE(got.empty());
-        break;
-      }
-      EXPECT_FALSE(st.ok());
-      EXPECT_TRUE(got == kOld || got.empty());
-      if (HasFailure()) return;
+      EXPECT_TRUE(saw_old && saw_new) << "faults before and after the manifest";
     }
   }
 }

@@ -231,6 +231,9 @@ InitResult InitLibrary(const InitOptions& options) {
     fs::create_directories(work);
     Assemble(options, data, with_images ? images : fs::path(), work);
     fs::rename(work, target);
+    // The new folder's name reaches the disk with it (best effort: the
+    // library is complete either way).
+    SyncFolder(target.parent_path().string());
   } catch (const Failure& failure) {
     fs::remove_all(work, ec);
     return {false, failure.message()};
