@@ -25,14 +25,17 @@
 #include "common/kill_point.h"
 #include "isis/index/index_builder.h"
 #include "isis/index/index_test_util.h"
+#include "isis/masterfile/faulty_file_system.h"
 #include "testing/testsupport.h"
 
 namespace {
 
-enum class Fault { kShortWrite, kNoSpace, kIoError };
+using isis::Fault;
 
 // The write step to fail: the `fail_at`th (from 1) write, writev, pwrite,
-// fsync, fdatasync, ftruncate or rename on a file under `folder`. Separately,
+// fsync, fdatasync, ftruncate or rename on a file under `folder`. A short
+// write stores the first half of the bytes and returns their count; the
+// other faults fail the call with ENOSPC or EIO. Separately,
 // the next `failing_opens` opens of files named `open_suffix` fail.
 struct Injection {
   std::atomic<bool> armed{false};
@@ -204,11 +207,6 @@ std::string FolderOf(const std::string& db) {
   return std::filesystem::canonical(InvertedFile::FolderFor(db)).string();
 }
 
-const char* FaultName(Fault fault) {
-  return fault == Fault::kShortWrite ? "short write"
-         : fault == Fault::kNoSpace  ? "no space"
-                                     : "I/O error";
-}
 
 // Each write step of a rebuild fails in turn: the rebuild reports a failed
 // write of its file; the index is the old one or the new one, whole, in this
