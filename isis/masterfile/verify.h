@@ -20,10 +20,11 @@ struct VerifyReport {
   bool sound() const { return problems.empty(); }
 };
 
-// Checks the database at `path` (no extension) without changing it: the
-// control record, the cross-reference blocks and every pointer, and each
-// record a pointer reaches (its MFN, length, directory and field bounds), and
-// that no two MFNs share a record. Problems are listed (at most
+// Checks the database at `path` (no extension) without changing it (a
+// replacement interrupted earlier is completed first, as MasterFile::Open
+// does): the control record, the cross-reference blocks and every pointer,
+// and each record a pointer reaches (its MFN, length, directory and field
+// bounds), and that no two MFNs share a record. Problems are listed (at most
 // `max_problems`, then a count of the rest); the status is an error only when
 // the files cannot be opened or read at all.
 Status VerifyMasterFile(const std::string& path, VerifyReport* report, size_t max_problems = 50);
