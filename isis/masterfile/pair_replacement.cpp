@@ -15,6 +15,7 @@
 // emptying is redone at the next open.
 #include "isis/masterfile/pair_replacement.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -162,9 +163,11 @@ Status CompletePendingReplacement(const std::string& path, FileSystem& files) {
   std::string order;
   std::getline(in, order);
   if (order == kEmptyOrder) return OpenAndEmpty(path, files, /*write_order=*/false);
-  if (order.rfind(kReplaceOrder, 0) == 0) {
-    const std::string source = FolderPrefix(path) + order.substr(sizeof kReplaceOrder - 1);
-    return MovePair(source, path, files);
+  const std::string name = order.substr(std::min(order.size(), sizeof kReplaceOrder - 1));
+  // The source is a database beside the target, never a path elsewhere.
+  if (order.rfind(kReplaceOrder, 0) == 0 && !name.empty() &&
+      name.find('/') == std::string::npos) {
+    return MovePair(FolderPrefix(path) + name, path, files);
   }
   return Status(StatusCode::kCorrupt, ManifestPath(path) + ": not a replacement manifest");
 }

@@ -139,6 +139,25 @@ TEST(PairReplacement, FailingAtEachWriteStepLeavesTheOldPairOrTheNewWhole) {
   }
 }
 
+// A manifest that is not one of ours, or names a source outside the folder,
+// is reported and nothing is renamed.
+TEST(PairReplacement, AForeignManifestIsRefused) {
+  for (const char* manifest : {"replace ../other\n", "replace \n", "rename x\n", ""}) {
+    SCOPED_TRACE(manifest);
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "sub");
+    testing::WriteContent(dir.file("other"), kNew);
+    testing::WriteContent(dir.file("sub/db"), kOld);
+    testsupport::WriteFileBytes(dir.file("sub/db.swap"), manifest);
+    std::unique_ptr<MasterFile> mf;
+    EXPECT_EQ(MasterFile::Open(dir.file("sub/db"), OpenMode::kReadOnly, &mf).code(),
+              StatusCode::kCorrupt);
+    std::filesystem::remove(dir.file("sub/db.swap"));
+    EXPECT_EQ(SoundContent(dir.file("sub/db")), kOld);
+    EXPECT_EQ(SoundContent(dir.file("other")), kNew);
+  }
+}
+
 TEST(PairReplacement, RefusesASourceInAnotherFolder) {
   testsupport::TempDir dir;
   std::filesystem::create_directories(dir.path() / "sub");
