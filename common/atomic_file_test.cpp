@@ -34,7 +34,8 @@ mode_t ModeOf(const std::string& path) {
 TEST(WriteFileAtomically, CreatesOrReplacesAndLeavesNoTemporaryFile) {
   testsupport::TempDir dir;
   const std::string path = dir.file("settings.ini");
-  for (const std::string& content : {std::string("first\n"), std::string(), std::string(100000, 'x')}) {
+  for (const std::string& content :
+       {std::string("first\n"), std::string(), std::string(100000, 'x')}) {
     ASSERT_FALSE(WriteFileAtomically(path, content));
     EXPECT_EQ(testsupport::ReadFileBytes(path), content);
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"settings.ini"});
@@ -71,10 +72,11 @@ TEST(WriteFileAtomically, AFailureLeavesTheTargetUnchanged) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit {4096, 4096};
+    struct rlimit limit {
+      4096, 4096
+    };
     setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(WriteFileAtomically(path, std::string(100000, 'n')) == std::errc::file_too_large ? 0
-                                                                                           : 1);
+    _exit(WriteFileAtomically(path, std::string(100000, 'n')) == std::errc::file_too_large ? 0 : 1);
   }
   int status = 0;
   waitpid(pid, &status, 0);

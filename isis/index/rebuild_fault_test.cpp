@@ -6,8 +6,8 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdarg>
 #include <cerrno>
+#include <cstdarg>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -206,7 +206,6 @@ Outcome WholeIndex(const InvertedFile& file) {
 std::string FolderOf(const std::string& db) {
   return std::filesystem::canonical(InvertedFile::FolderFor(db)).string();
 }
-
 
 // Each write step of a rebuild fails in turn: the rebuild reports a failed
 // write of its file; the index is the old one or the new one, whole, in this

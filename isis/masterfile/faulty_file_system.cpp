@@ -66,8 +66,7 @@ Status FaultyFileSystem::Wrap(Status st, std::unique_ptr<File>* file) {
   return st;
 }
 
-Status FaultyFileSystem::Open(const std::string& path, bool writable,
-                              std::unique_ptr<File>* file) {
+Status FaultyFileSystem::Open(const std::string& path, bool writable, std::unique_ptr<File>* file) {
   return Wrap(SystemFileSystem().Open(path, writable, file), file);
 }
 

@@ -198,7 +198,7 @@ Status MasterFile::ReadVersion(int64_t mfn, int64_t position, bool deleted_point
     if (scratch_.size() < length) scratch_.resize(length);
     size_t rest = 0;
     st = mst_->ReadAt(position + static_cast<int64_t>(got), scratch_.data() + got, length - got,
-                     &rest);
+                      &rest);
     if (!st.ok()) return st;
     if (got + rest != length) {
       return Status(StatusCode::kCorrupt, where() + ": cut off by the end of the file");
@@ -456,7 +456,7 @@ Status MasterFile::Count(RecordCounts* counts) const {
   while (mfn < control.next_mfn) {
     size_t got = 0;
     st = xrf_->ReadAt((mfn - 1) / kXrfPointersPerBlock * kMstBlockSize, bytes.data(), bytes.size(),
-                     &got);
+                      &got);
     if (!st.ok()) return st;
     const int64_t whole_blocks = static_cast<int64_t>(got) / kMstBlockSize;
     if (whole_blocks == 0) break;  // the .xrf ends: the rest hold no record

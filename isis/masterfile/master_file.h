@@ -95,9 +95,10 @@ class MasterFile {
   // there in place (its master and cross-reference files; other files are
   // left alone), under the writers' lock and through the manifest described
   // above: handles open elsewhere see the empty database. When it fails after
-  // the manifest was written, the next Open finishes the emptying. Records written through the result use `layout`; as the
-  // layout is recognised from the records, an empty database reopens as a
-  // standard one. The result is open for reading and writing.
+  // the manifest was written, the next Open finishes the emptying. Records
+  // written through the result use `layout`; as the layout is recognised
+  // from the records, an empty database reopens as a standard one. The
+  // result is open for reading and writing.
   static Status Create(const std::string& path, std::unique_ptr<MasterFile>* out,
                        const MstLayout& layout = MstLayout::Standard(),
                        MasterFileOptions options = {});

@@ -165,8 +165,7 @@ Status CompletePendingReplacement(const std::string& path, FileSystem& files) {
   if (order == kEmptyOrder) return OpenAndEmpty(path, files, /*write_order=*/false);
   const std::string name = order.substr(std::min(order.size(), sizeof kReplaceOrder - 1));
   // The source is a database beside the target, never a path elsewhere.
-  if (order.rfind(kReplaceOrder, 0) == 0 && !name.empty() &&
-      name.find('/') == std::string::npos) {
+  if (order.rfind(kReplaceOrder, 0) == 0 && !name.empty() && name.find('/') == std::string::npos) {
     return MovePair(FolderPrefix(path) + name, path, files);
   }
   return Status(StatusCode::kCorrupt, ManifestPath(path) + ": not a replacement manifest");

@@ -19,8 +19,7 @@ class Window {
  public:
   // Makes [offset, offset + size) available; *short_read when the file ends
   // before it.
-  Status Cover(const File& file, int64_t offset, int64_t size, int64_t min_read,
-               bool* short_read) {
+  Status Cover(const File& file, int64_t offset, int64_t size, int64_t min_read, bool* short_read) {
     *short_read = false;
     if (offset >= start_ && offset + size <= start_ + length_) return Status::Ok();
     start_ = offset / kMstBlockSize * kMstBlockSize;
@@ -68,7 +67,8 @@ bool RecordScanner::Advance(const unsigned char** bytes, bool* deleted) {
     const int64_t mfn = next_mfn_++;
     bool short_read = false;
     const int64_t at = XrfPointerOffset(mfn);
-    status_ = buffers_->xrf.Cover(*file_.xrf_, at, 4, kXrfWindowBlocks * kMstBlockSize, &short_read);
+    status_ =
+        buffers_->xrf.Cover(*file_.xrf_, at, 4, kXrfWindowBlocks * kMstBlockSize, &short_read);
     if (!status_.ok()) return false;
     if (short_read) {
       next_mfn_ = last_mfn_ + 1;  // the .xrf ends: no further MFN holds a record
