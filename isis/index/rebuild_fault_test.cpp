@@ -166,20 +166,22 @@ namespace {
 
 constexpr uint32_t kNewRecords = 3000;
 
-std::unique_ptr<InvertedFile> OpenIndex(const std::string& db) {
-  std::string error;
-  auto file = InvertedFile::Open(db, &error);
-  EXPECT_TRUE(file) << error;
-  return file;
+// The inverted file's calls these tests make, in one place.
+std::unique_ptr<InvertedFile> TryOpen(const std::string& db, std::string* error) {
+  return InvertedFile::Open(db, error);
 }
 
-// 50 records that all hold "OLD".
-void WriteOldIndex(const std::string& db) {
-  auto file = OpenIndex(db);
-  for (uint32_t mfn = 1; mfn <= 50; ++mfn) {
-    ASSERT_EQ(file->Update(mfn, testing::KeysOf({"OLD"})), kOk);
-  }
+// Indexes `term` for record `mfn`; false, with the file's error, on failure.
+bool Index(InvertedFile& file, uint32_t mfn, const std::string& term, std::string* error) {
+  if (file.Update(mfn, testing::KeysOf({term})) == kOk) return true;
+  *error = file.error();
+  return false;
 }
+
+// The postings of `term`; negative when it is absent or cannot be read.
+int Count(const InvertedFile& file, const std::string& term) { return file.Read(term).code; }
+
+bool RebuildAllowed(InvertedFile& file) { return IndexBuilder(file).Begin() == kOk; }
 
 // Rebuilds `file` with kNewRecords records holding "NEW" and a numbered key;
 // true when the rebuild reported success.
@@ -194,10 +196,24 @@ bool RebuildNew(InvertedFile& file, std::string* error) {
   return ok;
 }
 
+std::unique_ptr<InvertedFile> OpenIndex(const std::string& db) {
+  std::string error;
+  auto file = TryOpen(db, &error);
+  EXPECT_TRUE(file) << error;
+  return file;
+}
+
+// 50 records that all hold "OLD".
+void WriteOldIndex(const std::string& db) {
+  auto file = OpenIndex(db);
+  std::string error;
+  for (uint32_t mfn = 1; mfn <= 50; ++mfn) ASSERT_TRUE(Index(*file, mfn, "OLD", &error)) << error;
+}
+
 enum class Outcome { kOld, kNew, kNeither };
 
 Outcome WholeIndex(const InvertedFile& file) {
-  const int old_count = file.Read("OLD").code, new_count = file.Read("NEW").code;
+  const int old_count = Count(file, "OLD"), new_count = Count(file, "NEW");
   if (old_count == 50 && new_count < 0) return Outcome::kOld;
   if (new_count == static_cast<int>(kNewRecords) && old_count < 0) return Outcome::kNew;
   return Outcome::kNeither;
@@ -276,12 +292,13 @@ TEST(RebuildFaults, AFailedReopenKeepsTheOldIndexOrFailsCleanly) {
     EXPECT_NE(error.find("cannot reopen"), std::string::npos) << error;
     if (old_reopens) {
       EXPECT_EQ(WholeIndex(*file), Outcome::kOld);
-      EXPECT_EQ(file->Update(51, testing::KeysOf({"OLD"})), kOk);
-      EXPECT_EQ(file->Read("OLD").code, 51);
+      EXPECT_TRUE(Index(*file, 51, "OLD", &error)) << error;
+      EXPECT_EQ(Count(*file, "OLD"), 51);
     } else {
-      EXPECT_LT(file->Read("OLD").code, 0);
-      EXPECT_EQ(file->Update(51, testing::KeysOf({"OLD"})), kIfError);
-      EXPECT_NE(file->error(), "");
+      EXPECT_LT(Count(*file, "OLD"), 0);
+      error.clear();
+      EXPECT_FALSE(Index(*file, 51, "OLD", &error));
+      EXPECT_NE(error, "");
     }
     EXPECT_TRUE(RebuildNew(*file, &error)) << error;
     EXPECT_EQ(WholeIndex(*file), Outcome::kNew);
@@ -304,8 +321,8 @@ TEST(RebuildKills, KilledAtEachPointLeavesTheOldIndexOrTheNew) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ArmKillPoint(c.point);
-      auto file = InvertedFile::Open(db, nullptr);
       std::string error;
+      auto file = TryOpen(db, &error);
       _exit(file && RebuildNew(*file, &error) ? 0 : 1);
     }
     int status = 0;
@@ -337,7 +354,7 @@ TEST(IndexFolderPermissions, ANonWritableFolderIsAnError) {
     // Permissions bind everybody but the superuser: run as another user.
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
     std::string error;
-    auto file = InvertedFile::Open(db, &error);
+    auto file = TryOpen(db, &error);
     if (file) _exit(1);
     _exit(error.find("Permission denied") != std::string::npos ? 0 : 2);
   }
@@ -371,12 +388,11 @@ TEST(IndexFolderPermissions, ReadOnlyMediaOpenForSearching) {
   if (pid == 0) {
     if (!MountReadOnly(dir.path().string())) _exit(kSkip);
     std::string error;
-    auto file = InvertedFile::Open(db, &error);
+    auto file = TryOpen(db, &error);
     if (!file) _exit(1);
-    if (file->Read("OLD").code != 50) _exit(2);
-    if (file->Update(51, testing::KeysOf({"NEW"})) == kOk) _exit(3);
-    IndexBuilder builder(*file);
-    _exit(builder.Begin() == kOk ? 4 : 0);
+    if (Count(*file, "OLD") != 50) _exit(2);
+    if (Index(*file, 51, "NEW", &error)) _exit(3);
+    _exit(RebuildAllowed(*file) ? 4 : 0);
   }
   int status = 0;
   waitpid(pid, &status, 0);
