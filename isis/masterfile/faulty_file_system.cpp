@@ -34,6 +34,7 @@ class FaultyFile final : public File {
   }
   Status Lock() override { return file_->Lock(); }
   void Unlock() override { file_->Unlock(); }
+  bool IsNamed(const std::string& path) const override { return file_->IsNamed(path); }
 
  private:
   std::unique_ptr<File> file_;

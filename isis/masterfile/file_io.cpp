@@ -126,6 +126,12 @@ Status PosixFile::Lock() {
 
 void PosixFile::Unlock() { ::flock(fd_, LOCK_UN); }
 
+bool PosixFile::IsNamed(const std::string& path) const {
+  struct stat open_file, named;
+  return ::fstat(fd_, &open_file) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
 namespace {
 
 Status FromErrorCode(const char* what, const std::string& path, std::error_code ec) {

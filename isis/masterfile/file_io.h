@@ -33,6 +33,9 @@ class File {
   // process exclude each other as two processes do). Blocks until granted.
   virtual Status Lock() = 0;
   virtual void Unlock() = 0;
+  // Whether `path` names this open file (the same device and inode): false
+  // once the file was renamed away or replaced under that name.
+  virtual bool IsNamed(const std::string& path) const = 0;
 
   // Reads exactly `size` bytes; kCorrupt when the file ends first.
   Status ReadExactly(int64_t offset, void* data, size_t size) const;
@@ -62,6 +65,7 @@ class PosixFile final : public File {
   Status Sync() override;
   Status Lock() override;
   void Unlock() override;
+  bool IsNamed(const std::string& path) const override;
 
  private:
   Status Error(const char* what) const;

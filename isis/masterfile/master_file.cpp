@@ -42,27 +42,43 @@ Status MasterFile::Open(const std::string& path, OpenMode mode, std::unique_ptr<
   mf->path_ = path;
   mf->mode_ = mode;
   mf->options_ = options;
-  FileSystem& files = FilesOf(options);
-  Status st = detail::CompletePendingReplacement(path, files);
+  Status st = mf->OpenPair();
   if (!st.ok()) return st;
-  std::optional<std::string> mst = FindFileAnyCase(path + ".mst");
-  std::optional<std::string> xrf = FindFileAnyCase(path + ".xrf");
-  if (!mst || !xrf) {
-    return Status(StatusCode::kNoDatabase, path + ": no " + (mst ? ".xrf" : ".mst") + " file");
-  }
-  mf->mst_path_ = *mst;
-  mf->xrf_path_ = *xrf;
-  const bool writable = mode == OpenMode::kReadWrite;
-  st = files.Open(mf->mst_path_, writable, &mf->mst_);
-  if (st.ok()) st = files.Open(mf->xrf_path_, writable, &mf->xrf_);
-  if (!st.ok()) return st;
-
   ControlRecord control;
   st = mf->ReadControlRecord(&control);
   if (st.ok()) st = mf->DetectLayout(control);
   if (!st.ok()) return st;
   *out = std::move(mf);
   return Status::Ok();
+}
+
+// The two files are opened one after the other, so a replacement may rename
+// them in between; the pair is taken only when, once both are open, no
+// replacement is pending and the names still reach the files opened.
+// Otherwise the replacement is completed and the files opened again.
+Status MasterFile::OpenPair() {
+  constexpr int kAttempts = 20;
+  FileSystem& files = FilesOf(options_);
+  const bool writable = mode_ == OpenMode::kReadWrite;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    Status st = detail::CompletePendingReplacement(path_, files);
+    if (!st.ok()) return st;
+    std::optional<std::string> mst = FindFileAnyCase(path_ + ".mst");
+    std::optional<std::string> xrf = FindFileAnyCase(path_ + ".xrf");
+    if (!mst || !xrf) {
+      return Status(StatusCode::kNoDatabase, path_ + ": no " + (mst ? ".xrf" : ".mst") + " file");
+    }
+    mst_path_ = *mst;
+    xrf_path_ = *xrf;
+    st = files.Open(mst_path_, writable, &mst_);
+    if (st.ok()) st = files.Open(xrf_path_, writable, &xrf_);
+    if (!st.ok()) return st;
+    if (!detail::ReplacementPending(path_) && mst_->IsNamed(mst_path_) &&
+        xrf_->IsNamed(xrf_path_)) {
+      return Status::Ok();
+    }
+  }
+  return Status(StatusCode::kLocked, path_ + ": replaced again and again while being opened");
 }
 
 Status MasterFile::Create(const std::string& path, std::unique_ptr<MasterFile>* out,

@@ -38,10 +38,12 @@
 //   a manifest, "NAME.swap", that says what is being done, and only then
 //   renames or rewrites the two files; the manifest goes once both are done.
 //   Open completes a replacement whose manifest it finds before it reads
-//   anything. So a process killed at any moment leaves the old pair (killed
-//   before the manifest was written) or the new pair, never a new .xrf with
-//   an old .mst. Processes that hold the old pair open are not told (a
-//   writers' lock around replacements is still to come).
+//   anything, and takes the two files only when, both open, no manifest
+//   exists and their names still reach them. So a process killed at any
+//   moment leaves the old pair (killed before the manifest was written) or
+//   the new pair, and an opener gets one of them, never a new .xrf with an
+//   old .mst. Processes that hold the old pair open are not told (a writers'
+//   lock around replacements is still to come).
 #pragma once
 
 #include <cstdint>
@@ -182,6 +184,8 @@ class MasterFile {
   friend class RecordScanner;
   MasterFile() = default;
 
+  // Finds and opens the .mst and .xrf as one pair (see master_file.cpp).
+  Status OpenPair();
   Status DetectLayout(const ControlRecord& control);
   Status ReadPointer(int64_t mfn, int32_t* raw) const;
   // Reads and checks the version of `mfn` at `position`.

@@ -111,7 +111,7 @@ Status EmptyUnderLock(const std::string& path, File& mst, FileSystem& files, boo
     st = files.WriteWholeFile(ManifestPath(path), std::string(kEmptyOrder) + "\n");
     if (!st.ok()) return st;
     KillPoint("pair-empty:manifest-written");
-  } else if (std::error_code ec; !std::filesystem::exists(ManifestPath(path), ec)) {
+  } else if (!ReplacementPending(path)) {
     return Status::Ok();  // completed by another process while this one waited
   }
   st = RewriteEmpty(path, mst, files);
@@ -129,6 +129,11 @@ Status OpenAndEmpty(const std::string& path, FileSystem& files, bool write_order
 }  // namespace
 
 std::string ManifestPath(const std::string& path) { return path + ".swap"; }
+
+bool ReplacementPending(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(ManifestPath(path), ec);
+}
 
 std::string ResolveFile(const std::string& path, const char* ext) {
   return FindFileAnyCase(path + ext).value_or(path + ext);

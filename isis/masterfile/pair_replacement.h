@@ -23,6 +23,9 @@ Status ReplacePair(const std::string& source, const std::string& path, FileSyste
 // manifest, under the .mst's lock.
 Status EmptyPair(const std::string& path, FileSystem& files);
 
+// Whether a manifest says a replacement or emptying of `path` is under way.
+bool ReplacementPending(const std::string& path);
+
 // Completes a replacement or emptying of `path` that a crash or a failure
 // interrupted after its manifest was written; Ok when none is pending.
 Status CompletePendingReplacement(const std::string& path, FileSystem& files);

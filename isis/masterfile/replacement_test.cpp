@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "common/kill_point.h"
 #include "isis/masterfile/faulty_file_system.h"
@@ -136,6 +137,70 @@ TEST(PairReplacement, FailingAtEachWriteStepLeavesTheOldPairOrTheNewWhole) {
       }
       EXPECT_TRUE(saw_old && saw_new) << "faults before and after the manifest";
     }
+  }
+}
+
+// Opens files through the system, but the first time a .xrf is opened it
+// first runs `between` (what another process does between an opener's two
+// opens).
+class InterruptedOpens final : public FileSystem {
+ public:
+  explicit InterruptedOpens(std::function<void()> between) : between_(std::move(between)) {}
+  Status Open(const std::string& path, bool writable, std::unique_ptr<File>* file) override {
+    if (between_ && path.ends_with(".xrf")) std::exchange(between_, nullptr)();
+    return SystemFileSystem().Open(path, writable, file);
+  }
+  Status OpenOrCreate(const std::string& path, std::unique_ptr<File>* file) override {
+    return SystemFileSystem().OpenOrCreate(path, file);
+  }
+  Status Rename(const std::string& from, const std::string& to) override {
+    return SystemFileSystem().Rename(from, to);
+  }
+  Status Remove(const std::string& path) override { return SystemFileSystem().Remove(path); }
+  Status WriteWholeFile(const std::string& path, const std::string& content) override {
+    return SystemFileSystem().WriteWholeFile(path, content);
+  }
+  Status SyncFolderOf(const std::string& path) override {
+    return SystemFileSystem().SyncFolderOf(path);
+  }
+
+ private:
+  std::function<void()> between_;
+};
+
+// A database replaced while it is being opened (between the opens of its
+// .mst and its .xrf) opens as the new pair, never as the old .mst with the
+// new .xrf.
+TEST(PairReplacement, OpeningDuringAReplacementGivesOnePair) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& target)> between;
+  } cases[] = {
+      {"replaced whole", [](const std::string& target) {
+         ASSERT_TRUE(MasterFile::Replace(target + "-copy", target).ok());
+       }},
+      {"replaced up to the .xrf", [](const std::string& target) {
+         testsupport::WriteFileBytes(target + ".swap", "replace db-copy\n");
+         std::filesystem::rename(target + "-copy.xrf", target + ".xrf");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    const std::string target = dir.file("db");
+    testing::WriteContent(target, kOld);
+    testing::WriteContent(target + "-copy", kNew);
+    InterruptedOpens files([&] { c.between(target); });
+    MasterFileOptions options;
+    options.files = &files;
+    std::unique_ptr<MasterFile> mf;
+    ASSERT_TRUE(MasterFile::Open(target, OpenMode::kReadOnly, &mf, options).ok());
+    Content got;
+    RecordScanner scan(*mf);
+    Record r;
+    while (scan.Next(r)) got[r.mfn] = r.fields.at(0).value;
+    EXPECT_TRUE(scan.status().ok()) << scan.status().ToString();
+    EXPECT_EQ(got, kNew);
   }
 }
 
