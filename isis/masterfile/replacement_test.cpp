@@ -176,10 +176,12 @@ TEST(PairReplacement, OpeningDuringAReplacementGivesOnePair) {
     const char* name;
     std::function<void(const std::string& target)> between;
   } cases[] = {
-      {"replaced whole", [](const std::string& target) {
+      {"replaced whole",
+       [](const std::string& target) {
          ASSERT_TRUE(MasterFile::Replace(target + "-copy", target).ok());
        }},
-      {"replaced up to the .xrf", [](const std::string& target) {
+      {"replaced up to the .xrf",
+       [](const std::string& target) {
          testsupport::WriteFileBytes(target + ".swap", "replace db-copy\n");
          std::filesystem::rename(target + "-copy.xrf", target + ".xrf");
        }},
