@@ -32,13 +32,13 @@ void Arm(const std::string& name, int passage) {
 void ArmFromEnvironment() {
   const char* value = std::getenv("QUILLOR_KILL_AT");
   if (!value || !*value) return;
-  std::string spec = value;
+  std::string setting = value;
   int passage = 1;
-  if (size_t at = spec.rfind('@'); at != std::string::npos) {
-    passage = std::atoi(spec.c_str() + at + 1);
-    spec.resize(at);
+  if (size_t at = setting.rfind('@'); at != std::string::npos) {
+    passage = std::atoi(setting.c_str() + at + 1);
+    setting.resize(at);
   }
-  Arm(spec, passage);
+  Arm(setting, passage);
 }
 
 // The environment is read once, before the first passage or explicit arming

@@ -45,9 +45,9 @@ TEST(KillPoint, EndsTheProcessAtTheArmedPassage) {
   for (const Case& c : cases) {
     EXPECT_EQ(PassedBeforeDeath([&] { ArmKillPoint(c.name, c.passage); }), c.passed)
         << c.name << "@" << c.passage;
-    const std::string spec = std::string(c.name) + "@" + std::to_string(c.passage);
-    EXPECT_EQ(PassedBeforeDeath([&] { setenv("QUILLOR_KILL_AT", spec.c_str(), 1); }), c.passed)
-        << spec;
+    const std::string setting = std::string(c.name) + "@" + std::to_string(c.passage);
+    EXPECT_EQ(PassedBeforeDeath([&] { setenv("QUILLOR_KILL_AT", setting.c_str(), 1); }), c.passed)
+        << setting;
   }
 }
 
