@@ -10,8 +10,8 @@
 
 namespace {
 
-// Runs `body` in a child; the number of points it passed, or -1 when it was
-// killed.
+// Passes the points a, b, a, b, a in a child armed by `arm`: how many it
+// passed before it was killed, or -1 when it was not.
 int PassedBeforeDeath(const std::function<void()>& arm) {
   int fds[2];
   EXPECT_EQ(pipe(fds), 0);
