@@ -168,32 +168,39 @@ constexpr uint32_t kNewRecords = 3000;
 
 // The inverted file's calls these tests make, in one place.
 std::unique_ptr<InvertedFile> TryOpen(const std::string& db, std::string* error) {
-  return InvertedFile::Open(db, error);
+  std::unique_ptr<InvertedFile> file;
+  Status st = InvertedFile::Open(db, &file);
+  if (!st.ok()) *error = st.ToString();
+  return file;
 }
 
-// Indexes `term` for record `mfn`; false, with the file's error, on failure.
+// Indexes `term` for record `mfn`; false, with the error, on failure.
 bool Index(InvertedFile& file, uint32_t mfn, const std::string& term, std::string* error) {
-  if (file.Update(mfn, testing::KeysOf({term})) == kOk) return true;
-  *error = file.error();
-  return false;
+  Status st = file.Update(mfn, testing::KeysOf({term}));
+  if (!st.ok()) *error = st.ToString();
+  return st.ok();
 }
 
-// The postings of `term`; negative when it is absent or cannot be read.
-int Count(const InvertedFile& file, const std::string& term) { return file.Read(term).code; }
+// The postings of `term`: -1 when it is absent, -2 when it cannot be read.
+int Count(const InvertedFile& file, const std::string& term) {
+  TermRead t;
+  if (!file.Read(term, &t).ok()) return -2;
+  return t.outcome == TermRead::kFound ? static_cast<int>(t.postings) : -1;
+}
 
-bool RebuildAllowed(InvertedFile& file) { return IndexBuilder(file).Begin() == kOk; }
+bool RebuildAllowed(InvertedFile& file) { return IndexBuilder(file).Begin().ok(); }
 
 // Rebuilds `file` with kNewRecords records holding "NEW" and a numbered key;
 // true when the rebuild reported success.
 bool RebuildNew(InvertedFile& file, std::string* error) {
   IndexBuilder builder(file);
-  bool ok = builder.Begin() == kOk;
-  for (uint32_t mfn = 1; ok && mfn <= kNewRecords; ++mfn) {
-    ok = builder.Add(mfn, testing::KeysOf({"NEW", "K" + std::to_string(mfn % 700)})) == kOk;
+  Status st = builder.Begin();
+  for (uint32_t mfn = 1; st.ok() && mfn <= kNewRecords; ++mfn) {
+    st = builder.Add(mfn, testing::KeysOf({"NEW", "K" + std::to_string(mfn % 700)}));
   }
-  ok = ok && builder.Load() > 0;
-  *error = builder.error();
-  return ok;
+  if (st.ok()) st = builder.Load();
+  *error = st.ToString();
+  return st.ok();
 }
 
 std::unique_ptr<InvertedFile> OpenIndex(const std::string& db) {
