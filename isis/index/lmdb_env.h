@@ -82,8 +82,8 @@ class Env {
 
   // Replaces data.mdb by the rebuilt file at rebuild_path() and reopens.
   // Caller holds the exclusive holder lock. On failure the old file is open
-  // again, or, when even that fails, env() is null and every transaction
-  // fails with MDB_PANIC.
+  // again, or, when even that fails, env() is null and damage() holds the
+  // error, which every later operation reports until a rebuild succeeds.
   Status SwapIn();
 
  private:
