@@ -47,6 +47,7 @@ Status KeyExtractor::Load(const std::string& fst, const std::string& db_path, Ke
                                                st.message());
     }
     loaded.formats_.push_back(std::move(format));
+    loaded.direct_.push_back(DirectFormat::Recognise(line.format, options));
   }
   if (auto stw = FindFileAnyCase(db_path + ".stw")) loaded.stopwords_ = Stopwords::Load(*stw);
   *out = std::move(loaded);
@@ -54,6 +55,16 @@ Status KeyExtractor::Load(const std::string& fst, const std::string& db_path, Ke
 }
 
 std::vector<KeyEntry> KeyExtractor::Extract(const Record& record, pft::Environment& env) const {
+  return ExtractKeys(record, env, true);
+}
+
+std::vector<KeyEntry> KeyExtractor::ExtractInterpreted(const Record& record,
+                                                       pft::Environment& env) const {
+  return ExtractKeys(record, env, false);
+}
+
+std::vector<KeyEntry> KeyExtractor::ExtractKeys(const Record& record, pft::Environment& env,
+                                                bool use_direct) const {
   std::vector<KeyEntry> keys;
   if (record.deleted()) return keys;
   // Most lines give a key or two: room for those up front saves regrowing.
@@ -63,7 +74,8 @@ std::vector<KeyEntry> KeyExtractor::Extract(const Record& record, pft::Environme
   std::string output;
   uint32_t mfn = static_cast<uint32_t>(record.mfn);
   for (size_t i = 0; i < lines_.size(); ++i) {
-    if (!formats_[i].Run(record, env, output, pft::kNoLimit, options).ok()) continue;
+    bool ran = use_direct && direct_[i] && direct_[i]->Run(record, output);
+    if (!ran && !formats_[i].Run(record, env, output, pft::kNoLimit, options).ok()) continue;
     SplitKeys(lines_[i], output, stopwords_, mfn, &keys);
   }
   Canonicalize(&keys);

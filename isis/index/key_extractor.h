@@ -4,10 +4,12 @@
 // each update must follow the file as it is on disk at that moment.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "isis/index/fst.h"
+#include "isis/index/fst_fast_path.h"
 #include "isis/index/posting.h"
 #include "isis/pft/format.h"
 #include "isis/record.h"
@@ -28,13 +30,23 @@ class KeyExtractor {
   // The keys of `record` (none for a deleted record), sorted and unique.
   // A line whose format fails at run time gives no keys; the other lines
   // still do. `env` serves the formats' ref/l look-ups.
+  // Plain lines (see fst_fast_path.h) run without the format interpreter.
   std::vector<KeyEntry> Extract(const Record& record, pft::Environment& env) const;
+  // The same keys with every line run by the format interpreter: the
+  // reference that the direct runs are checked and measured against.
+  std::vector<KeyEntry> ExtractInterpreted(const Record& record, pft::Environment& env) const;
 
   const std::vector<FstLine>& lines() const { return lines_; }
+  // Whether line `i` (of lines()) runs without the interpreter.
+  bool direct(size_t i) const { return direct_[i].has_value(); }
 
  private:
+  std::vector<KeyEntry> ExtractKeys(const Record& record, pft::Environment& env,
+                                    bool use_direct) const;
+
   std::vector<FstLine> lines_;
   std::vector<pft::Format> formats_;
+  std::vector<std::optional<DirectFormat>> direct_;  // one per line
   Stopwords stopwords_;
 };
 
