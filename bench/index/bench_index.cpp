@@ -3,6 +3,9 @@
 //   - full inversion with a bibliographic FST of 16 lines (names, title
 //     phrase and words, subjects, inventory numbers, call numbers, ...), read
 //     from the master file as a rebuild does; FTS5 indexes the same fields;
+//     the two are printed side by side at the end of a run that made both;
+//   - key extraction alone, plain FST lines run directly or by the format
+//     interpreter;
 //   - one record's update (FST file loaded, keys extracted, index updated);
 //   - searches: a single term, two terms ANDed, NOT, truncation; median and
 //     99th percentile over many different queries.
@@ -91,9 +94,15 @@ void EnsureMasterFile() {
   std::fprintf(stderr, "wrote %s in %.1f s\n", db.c_str(), Seconds(start));
 }
 
-void PrintSetup() {
+// The master file, read-only; aborts when it cannot be opened.
+std::unique_ptr<isis::MasterFile> OpenMasterFile() {
   std::unique_ptr<isis::MasterFile> mf;
   if (!isis::MasterFile::Open(DbPath(), isis::OpenMode::kReadOnly, &mf).ok()) std::abort();
+  return mf;
+}
+
+void PrintSetup() {
+  std::unique_ptr<isis::MasterFile> mf = OpenMasterFile();
   std::error_code ec;
   auto mst = fs::file_size(mf->mst_path(), ec);
   size_t text = 0, fields = 0;
@@ -123,8 +132,10 @@ void WriteFst() {
 }
 
 // Seconds spent by the last full inversion in Link (reading and extracting)
-// and in Load (sorting and writing).
+// and in Load (sorting and writing); whole seconds of the last full
+// inversion and of the last FTS5 indexing, for the summary.
 double link_seconds = 0, load_seconds = 0;
+double inversion_seconds = 0, fts5_seconds = 0;
 
 int64_t FullInversion(int64_t* postings) {
   WriteFst();
@@ -136,8 +147,7 @@ int64_t FullInversion(int64_t* postings) {
   Index().reset();
   std::unique_ptr<ix::InvertedFile> file;
   if (!ix::InvertedFile::Open(DbPath(), &file).ok()) std::abort();
-  std::unique_ptr<isis::MasterFile> mf;
-  if (!isis::MasterFile::Open(DbPath(), isis::OpenMode::kReadOnly, &mf).ok()) std::abort();
+  std::unique_ptr<isis::MasterFile> mf = OpenMasterFile();
   isis::pft::MemoryEnvironment env;
   int64_t keys = 0;
   {
@@ -170,7 +180,11 @@ void EnsureIndex() {
 void BM_FullInversion(benchmark::State& state) {
   EnsureMasterFile();
   int64_t keys = 0, postings = 0;
-  for (auto _ : state) keys = FullInversion(&postings);
+  for (auto _ : state) {
+    auto start = Clock::now();
+    keys = FullInversion(&postings);
+    inversion_seconds = Seconds(start);
+  }
   state.counters["records/s"] =
       benchmark::Counter(static_cast<double>(RecordCount()), benchmark::Counter::kIsRate);
   state.counters["keys"] = static_cast<double>(keys);
@@ -182,6 +196,33 @@ void BM_FullInversion(benchmark::State& state) {
       fs::file_size(ix::InvertedFile::FolderFor(DbPath()) + "/data.mdb", ec) / 1e6;
 }
 BENCHMARK(BM_FullInversion)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Key extraction alone, on the first records held in memory: every line run
+// by the format interpreter (direct:0) and plain lines run directly (direct:1).
+void BM_ExtractKeys(benchmark::State& state) {
+  WriteFst();
+  ix::KeyExtractor fst;
+  if (!ix::KeyExtractor::Load("@" + DbPath() + ".fst", DbPath(), &fst).ok()) std::abort();
+  std::vector<isis::Record> records;
+  std::unique_ptr<isis::MasterFile> mf = OpenMasterFile();
+  isis::RecordScanner scanner(*mf);
+  isis::Record r;
+  while (records.size() < 50'000 && scanner.Next(r)) records.push_back(r);
+  isis::pft::MemoryEnvironment env;
+  size_t keys = 0;
+  for (auto _ : state) {
+    for (const isis::Record& record : records) {
+      keys += (state.range(0) ? fst.Extract(record, env) : fst.ExtractInterpreted(record, env)).size();
+    }
+  }
+  int direct = 0;
+  for (size_t i = 0; i < fst.lines().size(); ++i) direct += fst.direct(i);
+  state.counters["direct_lines"] = direct;
+  state.counters["keys/record"] =
+      static_cast<double>(keys) / static_cast<double>(records.size() * state.iterations());
+  state.SetItemsProcessed(static_cast<int64_t>(records.size()) * state.iterations());
+}
+BENCHMARK(BM_ExtractKeys)->ArgName("direct")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One record rewritten: the FST read afresh, its keys extracted, the index
 // updated in one transaction (two versions of the record alternate).
@@ -295,8 +336,7 @@ void Fts5Index() {
                      "INSERT INTO bib(rowid, names, title, subjects, inventory, callno,"
                      " publisher, year, language, control) VALUES (?,?,?,?,?,?,?,?,?,?)",
                      -1, &ins, nullptr);
-  std::unique_ptr<isis::MasterFile> mf;
-  if (!isis::MasterFile::Open(DbPath(), isis::OpenMode::kReadOnly, &mf).ok()) std::abort();
+  std::unique_ptr<isis::MasterFile> mf = OpenMasterFile();
   isis::RecordScanner scanner(*mf);
   isis::Record r;
   while (scanner.Next(r)) {
@@ -332,7 +372,11 @@ bool& FtsReady() {
 
 void BM_Fts5Indexing(benchmark::State& state) {
   EnsureMasterFile();
-  for (auto _ : state) Fts5Index();
+  for (auto _ : state) {
+    auto start = Clock::now();
+    Fts5Index();
+    fts5_seconds = Seconds(start);
+  }
   FtsReady() = true;
   state.counters["records/s"] =
       benchmark::Counter(static_cast<double>(RecordCount()), benchmark::Counter::kIsRate);
@@ -359,6 +403,22 @@ void BM_Fts5Search(benchmark::State& state) {
 }
 BENCHMARK(BM_Fts5Search)->ArgName("kind")->DenseRange(0, 3)->Iterations(2000)->UseRealTime();
 
+double LoadAverage() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+// Both indexings side by side, when the run made both (run them back to
+// back: --benchmark_filter='FullInversion|Fts5Indexing').
+void PrintComparison() {
+  if (inversion_seconds == 0 || fts5_seconds == 0) return;
+  std::printf(
+      "full inversion %.2f s (link %.2f s, load %.2f s), FTS5 %.2f s: %.2fx FTS5's time "
+      "(%lld records, load average %.2f)\n",
+      inversion_seconds, link_seconds, load_seconds, fts5_seconds,
+      inversion_seconds / fts5_seconds, static_cast<long long>(RecordCount()), LoadAverage());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -367,6 +427,7 @@ int main(int argc, char** argv) {
   PrintSetup();
   std::printf("kind: 0 single term, 1 two terms ANDed, 2 NOT, 3 truncation\n");
   benchmark::RunSpecifiedBenchmarks();
+  PrintComparison();
   benchmark::Shutdown();
   return 0;
 }

@@ -123,6 +123,17 @@ void SplitDelimited(std::string_view line, char open, char close, KeySink* sink)
   }
 }
 
+// Whether the key of `word` (a run of word bytes: nothing to trim) is a
+// stopword, folded on the stack rather than into a new string.
+bool IsStopword(std::string_view word, const Stopwords& stopwords) {
+  char folded[kMaxKeyLength];
+  size_t n = std::min(word.size(), kMaxKeyLength);
+  for (size_t i = 0; i < n; ++i) {
+    folded[i] = static_cast<char>(FoldKeyByte(static_cast<unsigned char>(word[i])));
+  }
+  return stopwords.contains(std::string_view(folded, n));
+}
+
 void SplitWords(std::string_view line, const Stopwords& stopwords, KeySink* sink) {
   size_t cnt = 0;
   size_t i = 0;
@@ -133,7 +144,7 @@ void SplitWords(std::string_view line, const Stopwords& stopwords, KeySink* sink
     if (i == start) break;
     ++cnt;
     std::string_view word = line.substr(start, i - start);
-    if (!stopwords.empty() && stopwords.contains(MakeKey(word))) continue;
+    if (!stopwords.empty() && IsStopword(word, stopwords)) continue;
     sink->Add(word, cnt);
   }
 }
@@ -158,7 +169,7 @@ Stopwords Stopwords::Load(const std::string& path) {
 }
 
 bool Stopwords::contains(std::string_view folded_word) const {
-  return words_.count(std::string(folded_word)) != 0;
+  return words_.find(folded_word) != words_.end();
 }
 
 Status ParseFst(std::string_view text, std::vector<FstLine>* lines) {

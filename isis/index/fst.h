@@ -12,6 +12,7 @@
 // Each output line is one occurrence; keys are folded and cut by MakeKey.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -42,7 +43,12 @@ class Stopwords {
   bool empty() const { return words_.empty(); }
 
  private:
-  std::unordered_set<std::string> words_;
+  // Looked up by string_view, without making a string of each word.
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_set<std::string, Hash, std::equal_to<>> words_;
 };
 
 // Parses FST text (CR LF or LF lines, blank lines ignored): kFstError with a

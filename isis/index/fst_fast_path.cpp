@@ -145,7 +145,9 @@ class Recogniser {
 // Recognise and the bounds checked in Run guarantee that no limit applies.
 class Runner {
  public:
-  Runner(const Record& record, std::string& out) : record_(record), out_(&out) {}
+  Runner(const Record& record, std::string& out) : record_(record), out_(&out) {
+    values_.clear();
+  }
 
   void Items(const NodeList& items) {
     for (const Node& node : items) Item(node);
@@ -361,9 +363,13 @@ class Runner {
   Mode mode_ = Mode::Proof;
   bool upper_ = false;
   int iocc_ = 0;  // pass of the group being run; 0 outside groups
-  std::vector<std::string_view> values_;
-  std::string scratch_;
+  // Reused from run to run: one run per line of every record.
+  static thread_local std::vector<std::string_view> values_;
+  static thread_local std::string scratch_;
 };
+
+thread_local std::vector<std::string_view> Runner::values_;
+thread_local std::string Runner::scratch_;
 
 }  // namespace
 
@@ -384,16 +390,19 @@ std::optional<DirectFormat> DirectFormat::Recognise(std::string_view source,
   return direct;
 }
 
-bool DirectFormat::Run(const Record& record, std::string& out) const {
+DirectFormat::RecordSize::RecordSize(const Record& record)
+    : fields(static_cast<double>(record.fields.size())) {
+  for (const isis::Field& f : record.fields) bytes += static_cast<double>(f.value.size());
+}
+
+bool DirectFormat::Run(const Record& record, const RecordSize& size, std::string& out) const {
   // Bounds of the interpreter's work on this record: every item visited once
   // per group pass (at most one pass per field), each visit taking a step
   // per item and two per field, and writing at most its literals per field,
   // all the record's text and a data-mode ending per field.
   const Shape& s = *shape_;
-  double fields = static_cast<double>(record.fields.size());
-  double bytes = 0;
-  for (const isis::Field& f : record.fields) bytes += static_cast<double>(f.value.size());
-  double per_visit = (s.literal_bytes + 3) * (fields + 1) + bytes + s.blank_run + 1;
+  const double fields = size.fields;
+  double per_visit = (s.literal_bytes + 3) * (fields + 1) + size.bytes + s.blank_run + 1;
   double visits = s.nodes_outside_groups + s.nodes_in_groups * fields;
   double text_visits = s.text_nodes_outside_groups + s.text_nodes_in_groups * fields;
   if (visits * (2 * fields + 2) > kStepBound || visits * per_visit > kOutputBound ||

@@ -33,10 +33,21 @@ class DirectFormat {
   static std::optional<DirectFormat> Recognise(std::string_view source,
                                                const pft::CompileOptions& options);
 
-  // Writes the format's output for `record` into `out` (replaced). False,
-  // with `out` unspecified, for a record large enough that the interpreter's
-  // step or output limits could apply: the caller runs the interpreter.
-  bool Run(const Record& record, std::string& out) const;
+  // How much a record holds, measured once for all the lines run on it.
+  struct RecordSize {
+    explicit RecordSize(const Record& record);
+    double fields = 0;
+    double bytes = 0;  // of field text
+  };
+
+  // Writes the format's output for `record` (of size `size`) into `out`
+  // (replaced). False, with `out` unspecified, for a record large enough
+  // that the interpreter's step or output limits could apply: the caller
+  // runs the interpreter then.
+  bool Run(const Record& record, const RecordSize& size, std::string& out) const;
+  bool Run(const Record& record, std::string& out) const {
+    return Run(record, RecordSize(record), out);
+  }
 
   struct Shape;  // what the format can do at most (internal)
 

@@ -357,7 +357,7 @@ Status IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
   if (!state_) return Fail(NoRebuild());
   struct Batch {
     std::vector<Record> records{kLinkBatch};
-    std::vector<std::vector<KeyEntry>> keys{kLinkBatch};
+    std::vector<PreparedKeys> keys{kLinkBatch};
     size_t size = 0;
   };
   RecordScanner scanner(mf, from, to);
@@ -365,18 +365,22 @@ Status IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
     b.size = 0;
     while (b.size < kLinkBatch && scanner.Next(b.records[b.size])) ++b.size;
   };
+  // Records past the index's MFN range are refused when their keys are added.
   auto extract = [&](Batch& b) {
-    for (size_t i = 0; i < b.size; ++i) b.keys[i] = extractor.Extract(b.records[i], env);
+    for (size_t i = 0; i < b.size; ++i) {
+      const Record& record = b.records[i];
+      extractor.Extract(record, env, &b.keys[i].keys);
+      detail::Prepare(static_cast<uint32_t>(record.mfn), true, &b.keys[i]);
+    }
   };
-  // A pipeline over three batches: another thread extracts the keys of the
-  // next batch while this one adds the keys of the current batch and reads
-  // the one after, which balances the two threads' work. The scanner is used
-  // by this thread only; `env` by one thread at a time.
+  // A pipeline over three batches: another thread extracts and prepares the
+  // keys of the next batch while this one adds the keys of the current batch
+  // and reads the one after, which balances the two threads' work. The
+  // scanner is used by this thread only; `env` by one thread at a time.
   Batch batches[3];
   read(batches[0]);
   extract(batches[0]);
   read(batches[1]);
-  PreparedKeys prepared;
   for (size_t k = 0; batches[k % 3].size > 0; ++k) {
     Batch& now = batches[k % 3];
     Batch& next = batches[(k + 1) % 3];
@@ -388,13 +392,7 @@ Status IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
       if (record.mfn > 0xFFFFFFFFll) {
         st = Fail(Status(StatusCode::kInvalidArgument, "MFN beyond the index's range"));
       } else {
-        auto mfn = static_cast<uint32_t>(record.mfn);
-        // Borrowed and given back, so that the thread that made the keys
-        // also frees them: freeing across threads costs more.
-        prepared.keys.swap(now.keys[i]);
-        detail::Prepare(mfn, true, &prepared);
-        st = AddPrepared(mfn, prepared);
-        prepared.keys.swap(now.keys[i]);
+        st = AddPrepared(static_cast<uint32_t>(record.mfn), now.keys[i]);
       }
       if (!st.ok()) {
         extracting.wait();

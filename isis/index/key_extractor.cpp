@@ -55,31 +55,41 @@ Status KeyExtractor::Load(const std::string& fst, const std::string& db_path, Ke
 }
 
 std::vector<KeyEntry> KeyExtractor::Extract(const Record& record, pft::Environment& env) const {
-  return ExtractKeys(record, env, true);
+  std::vector<KeyEntry> keys;
+  ExtractKeys(record, env, true, &keys);
+  return keys;
+}
+
+void KeyExtractor::Extract(const Record& record, pft::Environment& env,
+                           std::vector<KeyEntry>* keys) const {
+  ExtractKeys(record, env, true, keys);
 }
 
 std::vector<KeyEntry> KeyExtractor::ExtractInterpreted(const Record& record,
                                                        pft::Environment& env) const {
-  return ExtractKeys(record, env, false);
+  std::vector<KeyEntry> keys;
+  ExtractKeys(record, env, false, &keys);
+  return keys;
 }
 
-std::vector<KeyEntry> KeyExtractor::ExtractKeys(const Record& record, pft::Environment& env,
-                                                bool use_direct) const {
-  std::vector<KeyEntry> keys;
-  if (record.deleted()) return keys;
+void KeyExtractor::ExtractKeys(const Record& record, pft::Environment& env, bool use_direct,
+                               std::vector<KeyEntry>* out) const {
+  std::vector<KeyEntry>& keys = *out;
+  keys.clear();
+  if (record.deleted()) return;
   // Most lines give a key or two: room for those up front saves regrowing.
   keys.reserve(lines_.size() * 2);
   pft::RunOptions options;
   options.newline = "\n";
-  std::string output;
+  static thread_local std::string output;  // reused: one run per line of every record
   uint32_t mfn = static_cast<uint32_t>(record.mfn);
+  const DirectFormat::RecordSize size(record);
   for (size_t i = 0; i < lines_.size(); ++i) {
-    bool ran = use_direct && direct_[i] && direct_[i]->Run(record, output);
+    bool ran = use_direct && direct_[i] && direct_[i]->Run(record, size, output);
     if (!ran && !formats_[i].Run(record, env, output, pft::kNoLimit, options).ok()) continue;
     SplitKeys(lines_[i], output, stopwords_, mfn, &keys);
   }
   Canonicalize(&keys);
-  return keys;
 }
 
 Status IndexRecord(InvertedFile& file, const std::string& fst, const std::string& db_path,

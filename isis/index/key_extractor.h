@@ -32,6 +32,8 @@ class KeyExtractor {
   // still do. `env` serves the formats' ref/l look-ups.
   // Plain lines (see fst_fast_path.h) run without the format interpreter.
   std::vector<KeyEntry> Extract(const Record& record, pft::Environment& env) const;
+  // The same into `keys` (replaced), reusing its storage.
+  void Extract(const Record& record, pft::Environment& env, std::vector<KeyEntry>* keys) const;
   // The same keys with every line run by the format interpreter: the
   // reference that the direct runs are checked and measured against.
   std::vector<KeyEntry> ExtractInterpreted(const Record& record, pft::Environment& env) const;
@@ -41,8 +43,8 @@ class KeyExtractor {
   bool direct(size_t i) const { return direct_[i].has_value(); }
 
  private:
-  std::vector<KeyEntry> ExtractKeys(const Record& record, pft::Environment& env,
-                                    bool use_direct) const;
+  void ExtractKeys(const Record& record, pft::Environment& env, bool use_direct,
+                   std::vector<KeyEntry>* keys) const;
 
   std::vector<FstLine> lines_;
   std::vector<pft::Format> formats_;
