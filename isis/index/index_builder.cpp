@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -170,47 +171,89 @@ class ChunkedArray {
 // open-addressing hash table; postings kept in flat arrays in the order
 // they come (ascending MFN), tagged with their term's id. Load orders them by
 // term with one counting pass, so no posting list is ever sorted or grown.
+//
+// A slot leads straight to its term's arena entry, which holds the term's
+// id and posting count beside its bytes: finding a term that is there
+// touches two places in memory, both fetched ahead (see AddPrepared).
 class TermTable {
  public:
   TermTable() : slots_(kFirstSlots), slot_count_(kFirstSlots) {}
 
-  // `hash` is HashKey(term).
-  uint32_t Intern(std::string_view term, uint64_t hash) {
+  // The id of `term` (`hash` is HashKey(term)), counting one more posting of it.
+  uint32_t Count(std::string_view term, uint64_t hash) {
     uint32_t tag = static_cast<uint32_t>(hash);
     size_t mask = slot_count_ - 1;
     for (size_t i = tag & mask;; i = (i + 1) & mask) {
       uint64_t slot = slots_[i];
       if (slot == 0) {
-        uint32_t id = Add(term);
-        slots_[i] = (uint64_t{tag} << 32) | id;
-        if (terms_.size() * 2 > slot_count_) Grow();
-        return id - 1;
+        uint32_t ref = Add(term);
+        slots_[i] = (uint64_t{tag} << 32) | (uint64_t{ref} + 1);
+        if (refs_.size() * 2 > slot_count_) Grow();
+        return static_cast<uint32_t>(refs_.size() - 1);
       }
-      if (static_cast<uint32_t>(slot >> 32) == tag && Name(static_cast<uint32_t>(slot) - 1) == term)
-        return static_cast<uint32_t>(slot) - 1;
+      if (static_cast<uint32_t>(slot >> 32) != tag) continue;
+      Entry* e = At(static_cast<uint32_t>(slot) - 1);
+      if (e->length == term.size() && std::memcmp(Bytes(e), term.data(), term.size()) == 0) {
+        ++e->postings;
+        return e->id;
+      }
     }
   }
-  void Prefetch(uint64_t hash) const {
+  // Fetches the slot where the search for `hash` starts.
+  void PrefetchSlot(uint64_t hash) const {
     __builtin_prefetch(&slots_[static_cast<uint32_t>(hash) & (slot_count_ - 1)]);
   }
-  std::string_view Name(uint32_t id) const {
-    const Term& t = terms_[id];
-    return {arena_.data() + t.offset, t.length};
+  // Fetches the entry that slot leads to, when it holds the term's tag.
+  void PrefetchEntry(uint64_t hash) const {
+    uint64_t slot = slots_[static_cast<uint32_t>(hash) & (slot_count_ - 1)];
+    if (slot != 0 && static_cast<uint32_t>(slot >> 32) == static_cast<uint32_t>(hash)) {
+      __builtin_prefetch(At(static_cast<uint32_t>(slot) - 1));
+    }
   }
-  size_t size() const { return terms_.size(); }
-  void CountPosting(uint32_t id) { ++terms_[id].postings; }
-  uint32_t Postings(uint32_t id) const { return terms_[id].postings; }
+  std::string_view Name(uint32_t id) const {
+    const Entry* e = At(refs_[id]);
+    return {Bytes(e), e->length};
+  }
+  uint32_t Postings(uint32_t id) const { return At(refs_[id])->postings; }
+  size_t size() const { return refs_.size(); }
 
  private:
-  struct Term {
-    uint64_t offset;
-    uint32_t length;
-    uint32_t postings;  // fills what would be padding
+  // An arena entry, 8-byte aligned, followed by the term's bytes.
+  struct Entry {
+    uint32_t id;
+    uint32_t postings;
+    uint8_t length;
   };
+  static char* Bytes(Entry* e) { return reinterpret_cast<char*>(e) + offsetof(Entry, length) + 1; }
+  static const char* Bytes(const Entry* e) {
+    return reinterpret_cast<const char*>(e) + offsetof(Entry, length) + 1;
+  }
+  static constexpr size_t kAlign = 8;
+  static constexpr size_t kArenaChunk = size_t{16} << 20;  // a multiple of kAlign
+
+  // Entries are referred to by their offset in the arena over kAlign, so a
+  // 32-bit reference spans 32 GiB; an entry never straddles two chunks.
+  Entry* At(uint32_t ref) {
+    size_t at = size_t{ref} * kAlign;
+    return reinterpret_cast<Entry*>(&arena_[at / kArenaChunk][at % kArenaChunk]);
+  }
+  const Entry* At(uint32_t ref) const { return const_cast<TermTable*>(this)->At(ref); }
   uint32_t Add(std::string_view term) {
-    terms_.push_back({arena_.size(), static_cast<uint32_t>(term.size()), 0});
-    arena_.insert(arena_.end(), term.begin(), term.end());
-    return static_cast<uint32_t>(terms_.size());
+    size_t need = (offsetof(Entry, length) + 1 + term.size() + kAlign - 1) / kAlign * kAlign;
+    if (arena_.empty() || arena_used_ + need > kArenaChunk) {
+      arena_.emplace_back(kArenaChunk);
+      arena_used_ = 0;
+    }
+    size_t at = (arena_.size() - 1) * kArenaChunk + arena_used_;
+    arena_used_ += need;
+    auto ref = static_cast<uint32_t>(at / kAlign);
+    Entry* e = At(ref);
+    e->id = static_cast<uint32_t>(refs_.size());
+    e->postings = 1;
+    e->length = static_cast<uint8_t>(term.size());
+    std::memcpy(Bytes(e), term.data(), term.size());
+    refs_.push_back(ref);
+    return ref;
   }
   // Slots keep the low 32 bits of their term's hash, enough to place them
   // again in a table of up to 2^32 slots without hashing the names.
@@ -228,10 +271,11 @@ class TermTable {
     slot_count_ *= 2;
   }
 
-  std::vector<char> arena_;
-  std::vector<Term> terms_;
+  std::vector<MappedArray<char>> arena_;
+  size_t arena_used_ = 0;      // bytes used in the last chunk
+  std::vector<uint32_t> refs_;  // entry of each term id
   static constexpr size_t kFirstSlots = size_t{1} << 16;
-  MappedArray<uint64_t> slots_;  // hash tag << 32 | (term id + 1), 0 = empty
+  MappedArray<uint64_t> slots_;  // hash tag << 32 | (entry reference + 1), 0 = empty
   size_t slot_count_;
 };
 
@@ -334,14 +378,14 @@ Status IndexBuilder::AddPrepared(uint32_t mfn, const PreparedKeys& prepared) {
   if (rc == 0 && ++s.records_in_txn >= kRecordsPerCommit) rc = s.Commit();
   if (rc != 0) return Fail(detail::LmdbStatus(rc, "cannot write " + file_.env_->rebuild_path()));
 
-  for (size_t i = 0; i < prepared.keys.size(); ++i) {
+  const size_t n = prepared.keys.size();
+  for (size_t i = 0; i < n; ++i) {
     const KeyEntry& e = prepared.keys[i];
-    // The slots of the keys that follow are fetched while this one is interned.
-    if (i + kPrefetchAhead < prepared.keys.size()) {
-      s.table.Prefetch(prepared.hashes[i + kPrefetchAhead]);
-    }
-    uint32_t id = s.table.Intern(e.key, prepared.hashes[i]);
-    s.table.CountPosting(id);
+    // While this key is counted, the slots of the keys a few places on are
+    // fetched, and the entries of the nearer ones, whose slots came earlier.
+    if (i + kPrefetchAhead < n) s.table.PrefetchSlot(prepared.hashes[i + kPrefetchAhead]);
+    if (i + kPrefetchAhead / 2 < n) s.table.PrefetchEntry(prepared.hashes[i + kPrefetchAhead / 2]);
+    uint32_t id = s.table.Count(e.key, prepared.hashes[i]);
     s.term_of.push_back(id);
     Packed p;
     detail::EncodePosting(e.posting, p.data());
