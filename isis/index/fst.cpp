@@ -1,6 +1,7 @@
 #include "isis/index/fst.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
@@ -134,13 +135,25 @@ bool IsStopword(std::string_view word, const Stopwords& stopwords) {
   return stopwords.contains(std::string_view(folded, n));
 }
 
+// IsWordByte as a table of this file's own: the word loop tests every byte.
+const std::array<bool, 256>& WordBytes() {
+  static const std::array<bool, 256> table = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = IsWordByte(static_cast<unsigned char>(c));
+    return t;
+  }();
+  return table;
+}
+
 void SplitWords(std::string_view line, const Stopwords& stopwords, KeySink* sink) {
+  const std::array<bool, 256>& word_byte = WordBytes();
+  auto is_word = [&](size_t at) { return word_byte[static_cast<unsigned char>(line[at])]; };
   size_t cnt = 0;
   size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && !IsWordByte(static_cast<unsigned char>(line[i]))) ++i;
+    while (i < line.size() && !is_word(i)) ++i;
     size_t start = i;
-    while (i < line.size() && IsWordByte(static_cast<unsigned char>(line[i]))) ++i;
+    while (i < line.size() && is_word(i)) ++i;
     if (i == start) break;
     ++cnt;
     std::string_view word = line.substr(start, i - start);
