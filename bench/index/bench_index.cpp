@@ -212,7 +212,8 @@ void BM_ExtractKeys(benchmark::State& state) {
   size_t keys = 0;
   for (auto _ : state) {
     for (const isis::Record& record : records) {
-      keys += (state.range(0) ? fst.Extract(record, env) : fst.ExtractInterpreted(record, env)).size();
+      keys +=
+          (state.range(0) ? fst.Extract(record, env) : fst.ExtractInterpreted(record, env)).size();
     }
   }
   int direct = 0;
@@ -415,8 +416,8 @@ void PrintComparison() {
   std::printf(
       "full inversion %.2f s (link %.2f s, load %.2f s), FTS5 %.2f s: %.2fx FTS5's time "
       "(%lld records, load average %.2f)\n",
-      inversion_seconds, link_seconds, load_seconds, fts5_seconds,
-      inversion_seconds / fts5_seconds, static_cast<long long>(RecordCount()), LoadAverage());
+      inversion_seconds, link_seconds, load_seconds, fts5_seconds, inversion_seconds / fts5_seconds,
+      static_cast<long long>(RecordCount()), LoadAverage());
 }
 
 }  // namespace

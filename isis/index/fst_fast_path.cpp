@@ -105,7 +105,8 @@ class Recogniser {
       case ExprKind::Not:
       case ExprKind::And:
       case ExprKind::Or:
-        return std::all_of(e.kids.begin(), e.kids.end(), [&](const auto& k) { return Condition(*k); });
+        return std::all_of(e.kids.begin(), e.kids.end(),
+                           [&](const auto& k) { return Condition(*k); });
       case ExprKind::Compare:
         return Text(*e.kids[0]) && Text(*e.kids[1]);
       case ExprKind::Format:  // true when the text is not empty
@@ -132,8 +133,8 @@ class Recogniser {
     shape_.text_nodes_outside_groups =
         std::max({shape_.text_nodes_outside_groups, text.nodes_outside_groups,
                   text.text_nodes_outside_groups});
-    shape_.text_nodes_in_groups = std::max(
-        {shape_.text_nodes_in_groups, text.nodes_in_groups, text.text_nodes_in_groups});
+    shape_.text_nodes_in_groups =
+        std::max({shape_.text_nodes_in_groups, text.nodes_in_groups, text.text_nodes_in_groups});
     return true;
   }
 
@@ -145,9 +146,7 @@ class Recogniser {
 // Recognise and the bounds checked in Run guarantee that no limit applies.
 class Runner {
  public:
-  Runner(const Record& record, std::string& out) : record_(record), out_(&out) {
-    values_.clear();
-  }
+  Runner(const Record& record, std::string& out) : record_(record), out_(&out) { values_.clear(); }
 
   void Items(const NodeList& items) {
     for (const Node& node : items) Item(node);
@@ -213,29 +212,9 @@ class Runner {
     while (out_->size() >= 2 && out_->ends_with("\n\n")) out_->pop_back();
   }
 
-  // The selected occurrences of `field` (all of them; a group's pass picks
-  // one in Shown).
-  void Gather(const FieldSelector& field) {
-    values_.clear();
-    int occ = 0;
-    for (const isis::Field& f : record_.fields) {
-      if (f.tag != field.tag) continue;
-      ++occ;
-      if (occ < field.occ_from && field.occ_from != pft::kLastOccurrence) continue;
-      if (occ > field.occ_to) break;
-      values_.push_back(pft::Extract(f.value, field));
-    }
-    if (field.occ_from == pft::kLastOccurrence && !values_.empty()) {
-      values_.erase(values_.begin(), values_.end() - 1);
-    }
-  }
+  void Gather(const FieldSelector& field) { pft::SelectOccurrences(record_, field, values_); }
 
-  std::pair<size_t, size_t> Shown() const {
-    if (iocc_ == 0) return {0, values_.size()};
-    size_t j = static_cast<size_t>(iocc_ - 1);
-    if (j >= values_.size()) return {0, 0};
-    return {j, j + 1};
-  }
+  std::pair<size_t, size_t> Shown() const { return pft::ShownOccurrences(values_.size(), iocc_); }
 
   bool AnyPresent(size_t from, size_t to) const {
     for (size_t i = from; i < to; ++i) {
@@ -246,9 +225,7 @@ class Runner {
 
   void Literals(const std::vector<Literal>& literals, bool first, bool last, bool prefix) {
     for (const Literal& lit : literals) {
-      bool edge = prefix ? first : last;
-      bool show = lit.kind == Literal::Kind::Conditional ? edge : !(lit.plus && edge);
-      if (show) out_->append(lit.text);
+      if (pft::ShowsLiteral(lit, first, last, prefix)) out_->append(lit.text);
     }
   }
 
@@ -284,15 +261,11 @@ class Runner {
     out_->append(scratch_);
   }
 
-  int SelectedCount(const FieldSelector& field) const {
-    int n = record_.occurrences(field.tag);
-    if (field.occ_from == pft::kLastOccurrence) return n > 0 ? 1 : 0;
-    return std::max(0, std::min(field.occ_to, n) - field.occ_from + 1);
-  }
-
   void Group(const Node& group) {
     int passes = 0;
-    for (const FieldSelector* f : group.group_fields) passes = std::max(passes, SelectedCount(*f));
+    for (const FieldSelector* f : group.group_fields) {
+      passes = std::max(passes, pft::SelectedCount(record_, *f));
+    }
     const int saved = iocc_;
     for (int pass = 1; pass <= passes; ++pass) {
       iocc_ = pass;
@@ -338,24 +311,7 @@ class Runner {
 
   static bool Compare(CompareOp op, const std::string& x, const std::string& y) {
     if (op == CompareOp::Contains) return pft::ContainsIgnoringCase(x, y);
-    int cmp = pft::CompareBytes(x, y);
-    switch (op) {
-      case CompareOp::Eq:
-        return cmp == 0;
-      case CompareOp::Ne:
-        return cmp != 0;
-      case CompareOp::Lt:
-        return cmp < 0;
-      case CompareOp::Gt:
-        return cmp > 0;
-      case CompareOp::Le:
-        return cmp <= 0;
-      case CompareOp::Ge:
-        return cmp >= 0;
-      case CompareOp::Contains:
-        break;
-    }
-    return false;
+    return pft::Holds(op, pft::CompareBytes(x, y));
   }
 
   const Record& record_;
@@ -377,7 +333,8 @@ std::optional<DirectFormat> DirectFormat::Recognise(std::string_view source,
                                                     const pft::CompileOptions& options) {
   // A source that is a whole "@file" keeps that file's folder for its own
   // inclusions: left to Format::Compile.
-  std::string_view trimmed = source.substr(std::min(source.find_first_not_of(" \t\r\n"), source.size()));
+  std::string_view trimmed =
+      source.substr(std::min(source.find_first_not_of(" \t\r\n"), source.size()));
   if (trimmed.starts_with('@')) return std::nullopt;
   auto program = std::make_shared<pft::Program>();
   program->source.assign(source);

@@ -272,7 +272,7 @@ class TermTable {
   }
 
   std::vector<MappedArray<char>> arena_;
-  size_t arena_used_ = 0;      // bytes used in the last chunk
+  size_t arena_used_ = 0;       // bytes used in the last chunk
   std::vector<uint32_t> refs_;  // entry of each term id
   static constexpr size_t kFirstSlots = size_t{1} << 16;
   MappedArray<uint64_t> slots_;  // hash tag << 32 | (entry reference + 1), 0 = empty

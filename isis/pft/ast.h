@@ -108,6 +108,28 @@ enum class ExprKind {
 
 enum class CompareOp { Eq, Ne, Lt, Gt, Le, Ge, Contains };
 
+// Whether `op` holds between two values that compare as `cmp` (<0, 0, >0).
+// Contains is decided on the texts, not here: false.
+inline bool Holds(CompareOp op, int cmp) {
+  switch (op) {
+    case CompareOp::Eq:
+      return cmp == 0;
+    case CompareOp::Ne:
+      return cmp != 0;
+    case CompareOp::Lt:
+      return cmp < 0;
+    case CompareOp::Gt:
+      return cmp > 0;
+    case CompareOp::Le:
+      return cmp <= 0;
+    case CompareOp::Ge:
+      return cmp >= 0;
+    case CompareOp::Contains:
+      return false;
+  }
+  return false;
+}
+
 struct Expr {
   ExprKind kind = ExprKind::Number;
   double number = 0;

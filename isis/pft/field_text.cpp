@@ -1,5 +1,6 @@
 #include "isis/pft/field_text.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "isis/pft/cp850_case.h"
@@ -36,6 +37,41 @@ std::string_view Extract(std::string_view value, const FieldSelector& field) {
   if (field.length >= 0 && static_cast<size_t>(field.length) < v.size())
     v = v.substr(0, field.length);
   return v;
+}
+
+void SelectOccurrences(const Record& record, const FieldSelector& field,
+                       std::vector<std::string_view>& values) {
+  values.clear();
+  int occ = 0;
+  for (const Field& f : record.fields) {
+    if (f.tag != field.tag) continue;
+    ++occ;
+    if (occ < field.occ_from && field.occ_from != kLastOccurrence) continue;
+    if (occ > field.occ_to) break;
+    values.push_back(Extract(f.value, field));
+  }
+  if (field.occ_from == kLastOccurrence && !values.empty()) {
+    values.erase(values.begin(), values.end() - 1);
+  }
+}
+
+int SelectedCount(const Record& record, const FieldSelector& field) {
+  int n = record.occurrences(field.tag);
+  if (field.occ_from == kLastOccurrence) return n > 0 ? 1 : 0;
+  int to = std::min(field.occ_to, n);
+  return std::max(0, to - field.occ_from + 1);
+}
+
+std::pair<size_t, size_t> ShownOccurrences(size_t count, int iocc) {
+  if (iocc == 0) return {0, count};
+  size_t j = static_cast<size_t>(iocc - 1);
+  if (j >= count) return {0, 0};
+  return {j, j + 1};
+}
+
+bool ShowsLiteral(const Literal& literal, bool first, bool last, bool prefix) {
+  bool edge = prefix ? first : last;
+  return literal.kind == Literal::Kind::Conditional ? edge : !(literal.plus && edge);
 }
 
 void AppendInMode(std::string& out, std::string_view value, Mode mode, bool upper) {

@@ -10,8 +10,11 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "isis/pft/ast.h"
+#include "isis/record.h"
 
 namespace isis::pft {
 
@@ -19,6 +22,24 @@ namespace isis::pft {
 // '*' = the first), then `offset` and `length`. Empty when absent.
 std::string_view ExtractSubfield(std::string_view value, char code);
 std::string_view Extract(std::string_view value, const FieldSelector& field);
+
+// The occurrences of `record` that `field` selects (its range applied, LAST
+// included), each as the selector extracts it, into `values` (replaced).
+void SelectOccurrences(const Record& record, const FieldSelector& field,
+                       std::vector<std::string_view>& values);
+
+// How many occurrences of `record` `field` selects: the passes it asks of a
+// repeatable group.
+int SelectedCount(const Record& record, const FieldSelector& field);
+
+// The part [first, second) of `count` selected occurrences shown by pass
+// `iocc` of a repeatable group: one, or none past the last; all outside
+// groups (iocc 0).
+std::pair<size_t, size_t> ShownOccurrences(size_t count, int iocc);
+
+// Whether a literal tied to a field is written, as its prefix or suffix,
+// around an occurrence that is the `first` or `last` one shown.
+bool ShowsLiteral(const Literal& literal, bool first, bool last, bool prefix);
 
 // Appends `value` to `out` as `mode` shows it (without the data-mode ending).
 void AppendInMode(std::string& out, std::string_view value, Mode mode, bool upper);

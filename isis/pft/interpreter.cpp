@@ -22,27 +22,6 @@ struct RunError {
 // cannot make an intermediate value grow without bound.
 constexpr size_t kTextLimit = 1 << 20;
 
-template <typename T>
-bool Holds(CompareOp op, T cmp) {  // cmp: <0, 0, >0
-  switch (op) {
-    case CompareOp::Eq:
-      return cmp == 0;
-    case CompareOp::Ne:
-      return cmp != 0;
-    case CompareOp::Lt:
-      return cmp < 0;
-    case CompareOp::Gt:
-      return cmp > 0;
-    case CompareOp::Le:
-      return cmp <= 0;
-    case CompareOp::Ge:
-      return cmp >= 0;
-    case CompareOp::Contains:
-      return false;
-  }
-  return false;
-}
-
 int Clamp(double v, int lo, int hi) {
   if (!(v >= lo)) return lo;  // also NaN
   if (v > hi) return hi;
@@ -125,19 +104,13 @@ class Interpreter {
     }
   }
 
-  // Number of occurrences a selector selects in the current record.
-  int SelectedCount(const FieldSelector& field) const {
-    int n = frame_->record->occurrences(field.tag);
-    if (field.occ_from == kLastOccurrence) return n > 0 ? 1 : 0;
-    int to = std::min(field.occ_to, n);
-    return std::max(0, to - field.occ_from + 1);
-  }
-
   // A group makes one pass per occurrence of the field of its body that has
   // the most occurrences.
   void RunGroup(const Node& group) {
     int passes = 0;
-    for (const FieldSelector* f : group.group_fields) passes = std::max(passes, SelectedCount(*f));
+    for (const FieldSelector* f : group.group_fields) {
+      passes = std::max(passes, SelectedCount(*frame_->record, *f));
+    }
     const int saved_iocc = frame_->iocc;
     for (int pass = 1; pass <= passes && !out_->full(); ++pass) {
       frame_->iocc = pass;
@@ -148,28 +121,14 @@ class Interpreter {
 
   // ---- fields ----
   void Gather(const FieldSelector& field, std::vector<std::string_view>& values) {
-    values.clear();
-    int occ = 0;
-    for (const Field& f : frame_->record->fields) {
-      if (f.tag != field.tag) continue;
-      ++occ;
-      if (occ < field.occ_from && field.occ_from != kLastOccurrence) continue;
-      if (occ > field.occ_to) break;
-      values.push_back(Extract(f.value, field));
-    }
-    if (field.occ_from == kLastOccurrence && !values.empty()) {
-      values.erase(values.begin(), values.end() - 1);
-    }
+    SelectOccurrences(*frame_->record, field, values);
     steps_ += static_cast<int64_t>(values.size());
   }
 
   // Which occurrences to show: all of them outside a group, the pass's one
   // inside. Returns [begin, end) into values, or an empty range.
   std::pair<size_t, size_t> Shown(const std::vector<std::string_view>& values) {
-    if (frame_->iocc == 0) return {0, values.size()};
-    size_t j = static_cast<size_t>(frame_->iocc - 1);
-    if (j >= values.size()) return {0, 0};
-    return {j, j + 1};
+    return ShownOccurrences(values.size(), frame_->iocc);
   }
 
   static bool AnyPresent(const std::vector<std::string_view>& values, size_t from, size_t to) {
@@ -181,9 +140,7 @@ class Interpreter {
 
   void WriteLiterals(const std::vector<Literal>& literals, bool first, bool last, bool prefix) {
     for (const Literal& lit : literals) {
-      bool show = lit.kind == Literal::Kind::Conditional ? (prefix ? first : last)
-                                                         : !(lit.plus && (prefix ? first : last));
-      if (show) out_->Write(lit.text);
+      if (ShowsLiteral(lit, first, last, prefix)) out_->Write(lit.text);
     }
   }
 
