@@ -94,6 +94,49 @@ TEST(IndexBuilderTest, LoadReplacesTheIndexAndCountsKeys) {
   EXPECT_EQ(DumpIndex(*file), "A 2.1.1.2\nB 2.1.1.1\n");
 }
 
+// Enough distinct terms of varied lengths to grow the dictionary's table
+// many times and fill more than one block of its term store: each term keeps
+// its own postings, and terms shared by many records gather all of theirs.
+TEST(IndexBuilderTest, ARebuildOfManyDistinctTermsKeepsEachTermsPostings) {
+  testsupport::TempDir dir;
+  auto file = OpenOrDie(dir.file("db"));
+  constexpr uint32_t kRecords = 6000, kTermsPerRecord = 100;
+  auto term = [](uint32_t mfn, uint32_t j) {
+    uint32_t n = mfn * kTermsPerRecord + j;
+    return "T" + std::string(n % 23, 'X') + std::to_string(n);  // 7 to 30 bytes
+  };
+  IndexBuilder builder(*file);
+  ASSERT_TRUE(builder.Begin().ok());
+  for (uint32_t mfn = 1; mfn <= kRecords; ++mfn) {
+    std::vector<KeyEntry> keys;
+    for (uint32_t j = 0; j < kTermsPerRecord; ++j) {
+      keys.push_back({term(mfn, j), {0, 3, 1, static_cast<uint16_t>(j + 1)}});
+    }
+    keys.push_back({"COMUN", {0, 1, 1, 1}});
+    if (mfn % 2 == 0) keys.push_back({"PAR", {0, 2, 1, 1}});
+    ASSERT_TRUE(builder.Add(mfn, keys).ok());
+  }
+  int64_t terms = 0;
+  ASSERT_TRUE(builder.Load(&terms).ok());
+  EXPECT_EQ(terms, int64_t{kRecords} * kTermsPerRecord + 2);
+  auto postings_of = [&](const std::string& key) {
+    std::vector<Posting> postings;
+    EXPECT_TRUE(file->Postings(key, &postings).ok()) << key;
+    return postings;
+  };
+  for (uint32_t mfn : {1u, 2u, 1234u, 4321u, kRecords}) {
+    for (uint32_t j : {0u, 57u, kTermsPerRecord - 1}) {
+      EXPECT_EQ(postings_of(term(mfn, j)),
+                (std::vector<Posting>{{mfn, 3, 1, static_cast<uint16_t>(j + 1)}}))
+          << term(mfn, j);
+    }
+  }
+  std::vector<Posting> comun = postings_of("COMUN");
+  ASSERT_EQ(comun.size(), kRecords);
+  EXPECT_EQ(comun.back(), (Posting{kRecords, 1, 1, 1}));
+  EXPECT_EQ(postings_of("PAR").size(), kRecords / 2);
+}
+
 // Runs `body` in a child process that reports through a pipe after setting
 // up and then waits to be told to end (or killed).
 struct Child {
