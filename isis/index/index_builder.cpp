@@ -405,38 +405,31 @@ Status IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
     size_t size = 0;
   };
   RecordScanner scanner(mf, from, to);
-  auto read = [&](Batch& b) {
+  // Reads the next batch and extracts its keys.
+  auto read_and_extract = [&](Batch& b) {
     b.size = 0;
     while (b.size < kLinkBatch && scanner.Next(b.records[b.size])) ++b.size;
+    for (size_t i = 0; i < b.size; ++i) extractor.Extract(b.records[i], env, &b.keys[i].keys);
   };
-  // Records past the index's MFN range are refused when their keys are added.
-  auto extract = [&](Batch& b) {
-    for (size_t i = 0; i < b.size; ++i) {
-      const Record& record = b.records[i];
-      extractor.Extract(record, env, &b.keys[i].keys);
-      detail::Prepare(static_cast<uint32_t>(record.mfn), true, &b.keys[i]);
-    }
-  };
-  // A pipeline over three batches: another thread extracts and prepares the
-  // keys of the next batch while this one adds the keys of the current batch
-  // and reads the one after, which balances the two threads' work. The
-  // scanner is used by this thread only; `env` by one thread at a time.
-  Batch batches[3];
-  read(batches[0]);
-  extract(batches[0]);
-  read(batches[1]);
-  for (size_t k = 0; batches[k % 3].size > 0; ++k) {
-    Batch& now = batches[k % 3];
-    Batch& next = batches[(k + 1) % 3];
-    auto extracting = std::async(std::launch::async, [&] { extract(next); });
-    read(batches[(k + 2) % 3]);
+  // A pipeline over two batches: another thread reads the next batch and
+  // extracts its keys while this one prepares and adds the keys of the
+  // current batch, which balances the two threads' work. The scanner and
+  // `env` are used by one thread at a time.
+  Batch batches[2];
+  read_and_extract(batches[0]);
+  for (size_t k = 0; batches[k % 2].size > 0; ++k) {
+    Batch& now = batches[k % 2];
+    Batch& next = batches[(k + 1) % 2];
+    auto extracting = std::async(std::launch::async, [&] { read_and_extract(next); });
     for (size_t i = 0; i < now.size; ++i) {
       const Record& record = now.records[i];
       Status st;
       if (record.mfn > 0xFFFFFFFFll) {
         st = Fail(Status(StatusCode::kInvalidArgument, "MFN beyond the index's range"));
       } else {
-        st = AddPrepared(static_cast<uint32_t>(record.mfn), now.keys[i]);
+        auto mfn = static_cast<uint32_t>(record.mfn);
+        detail::Prepare(mfn, true, &now.keys[i]);
+        st = AddPrepared(mfn, now.keys[i]);
       }
       if (!st.ok()) {
         extracting.wait();

@@ -49,10 +49,10 @@ class IndexBuilder {
 
   // Reads records [from, to] (to = 0: the last) of `mf` and adds the keys that
   // `extractor` gives them; `progress`, when set, is called with each MFN.
-  // Keys are extracted on a second thread (one at a time uses `env`) while
-  // this one reads the records and adds their keys. postings() then counts
-  // what was added. kLocked, the master file's error when a record cannot be
-  // read, or Add's.
+  // Records are read and their keys extracted on a second thread (one
+  // thread at a time uses `env`) while this one adds the keys. postings()
+  // then counts what was added. kLocked, the master file's error when a
+  // record cannot be read, or Add's.
   Status Link(const MasterFile& mf, const KeyExtractor& extractor, pft::Environment& env,
               int64_t from = 1, int64_t to = 0,
               const std::function<void(int64_t)>& progress = nullptr);
