@@ -120,6 +120,7 @@ TEST_F(LayoutTest, TheScrollRangeReachesTheLowestRowAfterOccurrencesAreAdded) {
   const int part_maximum = bar.max();
   // Occurrences added at the end of the last field go below the last header's reach.
   ui::ControlArray& boxes = Array("TextoCampo");
+  const int stored_lines = Array("LineaOcu").UBound();
   for (int i = 0; i < 20; ++i) {
     d.Type(*boxes[boxes.UBound()], "T\xEDtulo");
     d.Press(*boxes[boxes.UBound()], ui::key::kF7);
@@ -127,7 +128,7 @@ TEST_F(LayoutTest, TheScrollRangeReachesTheLowestRowAfterOccurrencesAreAdded) {
   EXPECT_GT(bar.max(), part_maximum);
   // Each new occurrence's line stays 80 above its selector, however far its row scrolled.
   for (ui::Control* line : Array("LineaOcu").Elements())
-    if (!line->design_time()) {
+    if (line->index() > stored_lines) {
       EXPECT_EQ(line->y1(), Tagged("ComboSubcampos", line->tag()).top() - 80) << line->tag();
     }
   d.Scroll(bar, bar.max());
