@@ -42,7 +42,9 @@ inline const std::filesystem::path& DemoLibrary() {
 
 class WorksheetTest : public ::testing::Test {
  protected:
-  void SetUp() override { StartIn(DemoLibrary()); }
+  void SetUp() override { StartIn(Library()); }
+  // The program folder copied for each test.
+  virtual const std::filesystem::path& Library() { return DemoLibrary(); }
   void TearDown() override {
     if (w) w->Unload();
   }
