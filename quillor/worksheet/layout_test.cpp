@@ -149,6 +149,12 @@ TEST_F(LayoutTest, AddingASubfieldPushesTheRowsBelowDown) {
   EXPECT_EQ(Array("Labelsubcampo")[box.index()]->tag(), "11001");
   EXPECT_EQ(Array("Labelsubcampo")[box.index()]->caption(), "^cSede");
   EXPECT_FALSE(RecordModified);
+  // Tab reaches it from the occurrence's last row; the window's order keeps it last.
+  EXPECT_EQ(box.tab_index(), Tagged("TextoCampo", "11001b").tab_index() + 1);
+  EXPECT_EQ(w->controls().back(), Array("Labelsubcampo")[box.index()]);
+  d.Focus(Tagged("TextoCampo", "11001b"));
+  d.Press(ui::key::kTab);
+  EXPECT_EQ(w->active_control(), &box);
   for (const auto& [key, top] : Tops()) {
     if (!before.count(key)) continue;
     SCOPED_TRACE(key.first + "(" + std::to_string(key.second) + ")");

@@ -50,10 +50,12 @@ void Worksheet::AgregaSubcampo(std::string_view tag_occurrence, char code, int t
   const int element = std::max({Array("TextoCampo").UBound(), Array("Labelsubcampo").UBound(),
                                 Array("ComboCampo").UBound()}) + 1;
   // The occurrence's last row: the last text box, or a list-valued row lower down.
-  std::optional<int> last_top;
-  for (ui::Control* c : RowsTagged(Array("TextoCampo"), key)) last_top = c->top();
-  for (ui::Control* c : RowsTagged(Array("ComboCampo"), key))
-    if (!last_top || c->top() > *last_top) last_top = c->top();
+  const ui::Control* last_row = nullptr;
+  for (const ui::Control* c : RowsTagged(Array("TextoCampo"), key)) last_row = c;
+  for (const ui::Control* c : RowsTagged(Array("ComboCampo"), key))
+    if (!last_row || c->top() > last_row->top()) last_row = c;
+  const std::optional<int> last_top =
+      last_row ? std::optional<int>(last_row->top()) : std::nullopt;
   if (last_top) CorreFilas(*last_top + kRowStep, -kRowStep);
 
   const int field_index = FieldOfControlTag(key);
@@ -65,6 +67,9 @@ void Worksheet::AgregaSubcampo(std::string_view tag_occurrence, char code, int t
   const int row_top = last_top ? *last_top + kRowStep : top;
   box->SetTag(key + std::string(caption.substr(std::min<size_t>(1, caption.size()), 1)));
   box->Move(kSubfieldBoxLeft, row_top);
+  // Tab goes from the occurrence's last row to the new one (the creation order, which the
+  // save reads, stays as it is).
+  if (last_row) box->SetTabIndex(last_row->tab_index() + 1);
   label->SetCaption(caption).SetTag(key).Move(kSubfieldLabelLeft, row_top);
   UpdateScrollRange();
   box->SetVisible(true).SetFocus();
