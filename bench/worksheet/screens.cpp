@@ -1,0 +1,92 @@
+// Screenshots of the cataloguing worksheet on the demo library: each of the eight worksheets
+// on a demo record of its type, then "libros" after rows are added and removed and scrolled
+// to its subjects, as PNG files in the output folder.
+//
+//   worksheet_screens LIBRARY OUTPUT_FOLDER     (under a display: xvfb-run -a -s ...)
+#include <QApplication>
+#include <QMainWindow>
+#include <iostream>
+
+#include "bench/startup/qt_session.h"
+#include "engine/records.h"
+#include "quillor/shell/main_window.h"
+#include "ui/backend.h"
+#include "ui/qt/qt_backend.h"
+
+namespace {
+
+// A demo record of each worksheet type (tag 902).
+struct Sheet {
+  int type;
+  int mfn;
+  const char* name;
+};
+constexpr Sheet kSheets[] = {
+    {1, 99, "1-libros"},
+    {2, 165, "2-recursos-electronicos"},
+    {3, 133, "3-material-cartografico"},
+    {4, 124, "4-publicaciones-periodicas"},
+    {5, 143, "5-material-visual"},
+    {6, 155, "6-partituras-y-grabaciones"},
+    {7, 185, "7-analiticas"},
+    {8, 175, "8-normas"},
+};
+
+ui::Control* Tagged(quillor::shell::Form1& w, const char* array, const std::string& tag) {
+  for (ui::Control* c : w.Array(array).Elements())
+    if (!c->design_time() && c->tag() == tag) return c;
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: worksheet_screens LIBRARY OUTPUT_FOLDER\n";
+    return 2;
+  }
+  const std::filesystem::path library = std::filesystem::absolute(argv[1]);
+  const std::filesystem::path out = std::filesystem::absolute(argv[2]);
+  std::filesystem::create_directories(out);
+  if (!startup::PrepareLibrary(library, out / "system")) return 1;
+
+  QApplication app(argc, argv);
+  ui::qt::QtBackend backend;
+  ui::BackendScope scope(backend);
+  startup::WatchModals();
+  quillor::shell::Form1 w(
+      {.program_folder = library.string(), .system_folder = (out / "system").string()});
+  w.Load();
+  if (w.ended()) return 1;
+  w.Show();
+  w.EnterCatalogue();
+  w.SolapadeCatalogacion.SetTab(0);
+  QMainWindow* window = backend.WindowOf(w);
+  auto shot = [&](const std::string& name) {
+    startup::Settle(200);
+    const auto path = (out / (name + ".png")).string();
+    window->grab().save(QString::fromStdString(path));
+    std::cout << path << "\n";
+  };
+  for (const Sheet& s : kSheets) {
+    engine::ReadRecord(engine::BibArea, s.mfn);
+    w.worksheet().ArmaHoja(s.type);
+    shot(s.name);
+  }
+  // "libros" edited: "^cSede" added to 110, the only row of 650's third occurrence removed,
+  // a fourth occurrence added, then the sheet scrolled down to the subjects.
+  engine::ReadRecord(engine::BibArea, 99);
+  w.worksheet().ArmaHoja(1);
+  if (ui::Control* selector = Tagged(w, "ComboSubcampos", "11001")) selector->SetListIndex(2);
+  shot("libros-row-added");
+  if (ui::Control* label = Tagged(w, "Labelsubcampo", "65003a"))
+    w.worksheet().EliminaSubcampo(label->index());
+  if (ui::Control* box = Tagged(w, "TextoCampo", "65002a")) {
+    box->SetFocus();
+    box->UserKeyDown(ui::key::kF7, 0);
+  }
+  if (ui::Control* box = Tagged(w, "TextoCampo", "65001a")) box->SetFocus();
+  shot("libros-subjects-edited");
+  w.Unload();
+  return 0;
+}
