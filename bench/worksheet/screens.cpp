@@ -1,17 +1,12 @@
 // Screenshots of the cataloguing worksheet on the demo library: each of the eight worksheets
 // on a demo record of its type, then "libros" after rows are added and removed and scrolled
-// to its subjects, as PNG files in the output folder.
+// to its subjects, as PNG files in FOLDER/screens (the library is made in FOLDER/library).
 //
-//   worksheet_screens LIBRARY OUTPUT_FOLDER     (under a display: xvfb-run -a -s ...)
-#include <QApplication>
-#include <QMainWindow>
+//   worksheet_screens FOLDER     (under a display: xvfb-run -a -s ..., or offscreen)
 #include <iostream>
 
-#include "bench/startup/qt_session.h"
+#include "bench/worksheet/shown_main_window.h"
 #include "engine/records.h"
-#include "quillor/shell/main_window.h"
-#include "ui/backend.h"
-#include "ui/qt/qt_backend.h"
 
 namespace {
 
@@ -41,31 +36,20 @@ ui::Control* Tagged(quillor::shell::Form1& w, const char* array, const std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: worksheet_screens LIBRARY OUTPUT_FOLDER\n";
+  if (argc != 2) {
+    std::cerr << "usage: worksheet_screens FOLDER\n";
     return 2;
   }
-  const std::filesystem::path library = std::filesystem::absolute(argv[1]);
-  const std::filesystem::path out = std::filesystem::absolute(argv[2]);
-  std::filesystem::create_directories(out);
-  if (!startup::PrepareLibrary(library, out / "system")) return 1;
-
+  const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
   QApplication app(argc, argv);
-  ui::qt::QtBackend backend;
-  ui::BackendScope scope(backend);
-  startup::WatchModals();
-  quillor::shell::Form1 w(
-      {.program_folder = library.string(), .system_folder = (out / "system").string()});
-  w.Load();
-  if (w.ended()) return 1;
-  w.Show();
-  w.EnterCatalogue();
-  w.SolapadeCatalogacion.SetTab(0);
-  QMainWindow* window = backend.WindowOf(w);
+  bench_worksheet::ShownMainWindow shown(folder);
+  if (!shown.ok()) return 1;
+  quillor::shell::Form1& w = shown.form();
+  std::filesystem::create_directories(folder / "screens");
   auto shot = [&](const std::string& name) {
     startup::Settle(200);
-    const auto path = (out / (name + ".png")).string();
-    window->grab().save(QString::fromStdString(path));
+    const auto path = (folder / "screens" / (name + ".png")).string();
+    shown.window()->grab().save(QString::fromStdString(path));
     std::cout << path << "\n";
   };
   for (const Sheet& s : kSheets) {
@@ -87,6 +71,5 @@ int main(int argc, char** argv) {
   }
   if (ui::Control* box = Tagged(w, "TextoCampo", "65001a")) box->SetFocus();
   shot("libros-subjects-edited");
-  w.Unload();
   return 0;
 }

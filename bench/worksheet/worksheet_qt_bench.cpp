@@ -10,27 +10,20 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "bench/startup/qt_session.h"
 #include "bench/worksheet/demo_records.h"
-#include "quillor/shell/main_window.h"
-#include "ui/backend.h"
-#include "ui/qt/qt_backend.h"
+#include "bench/worksheet/shown_main_window.h"
 #include "ui/qt/widget_look.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-ui::qt::QtBackend* backend = nullptr;
+bench_worksheet::ShownMainWindow* shown = nullptr;
 quillor::shell::Form1* main_window = nullptr;
 
 constexpr int kLongRecordOccurrences = 69;
 
-void Paint() {
-  QApplication::processEvents();
-  backend->WindowOf(*main_window)->repaint();
-  QApplication::processEvents();
-}
+void Paint() { shown->Paint(); }
 
 quillor::worksheet::Worksheet& Sheet() { return main_window->worksheet(); }
 
@@ -83,46 +76,26 @@ void BM_QtScrollOneUnit(benchmark::State& state) {
 }
 BENCHMARK(BM_QtScrollOneUnit)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-QtMessageHandler default_handler = nullptr;
-
-// The offscreen platform says at every window that it cannot raise it.
-void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.startsWith(QLatin1String("This plugin does not support"))) return;
-  default_handler(type, context, message);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  default_handler = qInstallMessageHandler(QuietHandler);
-  const auto folder = std::filesystem::temp_directory_path() / "quillor-bench-worksheet-qt";
-  if (!startup::PrepareLibrary(folder / "library", folder / "system")) return 1;
   QApplication app(argc, argv);
-  ui::qt::QtBackend qt;
-  ui::BackendScope scope(qt);
-  backend = &qt;
-  startup::WatchModals();
-  quillor::shell::Form1 window({.program_folder = (folder / "library").string(),
-                                .system_folder = (folder / "system").string()});
-  window.Load();
-  if (window.ended()) return 1;
-  window.Show();
-  window.EnterCatalogue();
-  window.SolapadeCatalogacion.SetTab(0);
-  main_window = &window;
-  startup::Settle(200);
+  bench_worksheet::ShownMainWindow window(std::filesystem::temp_directory_path() /
+                                          "quillor-bench-worksheet-qt");
+  if (!window.ok()) return 1;
+  shown = &window;
+  main_window = &window.form();
   std::printf(
       "Setup: demo library, main window shown (%d x %d twips) on the \"Edicion\" tab; worksheet\n"
       "\"libros\" for demo record %d (Arg: occurrences of 650, each 2 subfields); add and scroll\n"
       "on the record with %d occurrences of 650. Qt %s, platform %s, %.0f DPI. Timed: the\n"
       "operation, then layout and paint.\n",
-      window.width(), window.height(), bench_worksheet::kDemoMfn, kLongRecordOccurrences,
-      qVersion(), qPrintable(QGuiApplication::platformName()), ui::qt::ScreenDpi());
+      main_window->width(), main_window->height(), bench_worksheet::kDemoMfn,
+      kLongRecordOccurrences, qVersion(), qPrintable(QGuiApplication::platformName()),
+      ui::qt::ScreenDpi());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  main_window = nullptr;
-  window.Unload();
   return 0;
 }
