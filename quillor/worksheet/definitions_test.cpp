@@ -143,7 +143,8 @@ constexpr const char* kOddDefinitions =
     "10\t110\n20\tEntidad\n30\tlibros\n50\tx\n120\t^aNAEntidad\n"
     "131\t2 Nombre en orden directo\n131\t1 Nombre de jurisdiccion\n132\t#Sin informacion\n\n"
     "10\t650\n20\tMateria\n30\tlibros\n50\t1\n120\t^aN Termino\n131\t#\n132\t4\n\n"
-    "10\tabc\n20\tSin etiqueta\n30\tlibros\n131\t#\n132\t#\n";
+    "10\tabc\n20\tSin etiqueta\n30\tlibros\n131\t#\n132\t#\n\n"
+    "10\t810\n20\tSerie\n30\tlibros\n120\t^aNKSerie\n131\t1 Unico\n132\t#\n";
 
 const std::filesystem::path& OddLibrary() {
   static const std::filesystem::path library = [] {
@@ -168,7 +169,7 @@ class OddDefinitionsTest : public WorksheetTest {
 };
 
 TEST_F(OddDefinitionsTest, EveryPostingIsAFieldInRecordOrder) {
-  EXPECT_EQ(TagsOfTheTable(), (std::vector<int>{100, 245, 100, 100, 110, 650, 0}));
+  EXPECT_EQ(TagsOfTheTable(), (std::vector<int>{100, 245, 100, 100, 110, 650, 0, 810}));
   EXPECT_EQ(Array("labelcampo")[7]->caption(), "000 - Sin etiqueta");
   EXPECT_EQ(Array("labelcampo")[1]->back_color(), ui::Rgb(0, 0, 0));
   EXPECT_EQ(FieldDefinitions[1].secondIndicators, std::vector<std::string>{"#"});
@@ -181,6 +182,10 @@ TEST_F(OddDefinitionsTest, EveryPostingIsAFieldInRecordOrder) {
   const ui::Control& indicator = *Array("ComboIndicador1")[5];
   EXPECT_TRUE(indicator.visible());
   EXPECT_EQ(indicator.text(), "2 Nombre en orden directo");
+  // One value: the list is there, hidden, holding it.
+  const ui::Control& single = *Array("ComboIndicador1")[8];
+  EXPECT_FALSE(single.visible());
+  EXPECT_EQ(single.text(), "1 Unico");
 }
 
 TEST_F(OddDefinitionsTest, TheLastDefinitionOfATagGivesThePrefix) {

@@ -2,6 +2,8 @@
 // rows added and removed, scrolling.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "quillor/worksheet/worksheet_test_fixture.h"
 
 namespace quillor::worksheet {
@@ -80,6 +82,21 @@ TEST_F(LayoutTest, RowsOfTheFirstFieldsSitAtTheirPlacesWithTheirTagsAndTexts) {
   EXPECT_EQ(Array("Labelsubcampo")[7]->width(), 2475);
   EXPECT_EQ(Array("TextoCampo")[7]->width(), Array("TextoCampo")[0]->width());
   EXPECT_EQ(Array("labelcampo")[7]->back_color(), ColorDeCampo(2));
+}
+
+TEST_F(LayoutTest, AStoredSubfieldWithoutDefinitionKeepsItsValueUnderAnEmptyLabel) {
+  engine::AddField(engine::BibArea, "500", "##^aIncluye glosario^qsin definici\xF3n");
+  w->worksheet().ArmaHoja(1);
+  EXPECT_EQ(Tagged("Labelsubcampo", "50001q").caption(), "");
+  EXPECT_EQ(Tagged("TextoCampo", "50001q").text(), "sin definici\xF3n");
+  EXPECT_EQ(Tagged("TextoCampo", "50001q").top(), Tagged("TextoCampo", "50001a").top() + 360);
+}
+
+TEST_F(LayoutTest, TheScrollMaximumComesFromTheLastHeaderOnASheetThatReachesIt) {
+  ui::ControlArray& headers = Array("labelcampo");
+  const int layout_y = headers[headers.UBound()]->top() - 200 + 1110;
+  EXPECT_EQ(w->ScrollCampos.max(), static_cast<int>(std::nearbyint(layout_y / 600.0)));
+  EXPECT_EQ(w->ScrollCampos.min(), 1);
 }
 
 TEST_F(LayoutTest, StoredOccurrencesFollowEachOtherWithTheirSelectorsAndLines) {
