@@ -21,9 +21,9 @@ class ShownMainWindow {
   explicit ShownMainWindow(const std::filesystem::path& folder) {
     if (!startup::PrepareLibrary(folder / "library", folder / "system")) return;
     startup::WatchModals();
-    form_ = std::make_unique<quillor::shell::Form1>(quillor::shell::MainWindowOptions{
-        .program_folder = (folder / "library").string(),
-        .system_folder = (folder / "system").string()});
+    form_ = std::make_unique<quillor::shell::Form1>(
+        quillor::shell::MainWindowOptions{.program_folder = (folder / "library").string(),
+                                          .system_folder = (folder / "system").string()});
     form_->Load();
     if (form_->ended()) {
       form_.reset();

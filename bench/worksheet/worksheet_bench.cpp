@@ -23,7 +23,9 @@ class Host : public ui::Form {
  public:
   Host() : Form("Form1") {
     Fields.Move(120, 1200, 18800, 7900);
-    Add(ui::ControlKind::kScrollBar, "ScrollCampos").SetContainer(&Fields).Move(18400, 0, 255, 7900);
+    Add(ui::ControlKind::kScrollBar, "ScrollCampos")
+        .SetContainer(&Fields)
+        .Move(18400, 0, 255, 7900);
     Add(ui::ControlKind::kLabel, "labelcampo", 0).SetContainer(&Fields).SetSize(18000, 315);
     Add(ui::ControlKind::kRichTextBox, "TextoCampo", 0).SetContainer(&Fields).SetSize(13000, 315);
     ui::Menu& menu = AddMenu("Menusubcampos", "Subcampos");

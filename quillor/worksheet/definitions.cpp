@@ -16,15 +16,19 @@ int16_t WorksheetType = 1;
 namespace {
 
 constexpr std::string_view kWorksheetNames[] = {
-    "libros",           "recursos electronicos",    "material cartografico",
-    "publicaciones periodicas", "material visual", "partituras y grabaciones",
-    "analiticas",       "normas",
+    "libros",
+    "recursos electronicos",
+    "material cartografico",
+    "publicaciones periodicas",
+    "material visual",
+    "partituras y grabaciones",
+    "analiticas",
+    "normas",
 };
 
 constexpr ui::Color kLabelColours[] = {
-    ui::Rgb(227, 241, 209), ui::Rgb(195, 225, 209), ui::Rgb(195, 209, 177),
-    ui::Rgb(163, 193, 177), ui::Rgb(163, 177, 145), ui::Rgb(131, 161, 145),
-    ui::Rgb(131, 145, 113), ui::Rgb(129, 113, 81),
+    ui::Rgb(227, 241, 209), ui::Rgb(195, 225, 209), ui::Rgb(195, 209, 177), ui::Rgb(163, 193, 177),
+    ui::Rgb(163, 177, 145), ui::Rgb(131, 161, 145), ui::Rgb(131, 145, 113), ui::Rgb(129, 113, 81),
 };
 
 // Tag 90's first occurrence: a five-character header whose second character is the code.

@@ -35,11 +35,11 @@ struct FieldDefinition {
   std::string name;
   bool dictionaryAllowed = false;
   bool repeatable = false;
-  std::string listSubfield;                    // one character, or "" for none
-  std::vector<std::string> listValues;         // in order
-  std::vector<SubfieldDefinition> subfields;   // in display order
-  std::vector<std::string> firstIndicators;    // offered whole; the first character is stored
-  std::vector<std::string> secondIndicators;   // one character each
+  std::string listSubfield;                   // one character, or "" for none
+  std::vector<std::string> listValues;        // in order
+  std::vector<SubfieldDefinition> subfields;  // in display order
+  std::vector<std::string> firstIndicators;   // offered whole; the first character is stored
+  std::vector<std::string> secondIndicators;  // one character each
   int16_t labelColour = 0;
   // While the worksheet is built: the shown record's occurrences of `tag`, joined by CR LF.
   std::string content;

@@ -122,7 +122,7 @@ TEST(NumberOrZero, ReadsWholeNumbersOnly) {
     const char* text;
     int value;
   };
-  const Case cases[] = {{"245", 245}, {" 20 ", 20}, {"2.5", 2}, {"3.5", 4}, {"-7", -7},
+  const Case cases[] = {{"245", 245}, {" 20 ", 20}, {"2.5", 2}, {"3.5", 4},  {"-7", -7},
                         {"abc", 0},   {"12a", 0},   {"", 0},    {"40000", 0}};
   for (const Case& c : cases) EXPECT_EQ(NumberOrZero(c.text), c.value) << c.text;
 }

@@ -127,8 +127,8 @@ TEST_F(EditingTest, F3RequestsThePickListOfTheSubfieldsThatHaveOne) {
        PickList::kFAutoridades, "Matem\xE1tica"},
       {"a blank prefix still opens", "10001", "^bNumeraci\xF3n", "", "II", false,
        PickList::kDiccionario, "II"},
-      {"a dash refuses", "24501", "^cMenci\xF3n de responsabilidad", "", "Ana", false,
-       std::nullopt, ""},
+      {"a dash refuses", "24501", "^cMenci\xF3n de responsabilidad", "", "Ana", false, std::nullopt,
+       ""},
       {"a field without dictionary", "", "", "02001a", "950", false, std::nullopt, ""},
   };
   for (const Case& c : cases) {
@@ -284,7 +284,11 @@ TEST_F(EditingTest, PasteTakesRichOrPlainTextAndAnEmptyClipboardChangesNothing) 
   };
   const Case cases[] = {
       {"rich text", "{\\rtf1\\ansi Aritm\\'e9tica}", "", "Aritm\xE9tica"},
-      {"plain text only", "", "Geometr\xED" "a", "Geometr\xED" "a"},
+      {"plain text only", "",
+       "Geometr\xED"
+       "a",
+       "Geometr\xED"
+       "a"},
       {"an empty clipboard", "", "", "Matem\xE1tica"},
       {"several lines", "", "Uno\r\nDos\r\n", "Uno Dos"},
   };

@@ -56,8 +56,8 @@ void Worksheet::NewOccurrenceClicked(int field_index) {
     text = combo->text();
     occurrence = combo->tag().substr(3, 2);
   }
-  const bool has_selector = !occurrence.empty() &&
-                            !RowsTagged(Array("ComboSubcampos"), t + occurrence).empty();
+  const bool has_selector =
+      !occurrence.empty() && !RowsTagged(Array("ComboSubcampos"), t + occurrence).empty();
   if (!text.empty() && has_selector)
     AgregaOcurrencia(field.tag, field_index);
   else
@@ -66,9 +66,10 @@ void Worksheet::NewOccurrenceClicked(int field_index) {
 
 void Worksheet::SubfieldLabelClicked(ui::Control& label) {
   label.SetBackColor(kLabelMarked);
-  const bool remove = ui::MsgBox("\xBF"
-                                 "Desea eliminar este subcampo?",
-                                 ui::MsgButtons::kYesNo) == ui::MsgAnswer::kYes;
+  const bool remove = ui::MsgBox(
+                          "\xBF"
+                          "Desea eliminar este subcampo?",
+                          ui::MsgButtons::kYesNo) == ui::MsgAnswer::kYes;
   label.SetBackColor(kLabelGrey);
   if (remove) EliminaSubcampo(label.index());
 }

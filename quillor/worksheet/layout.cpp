@@ -139,8 +139,8 @@ void Worksheet::AddStoredOccurrence(int field_index, int occurrence, const std::
 }
 
 // A subfield row of a stored (or empty) occurrence: label and box with one element number.
-void Worksheet::AddRow(int field_index, const std::string& tag, char code,
-                       const std::string& value, int top) {
+void Worksheet::AddRow(int field_index, const std::string& tag, char code, const std::string& value,
+                       int top) {
   const FieldDefinition& field = FieldDefinitions[field_index];
   const std::string row_tag = code ? tag + code : tag;
   ui::ControlArray& labels = Array("Labelsubcampo");

@@ -210,7 +210,9 @@ TEST_F(LayoutTest, TheOnlyRowOfALaterOccurrenceTakesItsSelectorAndLineAlong) {
 TEST_F(LayoutTest, ARowKeptByNoLeavesEverythingAndTheLabelGreyAgain) {
   const auto before = Tops();
   RemoveRow("65003a", ui::MsgAnswer::kNo);
-  EXPECT_EQ(d.LastMessage(), "\xBF" "Desea eliminar este subcampo?");
+  EXPECT_EQ(d.LastMessage(),
+            "\xBF"
+            "Desea eliminar este subcampo?");
   EXPECT_EQ(Tops(), before);
   EXPECT_EQ(Tagged("Labelsubcampo", "65003a").back_color(), ui::Rgb(224, 224, 224));
   EXPECT_FALSE(RecordModified);
@@ -219,7 +221,8 @@ TEST_F(LayoutTest, ARowKeptByNoLeavesEverythingAndTheLabelGreyAgain) {
 TEST_F(LayoutTest, ScrollingMovesTheWholeWorksheetDesignTimeElementsIncluded) {
   std::map<const ui::Control*, int> before;
   for (const ui::Control* c : w->controls())
-    if (c->container() == &w->Fields) before[c] = c->kind() == ui::ControlKind::kLine ? c->y1() : c->top();
+    if (c->container() == &w->Fields)
+      before[c] = c->kind() == ui::ControlKind::kLine ? c->y1() : c->top();
   d.Scroll(w->ScrollCampos, 4);
   for (const auto& [c, top] : before) {
     const int moved = c->name() == "ScrollCampos" ? 0 : 1800;
@@ -228,6 +231,27 @@ TEST_F(LayoutTest, ScrollingMovesTheWholeWorksheetDesignTimeElementsIncluded) {
   }
   EXPECT_EQ(w->worksheet().last_scroll_value(), 4);
   EXPECT_EQ(Array("TextoCampo")[0]->top(), 600 - 1800);
+}
+
+TEST_F(LayoutTest, ASubfieldReachedOutsideTheFrameScrollsIntoViewByWholeUnits) {
+  const int frame = w->Fields.height();
+  ui::Control* below = nullptr;
+  for (ui::Control* c : Array("TextoCampo").Elements())
+    if (!below && c->top() + c->height() > frame) below = c;
+  ASSERT_NE(below, nullptr);
+  d.Focus(*below);
+  EXPECT_LE(below->top() + below->height(), frame);
+  EXPECT_GT(below->top() + below->height(), frame - kScrollUnit);
+  EXPECT_EQ(w->worksheet().last_scroll_value(), w->ScrollCampos.value());
+  // Back to the first subfield: the sheet scrolls up until it shows.
+  ui::Control& first = *Array("ComboCampo")[1];
+  d.Focus(first);
+  EXPECT_GE(first.top(), 0);
+  EXPECT_LT(first.top(), kScrollUnit);
+  // A box in view moves nothing.
+  const int value = w->ScrollCampos.value();
+  d.Focus(Tagged("TextoCampo", "02001a"));
+  EXPECT_EQ(w->ScrollCampos.value(), value);
 }
 
 TEST_F(LayoutTest, ABuildStartsAgainFromTheTopAndHidesTheHoldingsForAnalytics) {

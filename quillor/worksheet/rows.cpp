@@ -48,20 +48,20 @@ void Worksheet::AgregaSubcampo(std::string_view tag_occurrence, char code, int t
                                std::string_view caption) {
   const std::string key(tag_occurrence);
   const int element = std::max({Array("TextoCampo").UBound(), Array("Labelsubcampo").UBound(),
-                                Array("ComboCampo").UBound()}) + 1;
+                                Array("ComboCampo").UBound()}) +
+                      1;
   // The occurrence's last row: the last text box, or a list-valued row lower down.
   const ui::Control* last_row = nullptr;
   for (const ui::Control* c : RowsTagged(Array("TextoCampo"), key)) last_row = c;
   for (const ui::Control* c : RowsTagged(Array("ComboCampo"), key))
     if (!last_row || c->top() > last_row->top()) last_row = c;
-  const std::optional<int> last_top =
-      last_row ? std::optional<int>(last_row->top()) : std::nullopt;
+  const std::optional<int> last_top = last_row ? std::optional<int>(last_row->top()) : std::nullopt;
   if (last_top) CorreFilas(*last_top + kRowStep, -kRowStep);
 
   const int field_index = FieldOfControlTag(key);
   const FieldDefinition no_definition;
-  ui::Control* box = NewSubfieldBox(field_index ? FieldDefinitions[field_index] : no_definition,
-                                    code, element);
+  ui::Control* box =
+      NewSubfieldBox(field_index ? FieldDefinitions[field_index] : no_definition, code, element);
   ui::Control* label = Array("Labelsubcampo").Load(element);
   if (!box || !label) return;
   const int row_top = last_top ? *last_top + kRowStep : top;
