@@ -7,6 +7,7 @@
 
 #include "bench/worksheet/shown_main_window.h"
 #include "engine/records.h"
+#include "quillor/shell/program.h"
 
 namespace {
 
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
   w.worksheet().ArmaHoja(1);
   if (ui::Control* selector = Tagged(w, "ComboSubcampos", "11001")) selector->SetListIndex(2);
   shot("libros-row-added");
+  quillor::shell::CurrentSettings.ShowF3Notice = true;  // the hint under a focused subfield
+  if (ui::Control* box = Tagged(w, "TextoCampo", "11001a")) box->SetFocus();
+  shot("libros-f3-hint");
+  quillor::shell::CurrentSettings.ShowF3Notice = false;
   if (ui::Control* label = Tagged(w, "Labelsubcampo", "65003a"))
     w.worksheet().EliminaSubcampo(label->index());
   if (ui::Control* box = Tagged(w, "TextoCampo", "65002a")) {

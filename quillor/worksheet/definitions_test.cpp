@@ -200,7 +200,7 @@ TEST_F(OddDefinitionsTest, ASubfieldOnceWithABlankPrefixHasNoHintButF3Opens) {
   ui::Control& box = Tagged("TextoCampo", "65001a");
   d.Focus(box);
   EXPECT_EQ(DictionaryPrefix, " ");
-  EXPECT_FALSE(w->Find("TxtAvisodeF3")->visible());
+  EXPECT_FALSE(Array("TxtAvisodeF3").Exists(1));
   d.Press(box, ui::key::kF3);
   EXPECT_EQ(pick_lists, 1);
   d.Choose(Tagged("ComboSubcampos", "65001"), "^aTermino");

@@ -26,8 +26,9 @@ ui::Control& DesignElement(ui::Form& form, ui::Control& fields, ControlKind kind
   return FindOrAdd(form, kind, name, 0).SetContainer(&fields).SetVisible(false);
 }
 
+// The hint's element 0; the hint shown is element 1, loaded over the rows (see ShowHint).
 ui::Control& AddHint(ui::Form& form, ui::Control& fields) {
-  return FindOrAdd(form, ControlKind::kLabel, "TxtAvisodeF3")
+  return FindOrAdd(form, ControlKind::kLabel, "TxtAvisodeF3", 0)
       .SetContainer(&fields)
       .SetSize(5400, 255)
       .SetCaption(kF3Hint)
@@ -51,8 +52,8 @@ Worksheet::Worksheet(ui::Form& form, WorksheetHooks hooks)
     : form_(form),
       hooks_(std::move(hooks)),
       fields_(*form.Find("Fields")),
-      scroll_(*form.Find("ScrollCampos")),
-      hint_(AddHint(form, fields_)) {
+      scroll_(*form.Find("ScrollCampos")) {
+  AddHint(form, fields_);
   AddDesignElements();
   SetHandlers();
 }
@@ -88,7 +89,7 @@ void Worksheet::SetHandlers() {
   ui::Control& texto = *Array("TextoCampo")[0];
   texto.OnChange = [this](ui::Control& c) { SubfieldChanged(c); };
   texto.OnGotFocus = [this](ui::Control& c) { SubfieldFocused(c); };
-  texto.OnLostFocus = [this] { hint_.SetVisible(false); };
+  texto.OnLostFocus = [this] { HideHint(); };
   texto.OnKeyDown = [this](ui::Control& c, int& key, int) { SubfieldKey(c, key); };
   texto.OnMouseDown = [this](ui::Control& c, const ui::MouseEvent& e) {
     if (e.button != ui::kRightButton) return;

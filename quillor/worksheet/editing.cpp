@@ -47,10 +47,18 @@ void Worksheet::SubfieldFocused(ui::Control& box) {
   SetDictionaryPrefix(box);
   const bool has_dictionary =
       !DictionaryPrefix.empty() && DictionaryPrefix != " " && DictionaryPrefix != "-";
-  const bool hint = has_dictionary && hooks_.show_f3_notice && hooks_.show_f3_notice();
-  if (hint) hint_.Move(box.left() + 600, box.top() + box.height() + 20);
-  hint_.SetVisible(hint);
+  HideHint();
+  if (has_dictionary && hooks_.show_f3_notice && hooks_.show_f3_notice())
+    ShowHint(box.left() + 600, box.top() + box.height() + 20);
 }
+
+// The hint lies over the next row: it is loaded anew, after every row, so that it is drawn
+// on top of them.
+void Worksheet::ShowHint(int left, int top) {
+  if (ui::Control* hint = Array(kHint).Load(1)) hint->Move(left, top).SetVisible(true);
+}
+
+void Worksheet::HideHint() { Array(kHint).Unload(1); }
 
 // The prefix of the box's subfield in its field's last definition; "B" for the corporate
 // name fields whose first indicator shown begins with 2. A box without a definition keeps

@@ -151,8 +151,7 @@ TEST_F(EditingTest, F3RequestsThePickListOfTheSubfieldsThatHaveOne) {
 
 TEST_F(EditingTest, TheHintFollowsTheFocusedSubfieldWhenItHasADictionary) {
   shell::CurrentSettings.ShowF3Notice = true;
-  ui::Control& hint = *w->Find("TxtAvisodeF3");
-  EXPECT_EQ(hint.caption(), "Presione F3 para usar la  lista de validaci\xF3n de este subcampo");
+  ui::ControlArray& hints = Array("TxtAvisodeF3");
   struct Case {
     const char* box;
     bool shown;
@@ -162,17 +161,21 @@ TEST_F(EditingTest, TheHintFollowsTheFocusedSubfieldWhenItHasADictionary) {
     SCOPED_TRACE(c.box);
     ui::Control& box = Box(c.box);
     d.Focus(box);
-    EXPECT_EQ(hint.visible(), c.shown);
-    if (c.shown) {
-      EXPECT_EQ(hint.left(), box.left() + 600);
-      EXPECT_EQ(hint.top(), box.top() + box.height() + 20);
-    }
+    ASSERT_EQ(hints.Exists(1), c.shown);
+    if (!c.shown) continue;
+    const ui::Control& hint = *hints[1];
+    EXPECT_TRUE(hint.shown());
+    EXPECT_EQ(hint.caption(), "Presione F3 para usar la  lista de validaci\xF3n de este subcampo");
+    EXPECT_EQ(hint.left(), box.left() + 600);
+    EXPECT_EQ(hint.top(), box.top() + box.height() + 20);
+    // Drawn over the rows, the next row's box included.
+    EXPECT_EQ(w->controls().back(), &hint);
   }
   d.Focus(Tagged("ComboSubcampos", "24501"));
-  EXPECT_FALSE(hint.visible());
+  EXPECT_FALSE(hints.Exists(1));
   shell::CurrentSettings.ShowF3Notice = false;
   d.Focus(Box("24501a"));
-  EXPECT_FALSE(hint.visible());
+  EXPECT_FALSE(hints.Exists(1));
 }
 
 TEST_F(EditingTest, CorporateNamesInDirectOrderUseTheEntityPickList) {

@@ -59,7 +59,7 @@ void Worksheet::ArmaHoja(int type) {
 }
 
 void Worksheet::RemoveRows() {
-  hint_.SetVisible(false);
+  HideHint();
   auto unload_all = [this](const char* name) {
     ui::ControlArray& array = Array(name);
     for (ui::Control* c : array.Elements())

@@ -27,7 +27,7 @@ void MoveUp(ui::Control& c, bool line, int amount) {
 template <typename F>
 void Worksheet::ForEachMoving(F&& f) {
   for (ui::Control* c : form_.controls()) {
-    if (IsOneOf(c->name(), kMovingArrays) || c == &hint_)
+    if (IsOneOf(c->name(), kMovingArrays) || c->name() == kHint)
       f(*c, false);
     else if (IsOneOf(c->name(), kMovingLines))
       f(*c, true);

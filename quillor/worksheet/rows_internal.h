@@ -14,6 +14,8 @@ inline constexpr const char* kMovingArrays[] = {
     "TextoCampo",    "ComboCampo", "ComboIndicador1", "ComboSubcampos",
     "Labelsubcampo", "labelcampo", "btnayuda",        "botonNuevaOcurrencia",
 };
+// The F3 hint under a focused subfield.
+inline constexpr const char* kHint = "TxtAvisodeF3";
 // Line arrays moved by both heights.
 inline constexpr const char* kMovingLines[] = {"LineaOcurrencia", "LineaOcu"};
 

@@ -7,7 +7,8 @@
 // with the scroll bar "ScrollCampos", the design-time elements 0 of "labelcampo" and
 // "TextoCampo" and the pop-up menu "Menusubcampos" (entries "MnuCopiar", "MnuPegar"); the
 // worksheet adds the other design-time elements (hidden, with their sizes and colours), the
-// separator lines and the F3 hint "TxtAvisodeF3", and sets the handlers of every array.
+// separator lines and the F3 hint "TxtAvisodeF3" (element 1 while it is shown), and sets the
+// handlers of every array.
 //
 // The controls' tags name what each row stands for (T the field's tag as three digits, OO
 // the occurrence as two, c the subfield code): selectors and separator lines "TOO", subfield
@@ -125,6 +126,8 @@ class Worksheet {
   void SubfieldKey(ui::Control& box, int key);
   void ListSubfieldKey(ui::Control& combo, int key);
   void SetDictionaryPrefix(const ui::Control& box);
+  void ShowHint(int left, int top);
+  void HideHint();
   void OpenDictionary(const ui::Control& box);
   void ShowFieldHelp(int field_index, std::optional<ui::Point> at);
   void AddOccurrenceFrom(const ui::Control& box);
@@ -142,7 +145,6 @@ class Worksheet {
   WorksheetHooks hooks_;
   ui::Control& fields_;
   ui::Control& scroll_;
-  ui::Control& hint_;
   int32_t layout_y_ = 0;
   bool scroll_enabled_ = true;
   int16_t last_scroll_value_ = 1;
