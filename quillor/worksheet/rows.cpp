@@ -1,6 +1,5 @@
 // Inserting, removing and moving rows, and the scroll bar.
 #include <algorithm>
-#include <optional>
 
 #include "quillor/worksheet/rows_internal.h"
 #include "quillor/worksheet/worksheet.h"
@@ -55,8 +54,7 @@ void Worksheet::AgregaSubcampo(std::string_view tag_occurrence, char code, int t
   for (const ui::Control* c : RowsTagged(Array("TextoCampo"), key)) last_row = c;
   for (const ui::Control* c : RowsTagged(Array("ComboCampo"), key))
     if (!last_row || c->top() > last_row->top()) last_row = c;
-  const std::optional<int> last_top = last_row ? std::optional<int>(last_row->top()) : std::nullopt;
-  if (last_top) CorreFilas(*last_top + kRowStep, -kRowStep);
+  if (last_row) CorreFilas(last_row->top() + kRowStep, -kRowStep);
 
   const int field_index = FieldOfControlTag(key);
   const FieldDefinition no_definition;
@@ -64,8 +62,8 @@ void Worksheet::AgregaSubcampo(std::string_view tag_occurrence, char code, int t
       NewSubfieldBox(field_index ? FieldDefinitions[field_index] : no_definition, code, element);
   ui::Control* label = Array("Labelsubcampo").Load(element);
   if (!box || !label) return;
-  const int row_top = last_top ? *last_top + kRowStep : top;
-  box->SetTag(key + std::string(caption.substr(std::min<size_t>(1, caption.size()), 1)));
+  const int row_top = last_row ? last_row->top() + kRowStep : top;
+  box->SetTag(key + std::string(caption.size() > 1 ? caption.substr(1, 1) : ""));
   box->Move(kSubfieldBoxLeft, row_top);
   // Tab goes from the occurrence's last row to the new one (the creation order, which the
   // save reads, stays as it is).
