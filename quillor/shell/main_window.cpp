@@ -99,6 +99,7 @@ Form1::Form1(MainWindowOptions options)
   BuildTabs();
   BuildModeFrames();
   BuildMenus();
+  worksheet_ = std::make_unique<worksheet::Worksheet>(*this, WorksheetHooks());
   MarkAreasInPreparation();
   OnLoad = [this] { StartUp(); };
   OnUnload = [this](bool&) { ShutDown(); };
@@ -320,8 +321,8 @@ void Form1::BuildMenus() {
   inventario.Add("mnuBorrarEjemplar", "&Borrar Ejemplar");
   inventario.SetVisible(false);
   ui::Menu& subcampos = AddMenu("Menusubcampos", "Subcampos");
-  subcampos.Add("mnuCopiarCampo", "&Copiar campo");
-  subcampos.Add("mnuPegarCampo", "&Pegar campo");
+  subcampos.Add("MnuCopiar", "&Copiar campo");
+  subcampos.Add("MnuPegar", "&Pegar campo");
   subcampos.SetVisible(false);
 }
 

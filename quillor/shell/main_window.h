@@ -17,10 +17,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "quillor/shell/instance_lock.h"
 #include "quillor/shell/settings.h"
+#include "quillor/worksheet/worksheet.h"
 #include "ui/form.h"
 
 namespace quillor::operators {
@@ -73,6 +75,11 @@ class Form1 : public ui::Form {
   // and the question about a modified worksheet record before the engine stops.
   std::function<void()> daily_backup;
   std::function<void()> ask_to_save_record;
+  // F3 on a worksheet subfield: the pick list for worksheet::PedidoDiccionario.
+  std::function<void(worksheet::PickList)> open_pick_list;
+
+  // The cataloguing worksheet inside Fields.
+  worksheet::Worksheet& worksheet() { return *worksheet_; }
 
   // ---- Start screen ----
   ui::ControlArray& PicFunciones() { return Array("PicFunciones"); }
@@ -174,6 +181,8 @@ class Form1 : public ui::Form {
   void ChangeFieldFonts(double delta);
   void HoverStartButton(int index);
   void ShowHelp();
+  void ShowFieldHelp(const std::string& path, std::optional<ui::Point> at);
+  worksheet::WorksheetHooks WorksheetHooks();
   void ShowAbout();
   void OpenConfiguration();
   void OpenOperatorAdmin();
@@ -191,6 +200,7 @@ class Form1 : public ui::Form {
   std::unique_ptr<operators::FCreaClaves> operator_admin_;
   std::unique_ptr<FrmAyuda> help_;
   std::unique_ptr<FrmAcercaDe> about_;
+  std::unique_ptr<worksheet::Worksheet> worksheet_;
 };
 
 }  // namespace quillor::shell

@@ -269,6 +269,27 @@ void Form1::ShowHelp() {
   help_->Open(HelpFilePath(options_.program_folder));
 }
 
+// F1 and "?" of the worksheet: a field's help file, placed beside the subfield for F1.
+void Form1::ShowFieldHelp(const std::string& path, std::optional<ui::Point> at) {
+  if (!help_) help_ = std::make_unique<FrmAyuda>();
+  help_->Open(path);
+  if (at) help_->Move(at->x, at->y);
+}
+
+worksheet::WorksheetHooks Form1::WorksheetHooks() {
+  worksheet::WorksheetHooks hooks;
+  hooks.program_folder = [this] { return options_.program_folder; };
+  hooks.show_f3_notice = [] { return CurrentSettings.ShowF3Notice; };
+  hooks.use_authorities = [] { return CurrentSettings.UseAuthorities; };
+  hooks.show_help = [this](const std::string& path, std::optional<ui::Point> at) {
+    ShowFieldHelp(path, at);
+  };
+  hooks.open_pick_list = [this](worksheet::PickList list) {
+    if (open_pick_list) open_pick_list(list);
+  };
+  return hooks;
+}
+
 void Form1::ShowAbout() {
   if (!about_) about_ = std::make_unique<FrmAcercaDe>();
   about_->ShowModal();

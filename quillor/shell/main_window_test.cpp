@@ -302,7 +302,6 @@ TEST_F(MainWindowTest, AreasInPreparationSaySoAndOfferNothingToActOn) {
     ui::Control* area;
   };
   const Case cases[] = {
-      {"worksheet", "mnuCatalogacion", 0, &w->Fields},
       {"holdings", "mnuCatalogacion", 0, &w->FramedeExistencias},
       {"search", "mnuCatalogacion", 1, &w->Frame1},
       {"display buttons", "mnuCatalogacion", 1, &w->FrameDisplay},
