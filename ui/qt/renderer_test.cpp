@@ -234,6 +234,25 @@ TEST_F(RendererTest, ModelChangesReachTheWidgets) {
   EXPECT_TRUE(backend_.WidgetOf(form.in_frame)->isVisible());
 }
 
+// A one-line rich box (a worksheet's subfield) would otherwise show a
+// vertical scroll bar whose arrows fill it; taller boxes keep theirs.
+TEST_F(RendererTest, RichTextScrollBarOnlyWhereThereIsRoomForIt) {
+  struct Case {
+    int height_twips;
+    Qt::ScrollBarPolicy policy;
+  };
+  for (const Case& c : {Case{315, Qt::ScrollBarAlwaysOff}, Case{900, Qt::ScrollBarAsNeeded},
+                        Case{3000, Qt::ScrollBarAsNeeded}}) {
+    AllKinds form;
+    form.rich.SetTextRtf("{\\rtf1 uno\\par dos\\par tres\\par cuatro}");
+    form.rich.SetSize(3000, c.height_twips);
+    ShowAndWait(form);
+    EXPECT_EQ(Widget<QTextEdit>(form.rich)->verticalScrollBarPolicy(), c.policy)
+        << c.height_twips;
+    form.Unload();
+  }
+}
+
 TEST_F(RendererTest, RichTextShowsStylesAndTypingEditsTheModel) {
   AllKinds form;
   form.rich.SetTextRtf("{\\rtf1 uno \\b dos\\b0\\par tres}");

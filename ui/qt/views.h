@@ -65,6 +65,7 @@ class RichTextView : public ControlView {
 
  private:
   void Rebuild();
+  void FitToHeight();
   void PushEdit();
   void PushSelection();
   QTextEdit* edit_;

@@ -192,14 +192,28 @@ void RichTextView::PushSelection() {
   control_.UserSelect(start, end - start);
 }
 
+// A box about one line high (a worksheet's subfield) has no room for a
+// scroll bar's arrows: it scrolls with the caret, as a text box does, and
+// keeps a narrow margin so that its line is not clipped.
+void RichTextView::FitToHeight() {
+  const int line = QFontMetrics(ToQFont(control_.font())).lineSpacing();
+  const bool one_line = edit_->height() < 2 * line + 2 * edit_->frameWidth();
+  edit_->setVerticalScrollBarPolicy(one_line ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  edit_->document()->setDocumentMargin(one_line ? 1 : 4);
+}
+
 void RichTextView::SyncOwn(ui::Prop what) {
   switch (what) {
+    case ui::Prop::kBounds:
+      FitToHeight();
+      break;
     case ui::Prop::kText:
     case ui::Prop::kFont:
     case ui::Prop::kColors:
       if (pushing_) return;
       Rebuild();
       SyncOwn(ui::Prop::kSelection);
+      if (what == ui::Prop::kFont) FitToHeight();
       break;
     case ui::Prop::kLocked:
       edit_->setReadOnly(control_.locked());
