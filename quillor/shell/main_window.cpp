@@ -116,8 +116,15 @@ ui::ControlArray& Form1::AddMaterialButtons() {
     ui::Control& option = Add(ControlKind::kOptionButton, "OptionSoporte", b.index);
     option.SetContainer(&FrameRegistro).Move(b.left, 200, 450, 390).SetGraphical(true);
     option.SetCaption(b.caption).SetToolTip(b.tip);
+    option.OnClick = [this](ui::Control& c) { ChooseMaterial(c.index()); };
   }
   return Array("OptionSoporte");
+}
+
+// A material button builds the worksheet of its type over the record in the buffer.
+void Form1::ChooseMaterial(int index) {
+  worksheet::WorksheetType = static_cast<int16_t>(index + 1);
+  worksheet_->ArmaHoja(worksheet::WorksheetType);
 }
 
 // Every material button at its design place, then, outside the Centro mode and for an

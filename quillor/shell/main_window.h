@@ -183,6 +183,7 @@ class Form1 : public ui::Form {
   void ShowHelp();
   void ShowFieldHelp(const std::string& path, std::optional<ui::Point> at);
   worksheet::WorksheetHooks WorksheetHooks();
+  void ChooseMaterial(int index);
   void ShowAbout();
   void OpenConfiguration();
   void OpenOperatorAdmin();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "common/text.h"
 #include "quillor/shell/about_box.h"
@@ -260,6 +261,29 @@ TEST_F(MainWindowTest, MenuCaptionsCarryDistinctMnemonics) {
   check(w->menu_bar());
   check(Menu(*w, "mnuClaves"));
   check(Menu(*w, "mnuAyuda"));
+}
+
+// A material button shows the worksheet of its type: "L" the books' sheet, "V" the visual
+// material's, each with its own fields.
+TEST_F(MainWindowTest, AMaterialButtonBuildsItsWorksheet) {
+  WriteOperators({{"Ana", "ana", "111111"}});
+  auto w = Start("ana");
+  d.ClickMenu("mnuCatalogacion");
+  d.SelectTab(w->SolapadeCatalogacion, 0);
+  auto shown_tags = [&] {
+    std::set<std::string> tags;
+    for (ui::Control* c : w->Array("labelcampo").Elements())
+      if (c->index() > 0 && c->visible()) tags.insert(c->caption().substr(0, 3));
+    return tags;
+  };
+  d.Click(*w->OptionSoporte()[0]);
+  EXPECT_EQ(worksheet::WorksheetType, 1);
+  const std::set<std::string> books = shown_tags();
+  EXPECT_TRUE(books.count("245")) << "the title field";
+  d.Click(*w->OptionSoporte()[4]);
+  EXPECT_EQ(worksheet::WorksheetType, 5);
+  EXPECT_FALSE(shown_tags().empty());
+  EXPECT_NE(shown_tags(), books);
 }
 
 // Tab on the "Edición" header goes as the eye reads it: MFN, Operadores, the material buttons
