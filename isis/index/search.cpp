@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
+#include <tuple>
 
 #include "isis/index/inverted_file.h"
 #include "isis/index/key_fold.h"
@@ -9,19 +11,44 @@
 namespace isis::index {
 
 struct SearchNode {
-  enum Kind { kTerm, kPrefix, kOr, kAnd, kNot } kind = kTerm;
-  std::string key;  // kTerm, kPrefix
+  enum Kind {
+    kTerm,
+    kPrefix,
+    kOr,
+    kAnd,
+    kNot,
+    kSameField,       // (G)
+    kSameOccurrence,  // (F)
+    kWithin,          // . .. ...: at most `distance` words after
+    kExactly,         // $ $$ $$$: exactly `distance` words after
+  } kind = kTerm;
+  std::string key;             // kTerm, kPrefix
+  std::vector<uint16_t> tags;  // kTerm, kPrefix: the qualifier's tags, sorted; none: any
+  int distance = 0;            // kWithin, kExactly
   std::unique_ptr<SearchNode> left, right;
+
+  bool IsPositional() const { return kind >= kSameField; }
+  // Evaluated on postings rather than on MFNs alone.
+  bool NeedsPostings() const { return IsPositional() || !tags.empty(); }
 };
 
 namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsOperator(char c) { return c == '+' || c == '*' || c == '^' || c == '(' || c == ')'; }
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Precedence levels of the binary operators, lowest first.
+enum Level { kOrLevel, kAndLevel, kGroupLevel, kFieldLevel, kDistanceLevel, kLevels };
 
 class Parser {
  public:
   explicit Parser(std::string_view text) : text_(text) {}
 
   std::unique_ptr<SearchNode> ParseAll() {
-    auto node = ParseOr(0);
+    auto node = ParseLevel(kOrLevel, 0);
     SkipBlanks();
     if (node && pos_ < text_.size())
       return Fail("unexpected \"" + std::string(1, text_[pos_]) + "\"");
@@ -31,10 +58,6 @@ class Parser {
   size_t error_position() const { return error_position_; }
 
  private:
-  static bool IsOperator(char c) {
-    return c == '+' || c == '*' || c == '^' || c == '(' || c == ')';
-  }
-
   std::unique_ptr<SearchNode> Fail(std::string message) {
     if (error_.empty()) {
       error_ = std::move(message) + " at position " + std::to_string(pos_ + 1);
@@ -44,85 +67,182 @@ class Parser {
   }
 
   void SkipBlanks() {
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+    while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
   }
 
-  bool Peek(char op) {
+  // Length of the run of periods or of dollar signs at `at` when it can be a
+  // distance operator (followed by a blank, an operator or the end), else 0.
+  size_t DistanceRunAt(size_t at) const {
+    if (at >= text_.size() || (text_[at] != '.' && text_[at] != '$')) return 0;
+    size_t end = at;
+    while (end < text_.size() && text_[end] == text_[at]) ++end;
+    if (end < text_.size() && !IsBlank(text_[end]) && !IsOperator(text_[end])) return 0;
+    return end - at;
+  }
+
+  bool AtParenthesisedOperator(char letter) const {
+    if (pos_ + 3 > text_.size() || text_[pos_] != '(' || text_[pos_ + 2] != ')') return false;
+    char c = text_[pos_ + 1];
+    return c == letter || c == letter - 'A' + 'a';
+  }
+
+  // Consumes the operator of `level` at the current position, if any.
+  bool MatchOperator(Level level, SearchNode::Kind* kind, int* distance) {
     SkipBlanks();
-    return pos_ < text_.size() && text_[pos_] == op;
-  }
-
-  static std::unique_ptr<SearchNode> Join(SearchNode::Kind kind, std::unique_ptr<SearchNode> l,
-                                          std::unique_ptr<SearchNode> r) {
-    auto node = std::make_unique<SearchNode>();
-    node->kind = kind;
-    node->left = std::move(l);
-    node->right = std::move(r);
-    return node;
-  }
-
-  std::unique_ptr<SearchNode> ParseOr(int depth) {
-    auto left = ParseAnd(depth);
-    while (left && Peek('+')) {
-      ++pos_;
-      auto right = ParseAnd(depth);
-      if (!right) return nullptr;
-      left = Join(SearchNode::kOr, std::move(left), std::move(right));
+    if (pos_ >= text_.size()) return false;
+    const char c = text_[pos_];
+    switch (level) {
+      case kOrLevel:
+        if (c != '+') return false;
+        *kind = SearchNode::kOr;
+        ++pos_;
+        return true;
+      case kAndLevel:
+        if (c != '*' && c != '^') return false;
+        *kind = c == '*' ? SearchNode::kAnd : SearchNode::kNot;
+        ++pos_;
+        return true;
+      case kGroupLevel:
+      case kFieldLevel: {
+        const bool group = level == kGroupLevel;
+        if (!AtParenthesisedOperator(group ? 'G' : 'F')) return false;
+        *kind = group ? SearchNode::kSameField : SearchNode::kSameOccurrence;
+        pos_ += 3;
+        return true;
+      }
+      case kDistanceLevel: {
+        size_t run = DistanceRunAt(pos_);
+        if (run == 0) return false;
+        *kind = c == '.' ? SearchNode::kWithin : SearchNode::kExactly;
+        *distance = static_cast<int>(std::min<size_t>(run, std::numeric_limits<uint16_t>::max()));
+        pos_ += run;
+        return true;
+      }
+      case kLevels:
+        break;
     }
-    return left;
+    return false;
   }
 
-  std::unique_ptr<SearchNode> ParseAnd(int depth) {
-    auto left = ParsePrimary(depth);
-    while (left && (Peek('*') || Peek('^'))) {
-      auto kind = text_[pos_++] == '*' ? SearchNode::kAnd : SearchNode::kNot;
-      auto right = ParsePrimary(depth);
+  std::unique_ptr<SearchNode> ParseLevel(int level, int depth) {
+    if (level == kLevels) return ParsePrimary(depth);
+    auto left = ParseLevel(level + 1, depth);
+    SearchNode::Kind kind;
+    int distance = 0;
+    while (left && MatchOperator(static_cast<Level>(level), &kind, &distance)) {
+      auto right = ParseLevel(level + 1, depth);
       if (!right) return nullptr;
-      left = Join(kind, std::move(left), std::move(right));
+      auto node = std::make_unique<SearchNode>();
+      node->kind = kind;
+      node->distance = distance;
+      node->left = std::move(left);
+      node->right = std::move(right);
+      left = std::move(node);
     }
     return left;
   }
 
   std::unique_ptr<SearchNode> ParsePrimary(int depth) {
-    if (Peek('(')) {
+    SkipBlanks();
+    if (pos_ < text_.size() && text_[pos_] == '(' && !AtParenthesisedOperator('G') &&
+        !AtParenthesisedOperator('F')) {
       if (depth >= kMaxSearchDepth) return Fail("parentheses nested too deeply");
       ++pos_;
-      auto inner = ParseOr(depth + 1);
+      auto inner = ParseLevel(kOrLevel, depth + 1);
       if (!inner) return nullptr;
-      if (!Peek(')')) return Fail("missing \")\"");
+      SkipBlanks();
+      if (pos_ >= text_.size() || text_[pos_] != ')') return Fail("missing \")\"");
       ++pos_;
+      if (AtQualifier()) return Fail("a field qualifier applies to a term, not to parentheses");
       return inner;
     }
     return ParseTerm();
   }
 
+  // "/" followed, after blanks, by "(".
+  bool AtQualifier() const {
+    if (pos_ >= text_.size() || text_[pos_] != '/') return false;
+    size_t at = pos_ + 1;
+    while (at < text_.size() && IsBlank(text_[at])) ++at;
+    return at < text_.size() && text_[at] == '(';
+  }
+
+  // True when the term ends at the blank under pos_: a distance operator
+  // follows the blanks. Only the first blank of a run looks ahead, so that
+  // a long run is walked once.
+  bool DistanceOperatorFollows() const {
+    if (pos_ > 0 && IsBlank(text_[pos_ - 1])) return false;
+    size_t at = pos_;
+    while (at < text_.size() && IsBlank(text_[at])) ++at;
+    return DistanceRunAt(at) > 0;
+  }
+
   std::unique_ptr<SearchNode> ParseTerm() {
     SkipBlanks();
+    if (DistanceRunAt(pos_) > 0 || (pos_ < text_.size() && text_[pos_] == '(')) {
+      return Fail("missing term");
+    }
+    if (pos_ + 1 < text_.size() && text_[pos_] == '#' && IsAsciiDigit(text_[pos_ + 1]))
+      return Fail("references to earlier searches are not supported");
     std::string raw;
-    bool quoted = false;
+    bool quoted = false, last_quoted = false;
     while (pos_ < text_.size()) {
       char c = text_[pos_];
       if (c == '"') {
         quoted = !quoted;
-      } else if (!quoted && IsOperator(c)) {
+      } else if (!quoted &&
+                 (IsOperator(c) || AtQualifier() || (IsBlank(c) && DistanceOperatorFollows()))) {
         break;
       } else {
         raw.push_back(c);
+        if (!IsBlank(c)) last_quoted = quoted;
       }
       ++pos_;
     }
     if (quoted) return Fail("missing closing quote");
-    while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\t')) raw.pop_back();
+    while (!raw.empty() && IsBlank(raw.back())) raw.pop_back();
     if (raw.empty()) return Fail("missing term");
     if (++terms_ > kMaxSearchTerms) return Fail("too many terms");
     auto node = std::make_unique<SearchNode>();
-    if (raw.back() == '$') {
+    if (raw.back() == '$' && !last_quoted) {  // a quoted "$" is text
       raw.pop_back();
       node->kind = SearchNode::kPrefix;
       if (MakeKey(raw).empty()) return Fail("truncation without a root");
     }
     node->key = MakeKey(raw);
+    if (AtQualifier() && !ParseQualifier(&node->tags)) return nullptr;
     return node;
+  }
+
+  // "/(" tag { "," tag } ")", blanks allowed between the parts.
+  bool ParseQualifier(std::vector<uint16_t>* tags) {
+    ++pos_;  // "/"
+    SkipBlanks();
+    ++pos_;  // "("
+    for (;;) {
+      SkipBlanks();
+      uint32_t tag = 0;
+      size_t digits = 0;
+      while (pos_ < text_.size() && IsAsciiDigit(text_[pos_])) {
+        tag = std::min<uint32_t>(tag * 10 + static_cast<uint32_t>(text_[pos_] - '0'), 1u << 20);
+        ++pos_;
+        ++digits;
+      }
+      if (digits == 0) return Fail("a field tag expected"), false;
+      if (tag > std::numeric_limits<uint16_t>::max()) return Fail("field tag out of range"), false;
+      tags->push_back(static_cast<uint16_t>(tag));
+      SkipBlanks();
+      if (pos_ < text_.size() && text_[pos_] == ',') {
+        ++pos_;
+        continue;
+      }
+      if (pos_ < text_.size() && text_[pos_] == ')') break;
+      return Fail("missing \")\" after the field tags"), false;
+    }
+    ++pos_;
+    std::sort(tags->begin(), tags->end());
+    tags->erase(std::unique(tags->begin(), tags->end()), tags->end());
+    return true;
   }
 
   std::string_view text_;
@@ -131,6 +251,8 @@ class Parser {
   std::string error_;
   size_t error_position_ = 0;
 };
+
+// ---- records ----
 
 std::vector<uint32_t> Intersect(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
   const auto& small = a.size() <= b.size() ? a : b;
@@ -150,8 +272,137 @@ std::vector<uint32_t> Intersect(const std::vector<uint32_t>& a, const std::vecto
   return out;
 }
 
-Status Evaluate(const SearchNode& node, TermSource& source, std::vector<uint32_t>* out) {
+std::vector<uint32_t> RecordsOf(const std::vector<Posting>& postings) {
+  std::vector<uint32_t> mfns;
+  for (const Posting& p : postings)
+    if (mfns.empty() || mfns.back() != p.mfn) mfns.push_back(p.mfn);
+  return mfns;
+}
+
+// The postings whose record is (keep) or is not (!keep) in `mfns`.
+std::vector<Posting> FilterRecords(const std::vector<Posting>& postings,
+                                   const std::vector<uint32_t>& mfns, bool keep) {
+  std::vector<Posting> out;
+  auto m = mfns.begin();
+  for (const Posting& p : postings) {
+    m = std::lower_bound(m, mfns.end(), p.mfn);
+    if ((m != mfns.end() && *m == p.mfn) == keep) out.push_back(p);
+  }
+  return out;
+}
+
+std::vector<Posting> Union(const std::vector<Posting>& a, const std::vector<Posting>& b) {
+  std::vector<Posting> out;
+  out.reserve(a.size() + b.size());
+  std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+  return out;
+}
+
+void KeepTags(const std::vector<uint16_t>& tags, std::vector<Posting>* postings) {
+  if (tags.empty()) return;
+  std::erase_if(*postings, [&](const Posting& p) {
+    return !std::binary_search(tags.begin(), tags.end(), p.tag);
+  });
+}
+
+// ---- positional operators ----
+
+using Place = std::tuple<uint32_t, int, int, int>;  // mfn, tag, occ, cnt
+
+Place PlaceOf(const Posting& p) { return {p.mfn, p.tag, p.occ, p.cnt}; }
+
+// The places [first, last] where a right-hand posting matches `a`.
+std::pair<Place, Place> Window(const SearchNode& node, const Posting& a) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  switch (node.kind) {
+    case SearchNode::kSameField:
+      return {{a.mfn, a.tag, 0, 0}, {a.mfn, a.tag, kMax, kMax}};
+    case SearchNode::kSameOccurrence:
+      return {{a.mfn, a.tag, a.occ, 0}, {a.mfn, a.tag, a.occ, kMax}};
+    case SearchNode::kWithin:
+      return {{a.mfn, a.tag, a.occ, a.cnt + 1}, {a.mfn, a.tag, a.occ, a.cnt + node.distance}};
+    default:  // kExactly
+      return {{a.mfn, a.tag, a.occ, a.cnt + node.distance},
+              {a.mfn, a.tag, a.occ, a.cnt + node.distance}};
+  }
+}
+
+// The postings of both sides that take part in a match. Both lists are
+// sorted by (mfn, tag, occ, cnt) and so are the windows of successive left
+// postings: two cursors walk the right list once.
+std::vector<Posting> MatchPositions(const SearchNode& node, const std::vector<Posting>& left,
+                                    const std::vector<Posting>& right) {
+  std::vector<Posting> left_hits;
+  std::vector<int> cover(right.size() + 1, 0);  // +1 at a window's start, -1 after its end
+  size_t lo = 0, hi = 0;
+  for (const Posting& a : left) {
+    auto [first, last] = Window(node, a);
+    while (lo < right.size() && PlaceOf(right[lo]) < first) ++lo;
+    if (hi < lo) hi = lo;
+    while (hi < right.size() && PlaceOf(right[hi]) <= last) ++hi;
+    if (lo == hi) continue;
+    left_hits.push_back(a);
+    ++cover[lo];
+    --cover[hi];
+  }
+  std::vector<Posting> right_hits;
+  int depth = 0;
+  for (size_t i = 0; i < right.size(); ++i) {
+    depth += cover[i];
+    if (depth > 0) right_hits.push_back(right[i]);
+  }
+  return Union(left_hits, right_hits);
+}
+
+// ---- evaluation ----
+
+Status EvaluatePostings(const SearchNode& node, TermSource& source, std::vector<Posting>* out);
+
+Status EvaluateSides(const SearchNode& node, TermSource& source, std::vector<Posting>* left,
+                     std::vector<Posting>* right) {
+  if (Status st = EvaluatePostings(*node.left, source, left); !st.ok()) return st;
+  if (left->empty() && node.kind != SearchNode::kOr) return Status::Ok();
+  return EvaluatePostings(*node.right, source, right);
+}
+
+Status EvaluatePostings(const SearchNode& node, TermSource& source, std::vector<Posting>* out) {
   out->clear();
+  if (node.kind == SearchNode::kTerm || node.kind == SearchNode::kPrefix) {
+    Status st = node.kind == SearchNode::kTerm ? source.ExactPostings(node.key, out)
+                                               : source.PrefixPostings(node.key, out);
+    if (st.ok()) KeepTags(node.tags, out);
+    return st;
+  }
+  std::vector<Posting> left, right;
+  if (Status st = EvaluateSides(node, source, &left, &right); !st.ok()) return st;
+  if (left.empty() && node.kind != SearchNode::kOr) return Status::Ok();
+  switch (node.kind) {
+    case SearchNode::kOr:
+      *out = Union(left, right);
+      break;
+    case SearchNode::kAnd: {
+      std::vector<uint32_t> both = Intersect(RecordsOf(left), RecordsOf(right));
+      *out = Union(FilterRecords(left, both, true), FilterRecords(right, both, true));
+      break;
+    }
+    case SearchNode::kNot:
+      *out = FilterRecords(left, RecordsOf(right), false);
+      break;
+    default:
+      *out = MatchPositions(node, left, right);
+      break;
+  }
+  return Status::Ok();
+}
+
+Status EvaluateMfns(const SearchNode& node, TermSource& source, std::vector<uint32_t>* out) {
+  out->clear();
+  if (node.NeedsPostings()) {
+    std::vector<Posting> postings;
+    Status st = EvaluatePostings(node, source, &postings);
+    if (st.ok()) *out = RecordsOf(postings);
+    return st;
+  }
   switch (node.kind) {
     case SearchNode::kTerm:
       return source.Exact(node.key, out);
@@ -161,9 +412,9 @@ Status Evaluate(const SearchNode& node, TermSource& source, std::vector<uint32_t
       break;
   }
   std::vector<uint32_t> left, right;
-  if (Status st = Evaluate(*node.left, source, &left); !st.ok()) return st;
+  if (Status st = EvaluateMfns(*node.left, source, &left); !st.ok()) return st;
   if (left.empty() && node.kind != SearchNode::kOr) return Status::Ok();
-  if (Status st = Evaluate(*node.right, source, &right); !st.ok()) return st;
+  if (Status st = EvaluateMfns(*node.right, source, &right); !st.ok()) return st;
   if (node.kind == SearchNode::kAnd) {
     *out = Intersect(left, right);
   } else if (node.kind == SearchNode::kOr) {
@@ -183,6 +434,28 @@ class FileSource : public TermSource {
   }
   Status Prefix(std::string_view root, std::vector<uint32_t>* out) override {
     return file_.PrefixMfns(root, out);
+  }
+  Status ExactPostings(std::string_view key, std::vector<Posting>* out) override {
+    return file_.Postings(key, out);
+  }
+  // The postings of every term from `root` on that starts with it, merged.
+  Status PrefixPostings(std::string_view root, std::vector<Posting>* out) override {
+    out->clear();
+    TermRead term;
+    std::vector<Posting> postings;
+    Status st = file_.Read(root, &term);
+    while (st.ok() && term.outcome != TermRead::kNoTermAfter && term.term.starts_with(root)) {
+      st = file_.Postings(term.term, &postings);
+      if (!st.ok()) break;
+      if (out->empty()) {
+        out->swap(postings);
+      } else {
+        *out = Union(*out, postings);
+      }
+      st = file_.Next(term.term, &term);
+    }
+    if (!st.ok()) out->clear();
+    return st;
   }
 
  private:
@@ -207,7 +480,7 @@ Status SearchExpression::Parse(std::string_view text, SearchExpression* out) {
 Status SearchExpression::Evaluate(TermSource& source, std::vector<uint32_t>* out) const {
   out->clear();
   if (!root_) return Status::Ok();
-  Status st = index::Evaluate(*root_, source, out);
+  Status st = EvaluateMfns(*root_, source, out);
   if (!st.ok()) out->clear();
   return st;
 }

@@ -17,24 +17,37 @@ namespace isis::index::fuzz {
 class MemorySource : public TermSource {
  public:
   MemorySource() {
-    terms_ = {{"A", {1, 2}},
-              {"AB", {2, 3}},
-              {"P:AGUA", {1, 4}},
-              {"P:POTABLE", {4, 5}},
-              {"TIPO:LIBRO", {1, 5}},
-              {"VENCIDOS", {6}},
-              {"T:HISTORIA ARGENTINA", {3}}};
+    // mfn, tag, occ, cnt
+    terms_ = {{"A", {{1, 1, 1, 1}, {2, 1, 1, 2}, {2, 2, 1, 1}}},
+              {"AB", {{2, 1, 1, 1}, {2, 1, 2, 3}, {3, 2, 1, 1}}},
+              {"P:AGUA", {{1, 4, 1, 1}, {4, 4, 1, 2}, {4, 4, 2, 1}}},
+              {"P:POTABLE", {{1, 4, 1, 2}, {4, 4, 1, 4}, {5, 4, 1, 1}}},
+              {"TIPO:LIBRO", {{1, 15, 1, 1}, {5, 15, 1, 1}}},
+              {"VENCIDOS", {{6, 1, 1, 1}}},
+              {"T:HISTORIA ARGENTINA", {{3, 3, 1, 1}}}};
   }
   Status Exact(std::string_view key, std::vector<uint32_t>* out) override {
+    std::vector<Posting> postings;
+    (void)ExactPostings(key, &postings);
+    *out = RecordsOf(postings);
+    return Status::Ok();
+  }
+  Status Prefix(std::string_view root, std::vector<uint32_t>* out) override {
+    std::vector<Posting> postings;
+    (void)PrefixPostings(root, &postings);
+    *out = RecordsOf(postings);
+    return Status::Ok();
+  }
+  Status ExactPostings(std::string_view key, std::vector<Posting>* out) override {
     auto it = terms_.find(std::string(key));
     out->clear();
     if (it != terms_.end()) *out = it->second;
     return Status::Ok();
   }
-  Status Prefix(std::string_view root, std::vector<uint32_t>* out) override {
+  Status PrefixPostings(std::string_view root, std::vector<Posting>* out) override {
     out->clear();
     for (auto it = terms_.lower_bound(std::string(root));
-         it != terms_.end() && it->first.compare(0, root.size(), root) == 0; ++it) {
+         it != terms_.end() && it->first.starts_with(root); ++it) {
       out->insert(out->end(), it->second.begin(), it->second.end());
     }
     std::sort(out->begin(), out->end());
@@ -43,7 +56,14 @@ class MemorySource : public TermSource {
   }
 
  private:
-  std::map<std::string, std::vector<uint32_t>> terms_;
+  static std::vector<uint32_t> RecordsOf(const std::vector<Posting>& postings) {
+    std::vector<uint32_t> mfns;
+    for (const Posting& p : postings)
+      if (mfns.empty() || mfns.back() != p.mfn) mfns.push_back(p.mfn);
+    return mfns;
+  }
+
+  std::map<std::string, std::vector<Posting>> terms_;
 };
 
 inline void RunSearch(std::string_view expression) {
