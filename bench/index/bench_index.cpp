@@ -8,13 +8,16 @@
 //     interpreter;
 //   - one record's update (FST file loaded, keys extracted, index updated);
 //   - searches: a single term, two terms ANDed, NOT, truncation; median and
-//     99th percentile over many different queries.
+//     99th percentile over many different queries;
+//   - positional searches: two title words in the same occurrence ("(F)")
+//     and adjacent (".").
 // The master file is written once into QUILLOR_BENCH_DIR (default
 // /tmp/quillor-bench-index) and reused; QUILLOR_BENCH_RECORDS sets the count.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -404,6 +407,60 @@ void BM_Fts5Search(benchmark::State& state) {
 }
 BENCHMARK(BM_Fts5Search)->ArgName("kind")->DenseRange(0, 3)->Iterations(2000)->UseRealTime();
 
+// ---- positional searches ----
+
+// Two words that follow each other in the title of record `n`, neither a
+// stopword, as keys of the title-word line ("P:"); empty when there are none.
+std::pair<std::string, std::string> AdjacentTitleWords(int64_t n) {
+  static const std::vector<std::string> stopwords = {"DE",  "LA", "EL", "LOS",
+                                                     "LAS", "Y",  "EN", "DEL"};
+  isis::Record r = benchgen::Generate(n);
+  std::string title = Subfield(r, 245, 'a', " ");
+  std::vector<std::string> words;
+  std::string word;
+  for (size_t i = 0; i <= title.size(); ++i) {
+    unsigned char c = i < title.size() ? static_cast<unsigned char>(title[i]) : ' ';
+    if (std::isalnum(c) || c >= 0x80) {
+      word.push_back(static_cast<char>(c));
+    } else if (!word.empty()) {
+      words.push_back(ix::MakeKey(word));
+      word.clear();
+    }
+  }
+  auto stop = [&](const std::string& w) {
+    return std::find(stopwords.begin(), stopwords.end(), w) != stopwords.end();
+  };
+  for (size_t i = 0; i + 1 < words.size(); ++i) {
+    if (!stop(words[i]) && !stop(words[i + 1])) return {"P:" + words[i], "P:" + words[i + 1]};
+  }
+  return {};
+}
+
+// Same occurrence (kind 0) and adjacent words (kind 1), on two words that
+// follow each other in the title of a record taken across the file: at least
+// that record is found.
+void BM_PositionalSearch(benchmark::State& state) {
+  EnsureIndex();
+  const char* op = state.range(0) == 0 ? " (F) " : " . ";
+  std::vector<double> us;
+  int64_t hits = 0, k = 0;
+  for (auto _ : state) {
+    std::pair<std::string, std::string> words;
+    while (words.first.empty()) words = AdjacentTitleWords(1 + (k++ * 7919) % RecordCount());
+    std::string query = words.first + op + words.second;
+    std::vector<uint32_t> mfns;
+    auto start = Clock::now();
+    if (!ix::Search(*Index(), query, &mfns).ok() || mfns.empty()) std::abort();
+    us.push_back(Seconds(start) * 1e6);
+    hits += static_cast<int64_t>(mfns.size());
+  }
+  std::sort(us.begin(), us.end());
+  state.counters["median_us"] = us[us.size() / 2];
+  state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+  state.counters["hits/query"] = static_cast<double>(hits) / static_cast<double>(us.size());
+}
+BENCHMARK(BM_PositionalSearch)->ArgName("kind")->DenseRange(0, 1)->Iterations(2000)->UseRealTime();
+
 double LoadAverage() {
   double load[1] = {0};
   return getloadavg(load, 1) == 1 ? load[0] : -1;
@@ -427,6 +484,7 @@ int main(int argc, char** argv) {
   EnsureMasterFile();
   PrintSetup();
   std::printf("kind: 0 single term, 1 two terms ANDed, 2 NOT, 3 truncation\n");
+  std::printf("positional kind: 0 two title words (F), 1 two adjacent title words (.)\n");
   benchmark::RunSpecifiedBenchmarks();
   PrintComparison();
   benchmark::Shutdown();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
-#include <tuple>
+#include <utility>
 
 #include "isis/index/inverted_file.h"
 #include "isis/index/key_fold.h"
@@ -307,44 +307,58 @@ void KeepTags(const std::vector<uint16_t>& tags, std::vector<Posting>* postings)
 
 // ---- positional operators ----
 
-using Place = std::tuple<uint32_t, int, int, int>;  // mfn, tag, occ, cnt
+// A posting's place packed for quick comparison: (mfn, tag, occ) and cnt.
+using Place = std::pair<uint64_t, int>;
 
-Place PlaceOf(const Posting& p) { return {p.mfn, p.tag, p.occ, p.cnt}; }
+uint64_t Occurrence(uint32_t mfn, uint32_t tag, uint32_t occ) {
+  return static_cast<uint64_t>(mfn) << 32 | tag << 16 | occ;
+}
+
+Place PlaceOf(const Posting& p) { return {Occurrence(p.mfn, p.tag, p.occ), p.cnt}; }
 
 // The places [first, last] where a right-hand posting matches `a`.
 std::pair<Place, Place> Window(const SearchNode& node, const Posting& a) {
-  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMaxCnt = std::numeric_limits<uint16_t>::max();
+  constexpr uint32_t kMaxOcc = std::numeric_limits<uint16_t>::max();
+  const uint64_t here = Occurrence(a.mfn, a.tag, a.occ);
   switch (node.kind) {
     case SearchNode::kSameField:
-      return {{a.mfn, a.tag, 0, 0}, {a.mfn, a.tag, kMax, kMax}};
+      return {{Occurrence(a.mfn, a.tag, 0), 0}, {Occurrence(a.mfn, a.tag, kMaxOcc), kMaxCnt}};
     case SearchNode::kSameOccurrence:
-      return {{a.mfn, a.tag, a.occ, 0}, {a.mfn, a.tag, a.occ, kMax}};
+      return {{here, 0}, {here, kMaxCnt}};
     case SearchNode::kWithin:
-      return {{a.mfn, a.tag, a.occ, a.cnt + 1}, {a.mfn, a.tag, a.occ, a.cnt + node.distance}};
+      return {{here, a.cnt + 1}, {here, a.cnt + node.distance}};
     default:  // kExactly
-      return {{a.mfn, a.tag, a.occ, a.cnt + node.distance},
-              {a.mfn, a.tag, a.occ, a.cnt + node.distance}};
+      return {{here, a.cnt + node.distance}, {here, a.cnt + node.distance}};
   }
 }
 
-// The postings of both sides that take part in a match. Both lists are
-// sorted by (mfn, tag, occ, cnt) and so are the windows of successive left
-// postings: two cursors walk the right list once.
-std::vector<Posting> MatchPositions(const SearchNode& node, const std::vector<Posting>& left,
-                                    const std::vector<Posting>& right) {
-  std::vector<Posting> left_hits;
-  std::vector<int> cover(right.size() + 1, 0);  // +1 at a window's start, -1 after its end
+// Calls on_match(a, lo, hi) for each left posting `a` that right[lo, hi)
+// matches. Both lists are sorted by (mfn, tag, occ, cnt) and so are the
+// windows of successive left postings: two cursors walk the right list once.
+template <typename OnMatch>
+void ForEachMatch(const SearchNode& node, const std::vector<Posting>& left,
+                  const std::vector<Posting>& right, OnMatch on_match) {
   size_t lo = 0, hi = 0;
   for (const Posting& a : left) {
     auto [first, last] = Window(node, a);
     while (lo < right.size() && PlaceOf(right[lo]) < first) ++lo;
     if (hi < lo) hi = lo;
     while (hi < right.size() && PlaceOf(right[hi]) <= last) ++hi;
-    if (lo == hi) continue;
+    if (lo < hi) on_match(a, lo, hi);
+  }
+}
+
+// The postings of both sides that take part in a match.
+std::vector<Posting> MatchingPostings(const SearchNode& node, const std::vector<Posting>& left,
+                                      const std::vector<Posting>& right) {
+  std::vector<Posting> left_hits;
+  std::vector<int> cover(right.size() + 1, 0);  // +1 at a window's start, -1 after its end
+  ForEachMatch(node, left, right, [&](const Posting& a, size_t lo, size_t hi) {
     left_hits.push_back(a);
     ++cover[lo];
     --cover[hi];
-  }
+  });
   std::vector<Posting> right_hits;
   int depth = 0;
   for (size_t i = 0; i < right.size(); ++i) {
@@ -352,6 +366,16 @@ std::vector<Posting> MatchPositions(const SearchNode& node, const std::vector<Po
     if (depth > 0) right_hits.push_back(right[i]);
   }
   return Union(left_hits, right_hits);
+}
+
+// The records where the two sides match.
+std::vector<uint32_t> MatchingRecords(const SearchNode& node, const std::vector<Posting>& left,
+                                      const std::vector<Posting>& right) {
+  std::vector<uint32_t> mfns;
+  ForEachMatch(node, left, right, [&](const Posting& a, size_t, size_t) {
+    if (mfns.empty() || mfns.back() != a.mfn) mfns.push_back(a.mfn);
+  });
+  return mfns;
 }
 
 // ---- evaluation ----
@@ -389,7 +413,7 @@ Status EvaluatePostings(const SearchNode& node, TermSource& source, std::vector<
       *out = FilterRecords(left, RecordsOf(right), false);
       break;
     default:
-      *out = MatchPositions(node, left, right);
+      *out = MatchingPostings(node, left, right);
       break;
   }
   return Status::Ok();
@@ -397,6 +421,12 @@ Status EvaluatePostings(const SearchNode& node, TermSource& source, std::vector<
 
 Status EvaluateMfns(const SearchNode& node, TermSource& source, std::vector<uint32_t>* out) {
   out->clear();
+  if (node.IsPositional()) {
+    std::vector<Posting> left, right;
+    Status st = EvaluateSides(node, source, &left, &right);
+    if (st.ok() && !left.empty()) *out = MatchingRecords(node, left, right);
+    return st;
+  }
   if (node.NeedsPostings()) {
     std::vector<Posting> postings;
     Status st = EvaluatePostings(node, source, &postings);
