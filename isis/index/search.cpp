@@ -468,24 +468,29 @@ class FileSource : public TermSource {
   Status ExactPostings(std::string_view key, std::vector<Posting>* out) override {
     return file_.Postings(key, out);
   }
-  // The postings of every term from `root` on that starts with it, merged.
+  // The postings of every term that starts with `root`, merged.
   Status PrefixPostings(std::string_view root, std::vector<Posting>* out) override {
     out->clear();
     TermRead term;
     std::vector<Posting> postings;
+    size_t terms = 0;
     Status st = file_.Read(root, &term);
     while (st.ok() && term.outcome != TermRead::kNoTermAfter && term.term.starts_with(root)) {
       st = file_.Postings(term.term, &postings);
       if (!st.ok()) break;
-      if (out->empty()) {
-        out->swap(postings);
-      } else {
-        *out = Union(*out, postings);
-      }
+      out->insert(out->end(), postings.begin(), postings.end());
+      ++terms;
       st = file_.Next(term.term, &term);
     }
-    if (!st.ok()) out->clear();
-    return st;
+    if (!st.ok()) {
+      out->clear();
+      return st;
+    }
+    if (terms > 1) {
+      std::sort(out->begin(), out->end());
+      out->erase(std::unique(out->begin(), out->end()), out->end());
+    }
+    return Status::Ok();
   }
 
  private:

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "isis/index/index_builder.h"
+#include "isis/index/index_damage_test_util.h"
 #include "isis/index/index_test_util.h"
 #include "isis/index/inverted_file.h"
 #include "isis/index/key_extractor.h"
@@ -209,6 +210,43 @@ TEST_F(PositionalSearchTest, MalformedOperatorsAreSyntaxErrors) {
     EXPECT_EQ(st.code(), StatusCode::kSearchSyntax) << c.expression;
     EXPECT_EQ(st.position(), c.position) << c.expression << ": " << st.message();
     EXPECT_TRUE(hits.empty()) << c.expression;
+  }
+}
+
+// The positional operators and qualifiers read postings term by term: a
+// damaged inverted file is their error, never "no hits".
+TEST(SearchDamageTest, PositionalSearchesThatMeetTheDamageFail) {
+  using testing::Damage;
+  struct Case {
+    Damage damage;
+    std::vector<const char*> expressions;
+  } cases[] = {
+      {Damage::kShortPosting, {"GOOD (F) BAD", "BAD/(1)", "B$/(1)", "GOOD . B$", "AAA * BAD/(1)"}},
+      {Damage::kLongPosting, {"GOOD (G) BAD", "BAD $ GOOD", "B$/(1,2)"}},
+      {Damage::kSplitPostings, {"BAD (F) GOOD", "GOOD/(1) + BAD/(1)"}},
+      {Damage::kLongTerm, {"B$/(1)", "GOOD (G) B$"}},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    const std::string db = dir.file("db");
+    {
+      auto file = testing::OpenOrDie(db);
+      ASSERT_TRUE(file);
+      ASSERT_TRUE(file->Update(2, KeysOf({"AAA", "GOOD"})).ok());
+      ASSERT_TRUE(file->Update(3, KeysOf({"GOOD"})).ok());
+    }
+    ASSERT_TRUE(testing::DamageIndex(db, c.damage)) << testing::DamageName(c.damage);
+    auto file = testing::OpenOrDie(db);
+    ASSERT_TRUE(file);
+    for (const char* e : c.expressions) {
+      Mfns hits{99};
+      EXPECT_EQ(Search(*file, e, &hits).code(), StatusCode::kIndexError)
+          << testing::DamageName(c.damage) << ": " << e;
+      EXPECT_TRUE(hits.empty()) << e;
+    }
+    Mfns hits;
+    EXPECT_TRUE(Search(*file, "AAA (F) GOOD", &hits).ok());  // before the damage
+    EXPECT_EQ(hits, Mfns{2});
   }
 }
 
