@@ -20,6 +20,7 @@
 // occurrence with the right term at most n words after the left one and "$"
 // for exactly n words after it, n being the number of periods or dollar
 // signs ("A . B" and "A $ B": adjacent; "A .. B": at most one word between).
+// "(G)" and "(F)" may be written in lower case.
 // A run of periods or dollar signs is an operator only with a blank before it
 // and a blank or an operator after it ("U.S.A." and "AGUA$" stay terms). The
 // result of a positional operator keeps the postings of both sides that
