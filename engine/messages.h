@@ -22,4 +22,8 @@ void ShowMessage(const std::string& text);
 // corresponde a ella: regenérelo (Utilidades > Regenerar)."
 std::string IndexDamagedMessage(const std::string& name);
 
+// Shown when a record to be changed is held by another desk.
+inline constexpr const char* kRecordInUseMessage =
+    "El registro est\xE1 siendo modificado en otro puesto. Intente m\xE1s tarde.";
+
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/codepage.h"
+#include "common/kill_point.h"
 #include "common/text.h"
 #include "engine/messages.h"
 
@@ -86,6 +87,23 @@ void ReadRecord(WorkArea& area, int32_t mfn) {
   if (rc != 0) LastRc = rc;
 }
 
+bool ReadRecordToChange(WorkArea& area, int32_t mfn) {
+  const int32_t locked = IsisRecLock(area.space, mfn);
+  if (locked != 0) {
+    LastRc = locked;
+    if (locked == ISIS_ERR_REC_LOCKED) ShowMessage(kRecordInUseMessage);
+    return false;
+  }
+  ReadRecord(area, mfn);
+  if (LastRc == 0) return true;
+  const int32_t read_error = LastRc;
+  LeaveRecord(area, mfn);
+  LastRc = read_error;
+  return false;
+}
+
+void LeaveRecord(WorkArea& area, int32_t mfn) { LastRc = IsisRecUnlock(area.space, mfn); }
+
 int32_t RecordMfn(WorkArea& area) {
   LastRc = IsisRecMfn(area.space, 0);
   return LastRc;
@@ -149,10 +167,9 @@ int32_t AddFieldLines(WorkArea& area, const std::string& tag_text, const std::st
 }
 
 void DeleteRecord(WorkArea& area, int32_t mfn) {
-  ReadRecord(area, mfn);
   // A record that cannot be read is not written: writing the empty buffer
   // would add a new, empty record.
-  if (LastRc != 0) return;
+  if (!ReadRecordToChange(area, mfn)) return;
   LastRc = IsisRecFieldUpdate(area.space, 0, "d.");
   WriteRecord(area);
 }
@@ -160,7 +177,9 @@ void DeleteRecord(WorkArea& area, int32_t mfn) {
 void UndeleteRecord(WorkArea& area) { LastRc = IsisRecUndelete(area.space, 0); }
 
 void WriteRecord(WorkArea& area) {
+  IsisSpaIfOnWrite(area.space, Options().index_on_write ? 1 : 0);
   int32_t rc = IsisRecWrite(area.space, 0);
+  KillPoint("write-record:stored");
   CurrentMfn = IsisRecMfn(area.space, 0);
   IsisSpaMfUnlockForce(area.space);
   const int32_t unlock = IsisRecUnlock(area.space, CurrentMfn);

@@ -21,6 +21,18 @@ inline constexpr int kFieldBufferSize = 8000;  // one occurrence or subfield
 // else the leader call's result.
 void ReadRecord(WorkArea& area, int32_t mfn);
 
+// Loads `mfn` to change it: takes the record's lock, held across processes
+// until WriteRecord or LeaveRecord, then reads it as ReadRecord. True when
+// the record is locked and read. False when another desk holds it (the
+// message kRecordInUseMessage, LastRc ISIS_ERR_REC_LOCKED, the buffer as it
+// was: nothing is to be written) or when the read fails (the lock released,
+// LastRc the read's error).
+bool ReadRecordToChange(WorkArea& area, int32_t mfn);
+
+// Leaves a record loaded with ReadRecordToChange without writing it: its
+// lock goes.
+void LeaveRecord(WorkArea& area, int32_t mfn);
+
 // MFN of the record in the buffer.
 int32_t RecordMfn(WorkArea& area);
 
@@ -51,16 +63,19 @@ int32_t AddField(WorkArea& area, const std::string& tag, const std::string& valu
 // CR LF tag "Þ" lines "Þ". Delimiters as AddField, starting with "&".
 int32_t AddFieldLines(WorkArea& area, const std::string& tag, const std::string& text);
 
-// Reads `mfn`, marks it logically deleted and writes it. Nothing is written
-// when the read fails (LastRc holds its error).
+// Loads `mfn` to change it (ReadRecordToChange), marks it logically deleted
+// and writes it. Nothing is written when another desk holds it or the read
+// fails (LastRc holds the error).
 void DeleteRecord(WorkArea& area, int32_t mfn);
 
 // Marks the buffer active; the caller writes it.
 void UndeleteRecord(WorkArea& area);
 
-// Writes the buffer; CurrentMfn becomes its MFN; locks are released; unless
-// Options().index_on_write is off (the QRB mode), the inverted file is
-// brought up to date for it. LastRc: the write's error when it fails (the
+// Writes the buffer; CurrentMfn becomes its MFN; the area's record locks are
+// released; unless Options().index_on_write is off (the QRB mode), the
+// inverted file is brought up to date for it, the record being marked
+// pending in between so that a crash or a failed update leaves it to be
+// indexed at the next opening. LastRc: the write's error when it fails (the
 // index is then left alone), else the index update's result; a damaged
 // inverted file shows its message (ReportIndexResult).
 void WriteRecord(WorkArea& area);

@@ -56,6 +56,9 @@ bool OpenDatabase(WorkArea& area) {
     ShowMessage("No existe la base de datos " + path);
     return false;
   }
+  // Before the inverted file and FST: with them the records a killed writer
+  // left pending are indexed, unless the index follows no writes (QRB).
+  IsisSpaIfOnWrite(area.space, Options().index_on_write ? 1 : 0);
   const int32_t results[] = {
       ReportIndexResult(area, IsisSpaIf(area.space, path.c_str())),
       IsisSpaFst(area.space, ("@" + path + ".FST").c_str()),

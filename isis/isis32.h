@@ -42,6 +42,8 @@ inline constexpr int32_t ISIS_ERR_TOO_LARGE = -109;  // record longer than the m
 // it answered can be trusted, so no count or empty list is given instead.
 // A full inversion (IsisRecLnk, IsisLnkSort, IsisLnkIfLoad) rebuilds it.
 inline constexpr int32_t ISIS_ERR_INDEX = -110;
+// Another process (or another space) holds the record's lock (IsisRecLock).
+inline constexpr int32_t ISIS_ERR_REC_LOCKED = -111;
 inline constexpr int32_t ISIS_ERR_UPDATE = -503;     // field update or dump text rejected
 inline constexpr int32_t ISIS_TRM_END = -701;        // no term at or after the key
 inline constexpr int32_t ISIS_TRM_NEXT = -702;       // key absent; the following term was left
@@ -137,9 +139,25 @@ int32_t IsisSpaPft(int32_t space, const char* format);
 // The caller makes sure no other program uses the database meanwhile.
 int32_t IsisSpaMfCreate(int32_t space);
 int32_t IsisSpaIfCreate(int32_t space);
-// Locks are held only for the length of each write: both calls succeed.
+// Record locks, for whoever loads a record to change it and write it back.
+// IsisRecLock takes the lock of `mfn` for the space without waiting: 0 (also
+// when the space holds it already), ISIS_ERR_REC_LOCKED while another space,
+// in this process or another, holds it, ISIS_ERR_ARGUMENT for an MFN below 1
+// or a database opened read-only. Writes do not look at locks. IsisRecUnlock
+// releases the space's lock of `mfn`, IsisSpaMfUnlockForce all the space's
+// locks; both succeed whether or not a lock was held. Closing or reopening
+// the database releases them as well.
+int32_t IsisRecLock(int32_t space, int32_t mfn);
 int32_t IsisSpaMfUnlockForce(int32_t space);
 int32_t IsisRecUnlock(int32_t space, int32_t mfn);
+// Whether the space's writes are followed by IsisRecIfUpdate (1, the
+// default) or leave the inverted file to a full inversion (0). While 1, and
+// an inverted file is open, IsisRecWrite marks the record's index update
+// pending in the master file until IsisRecIfUpdate commits it, and once the
+// master file, inverted file and FST are all given (IsisSpaMf, IsisSpaIf,
+// IsisSpaFst, in any order) the records a killed or failed writer left
+// pending are indexed.
+int32_t IsisSpaIfOnWrite(int32_t space, int32_t on);
 
 // --- The record buffer ---------------------------------------------------
 // Reads `mfn` into the buffer (deleted records too; see the leader's status).
@@ -153,7 +171,8 @@ int32_t IsisRecNew(int32_t space, int32_t rec);
 // An empty buffer without MFN: IsisRecWrite gives it the next one.
 int32_t IsisRecDummy(int32_t space, int32_t rec);
 // Writes the buffer (a new version of its MFN, or a new record). The index is
-// not touched (IsisRecIfUpdate does that).
+// not touched (IsisRecIfUpdate does that); see IsisSpaIfOnWrite for the
+// pending mark.
 int32_t IsisRecWrite(int32_t space, int32_t rec);
 // MFN of the buffer (0 for a dummy buffer), or an error.
 int32_t IsisRecMfn(int32_t space, int32_t rec);
@@ -163,6 +182,7 @@ int32_t IsisRecUndelete(int32_t space, int32_t rec);
 // space's FST: its old keys go, its current ones come, in one transaction.
 // ISIS_ERR_FORMAT when the FST does not load; ISIS_ERR_INDEX, with nothing
 // changed, when the keys the record was indexed with cannot be read back.
+// Once the update committed, the record's pending mark goes.
 int32_t IsisRecIfUpdate(int32_t space, int32_t mfn);
 
 // --- Fields ---------------------------------------------------------------

@@ -72,6 +72,7 @@ int32_t IsisSpaFst(int32_t space, const char* fst) {
       source = "@" + file;
     }
     s.fst = std::move(source);
+    isis::api::BringPendingUpToDate(s);
     return ISIS_OK;
   });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/kill_point.h"
 #include "isis/api/environment.h"
 #include "isis/api/handle_support.h"
 #include "isis/api/paths.h"
@@ -66,6 +67,18 @@ Status EmptyIndex(index::InvertedFile& file) {
   return st.ok() ? builder.Load() : st;
 }
 
+// Indexes the stored record `mfn` and then takes its pending mark off.
+Status IndexStoredRecord(Space& s, int64_t mfn) {
+  XrfPointer where;
+  Status st = s.mf->Locate(mfn, &where);
+  Record record;
+  if (st.ok()) st = s.mf->Read(mfn, record);
+  if (st.ok()) st = index::IndexRecord(*s.inv, s.fst, s.path, record, *s.env);
+  KillPoint("index-update:committed");
+  if (st.ok() && where.pending) st = s.mf->ClearPending(mfn, where.position);
+  return st;
+}
+
 // The FST of the space, read afresh.
 int32_t LoadFst(Space& s, index::KeyExtractor& extractor) {
   if (s.fst.empty()) return ISIS_ERR_FORMAT;
@@ -73,6 +86,20 @@ int32_t LoadFst(Space& s, index::KeyExtractor& extractor) {
 }
 
 }  // namespace
+
+void BringPendingUpToDate(Space& s) {
+  if (s.pending_checked || !s.mf || !s.mf->writable() || !s.inv || s.fst.empty() ||
+      !s.index_follows_writes) {
+    return;
+  }
+  s.pending_checked = true;
+  std::vector<int64_t> pending;
+  if (!s.mf->PendingMfns(&pending).ok()) return;
+  for (int64_t mfn : pending) {
+    if (!IndexStoredRecord(s, mfn).ok()) return;
+  }
+}
+
 }  // namespace isis::api
 
 extern "C" {
@@ -89,6 +116,7 @@ int32_t IsisSpaIf(int32_t space, const char* path) {
       // Kept for the full inversion that replaces it; its calls give the error.
       isis::index::InvertedFile::OpenForRebuild(db, &s.inv).IgnoreError();
     }
+    if (st.ok()) isis::api::BringPendingUpToDate(s);
     return isis::api::ResultCode(st);
   });
 }
@@ -111,9 +139,14 @@ int32_t IsisRecIfUpdate(int32_t space, int32_t mfn) {
     if (!s.mf) return ISIS_ERR_NO_DB;
     if (!s.inv) return ISIS_ERR_NO_IF;
     if (s.fst.empty()) return ISIS_ERR_FORMAT;
-    isis::Record record;
-    if (isis::Status st = s.mf->Read(mfn, record); !st.ok()) return isis::api::ResultCode(st);
-    return isis::api::ResultCode(isis::index::IndexRecord(*s.inv, s.fst, s.path, record, *s.env));
+    return isis::api::ResultCode(isis::api::IndexStoredRecord(s, mfn));
+  });
+}
+
+int32_t IsisSpaIfOnWrite(int32_t space, int32_t on) {
+  return WithSpace(space, [&](Space& s) {
+    s.index_follows_writes = on != 0;
+    return ISIS_OK;
   });
 }
 

@@ -141,6 +141,7 @@ int32_t IsisSpaMf(int32_t space, const char* path) {
       st = isis::MasterFile::Open(s.path, isis::OpenMode::kReadOnly, &s.mf);
     }
     if (!st.ok()) s.mf.reset();
+    if (st.ok()) isis::api::BringPendingUpToDate(s);
     return ResultCode(st);
   });
 }
@@ -151,18 +152,36 @@ int32_t IsisSpaMfCreate(int32_t space) {
     s.mf.reset();
     s.env->Reset();
     isis::api::ReplaceBuffer(s, isis::Record{});
+    s.record_locks.clear();
     isis::Status st = isis::MasterFile::Create(s.path, &s.mf);
     if (!st.ok()) s.mf.reset();
     return ResultCode(st);
   });
 }
 
-int32_t IsisSpaMfUnlockForce(int32_t space) {
-  return WithSpace(space, [](Space&) { return ISIS_OK; });
+int32_t IsisRecLock(int32_t space, int32_t mfn) {
+  return WithMaster(space, [&](Space& s) -> int32_t {
+    if (s.record_locks.contains(mfn)) return ISIS_OK;
+    const isis::Status st = s.mf->LockRecord(mfn);
+    if (st.code() == isis::StatusCode::kLocked) return ISIS_ERR_REC_LOCKED;
+    if (st.ok()) s.record_locks.insert(mfn);
+    return ResultCode(st);
+  });
 }
 
-int32_t IsisRecUnlock(int32_t space, int32_t) {
-  return WithSpace(space, [](Space&) { return ISIS_OK; });
+int32_t IsisSpaMfUnlockForce(int32_t space) {
+  return WithSpace(space, [](Space& s) {
+    for (int64_t mfn : s.record_locks) s.mf->UnlockRecord(mfn);
+    s.record_locks.clear();
+    return ISIS_OK;
+  });
+}
+
+int32_t IsisRecUnlock(int32_t space, int32_t mfn) {
+  return WithSpace(space, [&](Space& s) {
+    if (s.record_locks.erase(mfn) > 0) s.mf->UnlockRecord(mfn);
+    return ISIS_OK;
+  });
 }
 
 int32_t IsisRecRead(int32_t space, int32_t rec, int32_t mfn) {
@@ -241,6 +260,7 @@ int32_t IsisRecWrite(int32_t space, int32_t rec) {
     if (!s.mf) return ISIS_ERR_NO_DB;
     // Write a copy: a failed write must leave the buffer (its MFN too) as it was.
     isis::Record record = s.buffer;
+    s.mf->SetMarksPending(s.index_follows_writes && s.inv);
     if (isis::Status st = s.mf->Write(record); !st.ok()) return ResultCode(st);
     s.buffer.mfn = record.mfn;
     return ISIS_OK;

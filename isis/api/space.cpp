@@ -12,6 +12,8 @@ void Space::CloseDatabase() {
   link_extractor.reset();
   inv.reset();
   last_term.clear();
+  record_locks.clear();  // the locks go with the master file's files
+  pending_checked = false;
   mf.reset();
   env->Reset();
 }

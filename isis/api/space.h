@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ struct Space {
   int32_t app = 0;
   std::string path;  // database path without extension, "/" separators
   std::unique_ptr<MasterFile> mf;
+  std::set<int64_t> record_locks;  // MFNs this space holds (IsisRecLock)
+  // Whether writes are followed by IsisRecIfUpdate (IsisSpaIfOnWrite).
+  bool index_follows_writes = true;
+  bool pending_checked = false;  // BringPendingUpToDate ran for this master file
 
   Record buffer;  // mfn 0: a dummy record, which a write makes new
   // Leader of the version last read, valid while the buffer is unchanged.

@@ -34,6 +34,10 @@ class FaultyFile final : public File {
   }
   Status Lock() override { return file_->Lock(); }
   void Unlock() override { file_->Unlock(); }
+  Status TryLockRange(int64_t offset, int64_t length) override {
+    return file_->TryLockRange(offset, length);
+  }
+  void UnlockRange(int64_t offset, int64_t length) override { file_->UnlockRange(offset, length); }
   bool IsNamed(const std::string& path) const override { return file_->IsNamed(path); }
 
  private:

@@ -126,6 +126,39 @@ Status PosixFile::Lock() {
 
 void PosixFile::Unlock() { ::flock(fd_, LOCK_UN); }
 
+namespace {
+
+// Open-file-description locks: held per open file, not per process, so two
+// handles in one process exclude each other and closing another descriptor
+// of the same file releases nothing.
+int SetRangeLock(int fd, short type, int64_t offset, int64_t length) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = offset;
+  lock.l_len = length;
+  int rc;
+  do {
+    rc = ::fcntl(fd, F_OFD_SETLK, &lock);
+  } while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
+}  // namespace
+
+Status PosixFile::TryLockRange(int64_t offset, int64_t length) {
+  if (SetRangeLock(fd_, F_WRLCK, offset, length) == 0) return Status::Ok();
+  if (errno == EAGAIN || errno == EACCES) {
+    return Status(StatusCode::kLocked, path_ + ": bytes " + std::to_string(offset) +
+                                           " held by another process");
+  }
+  return Error("cannot lock");
+}
+
+void PosixFile::UnlockRange(int64_t offset, int64_t length) {
+  SetRangeLock(fd_, F_UNLCK, offset, length);
+}
+
 bool PosixFile::IsNamed(const std::string& path) const {
   struct stat open_file, named;
   return ::fstat(fd_, &open_file) == 0 && ::stat(path.c_str(), &named) == 0 &&

@@ -33,6 +33,11 @@ class File {
   // process exclude each other as two processes do). Blocks until granted.
   virtual Status Lock() = 0;
   virtual void Unlock() = 0;
+  // Exclusive lock on `length` bytes at `offset`, per open file as Lock(),
+  // without waiting: kLocked when another open file holds any of them. Byte
+  // ranges and Lock() do not exclude each other. The lock goes with the file.
+  virtual Status TryLockRange(int64_t offset, int64_t length) = 0;
+  virtual void UnlockRange(int64_t offset, int64_t length) = 0;
   // Whether `path` names this open file (the same device and inode): false
   // once the file was renamed away or replaced under that name.
   virtual bool IsNamed(const std::string& path) const = 0;
@@ -65,6 +70,8 @@ class PosixFile final : public File {
   Status Sync() override;
   Status Lock() override;
   void Unlock() override;
+  Status TryLockRange(int64_t offset, int64_t length) override;
+  void UnlockRange(int64_t offset, int64_t length) override;
   bool IsNamed(const std::string& path) const override;
 
  private:

@@ -404,7 +404,8 @@ Status MasterFile::WritePointers(std::span<const Record> records, const int64_t*
     if (i == records.size()) break;
     if (run.empty()) run_start = offset;
     unsigned char pointer[4];
-    StoreLe(pointer, 4, PackPointer(layout_, positions_[i], records[i].deleted()));
+    StoreLe(pointer, 4,
+            PackPointer(layout_, positions_[i], records[i].deleted(), marks_pending_));
     run.append(reinterpret_cast<const char*>(pointer), 4);
   }
   return Status::Ok();
@@ -461,39 +462,18 @@ int64_t MasterFile::NextMfn() const {
 
 Status MasterFile::Count(RecordCounts* counts) const {
   *counts = RecordCounts();
-  ControlRecord control;
-  Status st = ReadControlRecord(&control);
-  if (!st.ok()) return st;
-  // Whole blocks at a time: 4 bytes per MFN, so even large files read fast.
-  constexpr int64_t kBlocks = 64;
-  std::string bytes(static_cast<size_t>(kBlocks * kMstBlockSize), '\0');
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  int64_t mfn = 1;
-  while (mfn < control.next_mfn) {
-    size_t got = 0;
-    st = xrf_->ReadAt((mfn - 1) / kXrfPointersPerBlock * kMstBlockSize, bytes.data(), bytes.size(),
-                      &got);
-    if (!st.ok()) return st;
-    const int64_t whole_blocks = static_cast<int64_t>(got) / kMstBlockSize;
-    if (whole_blocks == 0) break;  // the .xrf ends: the rest hold no record
-    for (int64_t i = 0; i < whole_blocks * kXrfPointersPerBlock && mfn < control.next_mfn;
-         ++i, ++mfn) {
-      const int64_t at =
-          (i / kXrfPointersPerBlock) * kMstBlockSize + 4 + (i % kXrfPointersPerBlock) * 4;
-      switch (UnpackPointer(layout_, LoadLe(data + at, 4)).state) {
-        case XrfPointer::State::kActive:
-          ++counts->active;
-          break;
-        case XrfPointer::State::kDeleted:
-          ++counts->deleted;
-          break;
-        default:
-          ++counts->absent;
-      }
+  return ScanPointers([counts](int64_t, const XrfPointer& p) {
+    switch (p.state) {
+      case XrfPointer::State::kActive:
+        ++counts->active;
+        break;
+      case XrfPointer::State::kDeleted:
+        ++counts->deleted;
+        break;
+      default:
+        ++counts->absent;
     }
-  }
-  counts->absent += control.next_mfn - mfn;
-  return Status::Ok();
+  });
 }
 
 Status MasterFile::Flush() {

@@ -172,6 +172,23 @@ class MasterFile {
   // fdatasync both files.
   Status Flush();
 
+  // Index updates pending. While `marks` is set (off when opened), every
+  // version written carries the .xrf's update-pending flag: the record is
+  // stored but its inverted file may not reflect it yet. ClearPending takes
+  // the flag off once the index update of the version at `position` (from
+  // Locate) committed; a later version written meanwhile keeps its own flag.
+  // PendingMfns lists the MFNs whose current version carries the flag.
+  void SetMarksPending(bool marks) { marks_pending_ = marks; }
+  Status ClearPending(int64_t mfn, int64_t position);
+  Status PendingMfns(std::vector<int64_t>* mfns) const;
+
+  // Record locks, held by this object across processes (a byte-range lock on
+  // the record's .xrf entry) until UnlockRecord or the object goes: kLocked
+  // when another MasterFile, in this process or another, holds `mfn`. Writes
+  // do not look at them: whoever loads a record to change it takes its lock.
+  Status LockRecord(int64_t mfn);
+  void UnlockRecord(int64_t mfn);
+
   const std::string& path() const { return path_; }
   const std::string& mst_path() const { return mst_path_; }
   const std::string& xrf_path() const { return xrf_path_; }
@@ -202,6 +219,9 @@ class MasterFile {
   // `mfn_from_control` and that takes an implausible jump.
   Status EnsureXrfHolds(int64_t mfn, bool mfn_from_control);
   Status RequireWritable() const;
+  // Calls `visit` with each MFN below the next MFN, in order, and its
+  // pointer (absent beyond the end of the .xrf).
+  Status ScanPointers(const std::function<void(int64_t, const XrfPointer&)>& visit) const;
   void Reached(WriteStep step) const {
     if (options_.after_step) options_.after_step(step);
   }
@@ -210,6 +230,7 @@ class MasterFile {
   MstLayout layout_;
   OpenMode mode_ = OpenMode::kReadOnly;
   MasterFileOptions options_;
+  bool marks_pending_ = false;
   std::unique_ptr<File> mst_, xrf_;
   mutable std::string scratch_;  // read buffer, reused between reads
   // Write buffers, reused between writes.

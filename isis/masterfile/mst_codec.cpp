@@ -66,6 +66,11 @@ void SetNextFreePosition(int64_t position, ControlRecord* c) {
   c->next_offset = static_cast<int32_t>(position % kMstBlockSize + 1);
 }
 
+namespace {
+// The update-pending flag: the lower of the two flag bits above the offset.
+int64_t PendingBit(const MstLayout& layout) { return int64_t{1} << (layout.xrf_low_bits - 2); }
+}  // namespace
+
 // A pointer packs block and offset as block << xrf_low_bits | flags | offset;
 // deletion negates the whole pointer, whose absolute value still locates the
 // version (the reading other ISIS software shares).
@@ -83,12 +88,14 @@ XrfPointer UnpackPointer(const MstLayout& layout, int32_t raw) {
   }
   p.state = raw < 0 ? XrfPointer::State::kDeleted : XrfPointer::State::kActive;
   p.position = (block - 1) * kMstBlockSize + offset;
+  p.pending = (low & PendingBit(layout)) != 0;
   return p;
 }
 
-int32_t PackPointer(const MstLayout& layout, int64_t position, bool deleted) {
+int32_t PackPointer(const MstLayout& layout, int64_t position, bool deleted, bool pending) {
   const int64_t block = position / kMstBlockSize + 1;
-  const int64_t low = (position % kMstBlockSize) / layout.offset_unit;
+  const int64_t low =
+      (position % kMstBlockSize) / layout.offset_unit + (pending ? PendingBit(layout) : 0);
   const int64_t pointer = (block << layout.xrf_low_bits) + low;
   return static_cast<int32_t>(deleted ? -pointer : pointer);
 }

@@ -31,12 +31,14 @@ struct XrfPointer {
   enum class State { kAbsent, kActive, kDeleted, kPurged };
   State state = State::kAbsent;
   int64_t position = 0;  // byte offset of the version in the .mst (kActive, kDeleted)
+  bool pending = false;  // the version's inverted-file update has not committed yet
 };
 
 XrfPointer UnpackPointer(const MstLayout& layout, int32_t raw);
 // The pointer to a version at `position` (which must be addressable and a
-// multiple of the layout's offset unit), flags clear.
-int32_t PackPointer(const MstLayout& layout, int64_t position, bool deleted);
+// multiple of the layout's offset unit), with the update-pending flag when
+// `pending` and the new-record flag clear.
+int32_t PackPointer(const MstLayout& layout, int64_t position, bool deleted, bool pending = false);
 // Byte offset in the .xrf of the pointer of `mfn`.
 inline int64_t XrfPointerOffset(int64_t mfn) {
   int64_t index = mfn - 1;

@@ -15,25 +15,29 @@ TEST(XrfPointer, UnpacksThePointersOfEachLayout) {
     int32_t raw;
     State state;
     int64_t position;
+    bool pending;
   } cases[] = {
-      {MstLayout::Standard(), 0, State::kAbsent, 0},
-      {MstLayout::Standard(), 1 * 2048 + 64, State::kActive, 64},         // first record of cds
-      {MstLayout::Standard(), 1 * 2048 + 1024 + 64, State::kActive, 64},  // "new record" flag
-      {MstLayout::Standard(), 5 * 2048 + 512 + 100, State::kActive, 4 * 512 + 100},
-      {MstLayout::Standard(), -(5 * 2048 + 100), State::kDeleted, 4 * 512 + 100},
-      {MstLayout::Standard(), -(5 * 2048 + 1024 + 100), State::kDeleted, 4 * 512 + 100},
-      {MstLayout::Standard(), -3 * 2048, State::kDeleted, 2 * 512},
-      {MstLayout::Standard(), -2048, State::kPurged, 0},          // block -1, offset 0
-      {MstLayout::Ffi(), 1 * 256 + 128 + 8, State::kActive, 64},  // first record of cdsffi
-      {MstLayout::Ffi(), 7 * 256 + 128 + 57, State::kActive, 6 * 512 + 456},
-      {MstLayout::Ffi(), -(7 * 256 + 57), State::kDeleted, 6 * 512 + 456},
-      {MstLayout::Ffi(), -256, State::kPurged, 0},
+      {MstLayout::Standard(), 0, State::kAbsent, 0, false},
+      {MstLayout::Standard(), 1 * 2048 + 64, State::kActive, 64, false},  // first record of cds
+      {MstLayout::Standard(), 1 * 2048 + 1024 + 64, State::kActive, 64, false},  // "new record"
+      {MstLayout::Standard(), 5 * 2048 + 512 + 100, State::kActive, 4 * 512 + 100, true},
+      {MstLayout::Standard(), -(5 * 2048 + 100), State::kDeleted, 4 * 512 + 100, false},
+      {MstLayout::Standard(), -(5 * 2048 + 512 + 100), State::kDeleted, 4 * 512 + 100, true},
+      {MstLayout::Standard(), -(5 * 2048 + 1024 + 100), State::kDeleted, 4 * 512 + 100, false},
+      {MstLayout::Standard(), -3 * 2048, State::kDeleted, 2 * 512, false},
+      {MstLayout::Standard(), -2048, State::kPurged, 0, false},  // block -1, offset 0
+      {MstLayout::Ffi(), 1 * 256 + 128 + 8, State::kActive, 64, false},  // first record of cdsffi
+      {MstLayout::Ffi(), 7 * 256 + 128 + 57, State::kActive, 6 * 512 + 456, false},
+      {MstLayout::Ffi(), 7 * 256 + 64 + 57, State::kActive, 6 * 512 + 456, true},
+      {MstLayout::Ffi(), -(7 * 256 + 57), State::kDeleted, 6 * 512 + 456, false},
+      {MstLayout::Ffi(), -256, State::kPurged, 0, false},
   };
   for (const Case& c : cases) {
     XrfPointer p = UnpackPointer(c.layout, c.raw);
     EXPECT_EQ(p.state, c.state) << c.layout.name << " " << c.raw;
     if (c.state == State::kActive || c.state == State::kDeleted) {
       EXPECT_EQ(p.position, c.position) << c.layout.name << " " << c.raw;
+      EXPECT_EQ(p.pending, c.pending) << c.layout.name << " " << c.raw;
     }
   }
 }
@@ -44,9 +48,12 @@ TEST(XrfPointer, PackAndUnpackAgree) {
                              (layout.MaxBlocks() - 1) * 512 + 256}) {
       if (position % layout.offset_unit != 0) continue;
       for (bool deleted : {false, true}) {
-        XrfPointer p = UnpackPointer(layout, PackPointer(layout, position, deleted));
-        EXPECT_EQ(p.state, deleted ? State::kDeleted : State::kActive) << position;
-        EXPECT_EQ(p.position, position) << layout.name << " " << position;
+        for (bool pending : {false, true}) {
+          XrfPointer p = UnpackPointer(layout, PackPointer(layout, position, deleted, pending));
+          EXPECT_EQ(p.state, deleted ? State::kDeleted : State::kActive) << position;
+          EXPECT_EQ(p.position, position) << layout.name << " " << position;
+          EXPECT_EQ(p.pending, pending) << layout.name << " " << position;
+        }
       }
     }
   }

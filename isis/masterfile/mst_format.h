@@ -36,8 +36,9 @@
 // A pointer packs the block and offset of the record's current version:
 //     standard, extended leader: block * 2048 + flags * 512 + offset
 //     FFI:                       block * 256 + flags * 64 + offset / 8
-// where flags (1 = inverted-file update pending, 2 = new record) concern
-// other software's inverted files and are ignored on reading and written 0.
+// where flags 1 = inverted-file update pending (set with a version written
+// while the inverted file follows the writes, cleared once its index update
+// commits) and 2 = new record (other software's; written 0).
 // A negative pointer marks a logically deleted record (its absolute value
 // still locates the version); -2048 (-256 in FFI: block 1, offset 0, where
 // the control record lies) a physically deleted one; 0 an MFN that holds no
