@@ -70,6 +70,9 @@ TEST_F(PendingFlag, MarksTheVersionsWrittenWhileSetAndStaysOnDisk) {
   std::unique_ptr<MasterFile> reopened;
   ASSERT_TRUE(MasterFile::Open(path_, OpenMode::kReadOnly, &reopened).ok());
   EXPECT_EQ(Pending(*reopened), (std::vector<int64_t>{1, 3, 4}));
+  VerifyReport report;
+  ASSERT_TRUE(VerifyMasterFile(path_, &report).ok());
+  EXPECT_EQ(report.pending, (std::vector<int64_t>{1, 3, 4}));
   Record r;
   ASSERT_TRUE(reopened->Read(3, r).ok());
   EXPECT_TRUE(r.deleted());

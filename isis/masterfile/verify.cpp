@@ -139,7 +139,7 @@ Status VerifyMasterFile(const std::string& path, VerifyReport* report, size_t ma
   checker.CheckRecords(*mf, control);
   checker.CheckBeyondNextMfn(*mf, control);
   checker.Finish();
-  return Status::Ok();
+  return mf->PendingMfns(&report->pending);
 }
 
 }  // namespace isis

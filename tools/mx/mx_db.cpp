@@ -150,6 +150,14 @@ Status PrintControl(Context& ctx) {
   return Status::Ok();
 }
 
+// Records stored but not yet in the inverted file: listed, not counted as damage.
+void PrintPending(Context& ctx, const std::vector<int64_t>& pending) {
+  if (pending.empty()) return;
+  ctx.out << "  index update pending (done at the next opening, or regenerate):";
+  for (int64_t mfn : pending) ctx.out << " " << mfn;
+  ctx.out << "\n";
+}
+
 Status Verify(Context& ctx) {
   if (ctx.args.db.empty()) return Status::Usage("verify: no database given");
   isis::VerifyReport report;
@@ -159,6 +167,7 @@ Status Verify(Context& ctx) {
           << report.active << " active, " << report.deleted << " deleted, " << report.absent
           << " absent\n";
   for (const std::string& problem : report.problems) ctx.out << "  " << problem << "\n";
+  PrintPending(ctx, report.pending);
   if (report.sound()) {
     ctx.out << ctx.args.db << ": sound\n";
     return Status::Ok();

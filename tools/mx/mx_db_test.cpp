@@ -172,6 +172,18 @@ TEST_F(MxDb, VerifyReportsSoundAndDamaged) {
   EXPECT_NE(r.err.find("damaged"), std::string::npos) << r.err;
 }
 
+TEST_F(MxDb, VerifyListsRecordsWhoseIndexUpdateIsPending) {
+  std::string xrf = testsupport::ReadFileBytes(cds_ + ".xrf");
+  for (int mfn : {2, 5}) xrf[4 + 4 * (mfn - 1) + 1] |= 0x02;  // the pending flag, 512
+  testsupport::WriteFileBytes(cds_ + ".xrf", xrf);
+  Result r = RunMx({cds_, "verify"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("index update pending (done at the next opening, or regenerate): 2 5\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("sound"), std::string::npos);
+}
+
 TEST_F(MxDb, ErrorsGoToStderrWithAnExitCode) {
   struct Case {
     std::vector<std::string> argv;
