@@ -85,14 +85,16 @@ Catalogue& Db() {
   return catalogue;
 }
 
-// The record a worksheet saves: clear, one AddField per occurrence, write.
+// The record a worksheet saves: loaded to change (its lock), cleared, one
+// AddField per occurrence, written (marked pending, indexed, mark cleared,
+// lock released).
 void BM_SaveRecordFieldByField(benchmark::State& state) {
   engine::WorkArea& area = Db().area;
   isis::Record record;
   int64_t n = 1;
   for (auto _ : state) {
     benchgen::Generate(n, record);
-    engine::ReadRecord(area, static_cast<int32_t>(n));
+    engine::ReadRecordToChange(area, static_cast<int32_t>(n));
     engine::ClearRecord(area);
     for (const isis::Field& f : record.fields) {
       engine::AddField(area, std::to_string(f.tag), OemToAnsi(f.value));
@@ -102,7 +104,10 @@ void BM_SaveRecordFieldByField(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SaveRecordFieldByField)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveRecordFieldByField)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_ReadRecordAndFields(benchmark::State& state) {
   engine::WorkArea& area = Db().area;
