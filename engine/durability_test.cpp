@@ -176,6 +176,23 @@ TEST_F(Durability, AFailedIndexUpdateLeavesTheRecordMarkedAndTheQrbModeMarksNoth
   EXPECT_TRUE(Pending().empty());
 }
 
+// A regeneration indexes every record: the marks of those it read go.
+TEST_F(Durability, RegeneratingTakesOffTheMarksOfWhatItIndexed) {
+  const std::string fst = area_.path() + ".fst";
+  std::rename(fst.c_str(), (fst + ".away").c_str());
+  for (const char* name : {"UNO", "DOS"}) {
+    NewRecord(area_);
+    SetField(area_, 100, name);
+    WriteRecord(area_);
+  }
+  EXPECT_EQ(Pending(), (std::vector<int64_t>{1, 2}));
+
+  std::rename((fst + ".away").c_str(), fst.c_str());
+  RebuildInvertedFile(area_);
+  EXPECT_TRUE(Pending().empty());
+  EXPECT_EQ(Indexed("DOS"), std::vector<int32_t>{2});
+}
+
 // A record loaded to change in one area is refused to another until the
 // write, or the leaving of the record, releases it; the refused desk writes
 // nothing.

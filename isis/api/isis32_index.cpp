@@ -79,6 +79,28 @@ Status IndexStoredRecord(Space& s, int64_t mfn) {
   return st;
 }
 
+// The versions marked pending among MFNs first..last (last 0: all).
+Status PendingVersions(const MasterFile& mf, int64_t first, int64_t last,
+                       std::vector<std::pair<int64_t, int64_t>>* versions) {
+  versions->clear();
+  std::vector<int64_t> mfns;
+  Status st = mf.PendingMfns(&mfns);
+  for (int64_t mfn : mfns) {
+    if (!st.ok() || mfn < first || (last > 0 && mfn > last)) continue;
+    XrfPointer where;
+    st = mf.Locate(mfn, &where);
+    versions->emplace_back(mfn, where.position);
+  }
+  return st;
+}
+
+// Once a full inversion has loaded them, the versions it read are indexed.
+void ClearPendingVersions(MasterFile& mf, const std::vector<std::pair<int64_t, int64_t>>& versions) {
+  for (const auto& [mfn, position] : versions) {
+    if (!mf.ClearPending(mfn, position).ok()) return;  // left for the next opening
+  }
+}
+
 // The FST of the space, read afresh.
 int32_t LoadFst(Space& s, index::KeyExtractor& extractor) {
   if (s.fst.empty()) return ISIS_ERR_FORMAT;
@@ -240,8 +262,8 @@ int32_t IsisRecLnk(int32_t space, int32_t first, int32_t last) {
     // the lock as well.
     if (isis::Status st = s.builder->Begin(); !st.ok()) return isis::api::ResultCode(st);
     const int64_t to = last >= s.mf->NextMfn() ? 0 : last;
-    const isis::Status st =
-        s.builder->Link(*s.mf, *s.link_extractor, *s.env, std::max(first, 1), to);
+    isis::Status st = isis::api::PendingVersions(*s.mf, std::max(first, 1), to, &s.link_pending);
+    if (st.ok()) st = s.builder->Link(*s.mf, *s.link_extractor, *s.env, std::max(first, 1), to);
     return isis::api::CountOrCode(st, s.builder->postings());
   });
 }
@@ -263,6 +285,8 @@ int32_t IsisLnkIfLoad(int32_t space) {
     s.builder.reset();
     s.link_extractor.reset();
     s.last_term.clear();
+    if (st.ok() && s.mf && s.mf->writable()) isis::api::ClearPendingVersions(*s.mf, s.link_pending);
+    s.link_pending.clear();
     return isis::api::CountOrCode(st, keys);
   });
 }

@@ -56,6 +56,8 @@ struct Space {
   std::unique_ptr<index::KeyExtractor> link_extractor;
   std::unique_ptr<index::IndexBuilder> builder;
   int32_t link_error = 0;  // why IsisRecLnk made no builder, for the next two steps
+  // Versions marked pending that the full inversion reads: (MFN, position).
+  std::vector<std::pair<int64_t, int64_t>> link_pending;
 
   std::unique_ptr<IsoReader> iso_in;
   std::string iso_out_path;
