@@ -153,10 +153,10 @@ int32_t IsisRecUnlock(int32_t space, int32_t mfn);
 // Whether the space's writes are followed by IsisRecIfUpdate (1, the
 // default) or leave the inverted file to a full inversion (0). While 1, and
 // an inverted file is open, IsisRecWrite marks the record's index update
-// pending in the master file until IsisRecIfUpdate commits it, and once the
-// master file, inverted file and FST are all given (IsisSpaMf, IsisSpaIf,
-// IsisSpaFst, in any order) the records a killed or failed writer left
-// pending are indexed.
+// pending in the master file until IsisRecIfUpdate commits it (or a full
+// inversion reads it); and once the inverted file and the FST are both given
+// after the master file was opened (IsisSpaIf and IsisSpaFst, in either
+// order), the records a killed or failed writer left pending are indexed.
 int32_t IsisSpaIfOnWrite(int32_t space, int32_t on);
 
 // --- The record buffer ---------------------------------------------------

@@ -65,8 +65,9 @@ int32_t CountOrCode(const Status& status, int64_t count);
 // bytes written, or ISIS_ERR_ARGUMENT for a null buffer or a size below 1.
 int32_t CopyOut(std::string_view text, char* buffer, int32_t size);
 
-// Once per opened master file, when the space has its master file (open for
-// writing), inverted file and FST and its writes update the index: indexes
+// Once per opened master file, as soon as the space has its master file
+// (open for writing), inverted file and FST and its writes update the index:
+// indexes
 // the records whose update-pending flag is set, as IsisRecIfUpdate does. A
 // failure leaves the rest pending for a later open.
 void BringPendingUpToDate(Space& space);

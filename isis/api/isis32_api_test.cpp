@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "isis/api/dump_form.h"
 #include "isis/index/index_damage_test_util.h"
 #include "isis/isis32.h"
+#include "isis/masterfile/verify.h"
 #include "testing/testsupport.h"
 
 namespace {
@@ -337,3 +339,91 @@ TEST_F(Isis32Test, AMissingFstFileKeepsTheFstInUse) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int64_t> PendingOf(const std::string& path) {
+  isis::VerifyReport report;
+  EXPECT_TRUE(isis::VerifyMasterFile(path, &report).ok());
+  return report.pending;
+}
+
+}  // namespace
+
+// A write is marked pending only when an index update is to follow it, and
+// the update takes the mark off.
+TEST_F(Isis32Test, AWriteIsMarkedPendingUntilItsIndexUpdate) {
+  struct Case {
+    bool index_open;
+    int32_t on_write;
+    bool marked;
+  } cases[] = {
+      {false, 1, false},  // no inverted file: nothing to be pending for
+      {true, 0, false},   // writes leave the index to a full inversion
+      {true, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.index_open) + " " + std::to_string(c.on_write));
+    ASSERT_EQ(IsisSpaMf(space_, path_.c_str()), 0);
+    if (c.index_open) {
+      ASSERT_EQ(IsisSpaIf(space_, path_.c_str()), 0);
+    }
+    ASSERT_EQ(IsisSpaIfOnWrite(space_, c.on_write), 0);
+    const int32_t mfn = WriteNew("<1>uno</1>\n");
+    EXPECT_EQ(PendingOf(path_), c.marked ? std::vector<int64_t>{mfn} : std::vector<int64_t>{});
+    if (!c.marked) continue;
+    EXPECT_EQ(IsisRecIfUpdate(space_, mfn), ISIS_ERR_FORMAT);  // no FST: still pending
+    EXPECT_EQ(PendingOf(path_), std::vector<int64_t>{mfn});
+    ASSERT_EQ(IsisSpaFst(space_, "1 0 v1"), 0);
+    EXPECT_EQ(IsisRecIfUpdate(space_, mfn), 0);
+    EXPECT_TRUE(PendingOf(path_).empty());
+  }
+}
+
+// Record locks between two spaces on one database: each step's result.
+TEST_F(Isis32Test, RecordLocksHoldBetweenSpacesUntilReleased) {
+  const int32_t other = IsisSpaNew(app_);
+  ASSERT_EQ(IsisSpaMf(other, path_.c_str()), 0);
+  enum Call { kLock, kUnlock, kUnlockAll, kReopen };
+  struct Step {
+    int32_t space;
+    Call call;
+    int32_t mfn;
+    int32_t result;
+  } steps[] = {
+      {space_, kLock, 1, 0},
+      {space_, kLock, 1, 0},
+      {other, kLock, 1, ISIS_ERR_REC_LOCKED},
+      {other, kLock, 2, 0},
+      {space_, kLock, 2, ISIS_ERR_REC_LOCKED},
+      {other, kUnlock, 1, 0},  // not its lock: nothing changes
+      {other, kLock, 1, ISIS_ERR_REC_LOCKED},
+      {space_, kUnlock, 1, 0},
+      {other, kLock, 1, 0},
+      {other, kUnlockAll, 0, 0},
+      {space_, kLock, 1, 0},
+      {space_, kLock, 2, 0},
+      {space_, kReopen, 0, 0},  // reopening the database releases its locks
+      {other, kLock, 1, 0},
+      {other, kLock, 2, 0},
+      {other, kLock, 0, ISIS_ERR_ARGUMENT},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE("space " + std::to_string(s.space) + " mfn " + std::to_string(s.mfn));
+    switch (s.call) {
+      case kLock:
+        EXPECT_EQ(IsisRecLock(s.space, s.mfn), s.result);
+        break;
+      case kUnlock:
+        EXPECT_EQ(IsisRecUnlock(s.space, s.mfn), s.result);
+        break;
+      case kUnlockAll:
+        EXPECT_EQ(IsisSpaMfUnlockForce(s.space), s.result);
+        break;
+      case kReopen:
+        EXPECT_EQ(IsisSpaMf(s.space, path_.c_str()), s.result);
+        break;
+    }
+  }
+  EXPECT_EQ(IsisRecLock(IsisSpaNew(app_), 1), ISIS_ERR_NO_DB);
+}

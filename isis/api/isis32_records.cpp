@@ -141,7 +141,6 @@ int32_t IsisSpaMf(int32_t space, const char* path) {
       st = isis::MasterFile::Open(s.path, isis::OpenMode::kReadOnly, &s.mf);
     }
     if (!st.ok()) s.mf.reset();
-    if (st.ok()) isis::api::BringPendingUpToDate(s);
     return ResultCode(st);
   });
 }
