@@ -136,7 +136,8 @@ TEST_F(Durability, AWriterKilledBeforeItsIndexUpdateLeavesTheRecordToBeIndexed) 
     ASSERT_TRUE(OpenDatabase(area_));
     AddRecord({{"100", "ANTIGUO"}});
 
-    const int status = WaitFor(StartChild(c.role, dir.path().string(), {{"QUILLOR_KILL_AT", c.kill_at}}));
+    const int status =
+        WaitFor(StartChild(c.role, dir.path().string(), {{"QUILLOR_KILL_AT", c.kill_at}}));
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     EXPECT_FALSE(Pending().empty());
 

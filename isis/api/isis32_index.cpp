@@ -95,7 +95,8 @@ Status PendingVersions(const MasterFile& mf, int64_t first, int64_t last,
 }
 
 // Once a full inversion has loaded them, the versions it read are indexed.
-void ClearPendingVersions(MasterFile& mf, const std::vector<std::pair<int64_t, int64_t>>& versions) {
+void ClearPendingVersions(MasterFile& mf,
+                          const std::vector<std::pair<int64_t, int64_t>>& versions) {
   for (const auto& [mfn, position] : versions) {
     if (!mf.ClearPending(mfn, position).ok()) return;  // left for the next opening
   }

@@ -149,8 +149,8 @@ int SetRangeLock(int fd, short type, int64_t offset, int64_t length) {
 Status PosixFile::TryLockRange(int64_t offset, int64_t length) {
   if (SetRangeLock(fd_, F_WRLCK, offset, length) == 0) return Status::Ok();
   if (errno == EAGAIN || errno == EACCES) {
-    return Status(StatusCode::kLocked, path_ + ": bytes " + std::to_string(offset) +
-                                           " held by another process");
+    return Status(StatusCode::kLocked,
+                  path_ + ": bytes " + std::to_string(offset) + " held by another process");
   }
   return Error("cannot lock");
 }

@@ -404,8 +404,7 @@ Status MasterFile::WritePointers(std::span<const Record> records, const int64_t*
     if (i == records.size()) break;
     if (run.empty()) run_start = offset;
     unsigned char pointer[4];
-    StoreLe(pointer, 4,
-            PackPointer(layout_, positions_[i], records[i].deleted(), marks_pending_));
+    StoreLe(pointer, 4, PackPointer(layout_, positions_[i], records[i].deleted(), marks_pending_));
     run.append(reinterpret_cast<const char*>(pointer), 4);
   }
   return Status::Ok();

@@ -25,7 +25,7 @@ TEST(XrfPointer, UnpacksThePointersOfEachLayout) {
       {MstLayout::Standard(), -(5 * 2048 + 512 + 100), State::kDeleted, 4 * 512 + 100, true},
       {MstLayout::Standard(), -(5 * 2048 + 1024 + 100), State::kDeleted, 4 * 512 + 100, false},
       {MstLayout::Standard(), -3 * 2048, State::kDeleted, 2 * 512, false},
-      {MstLayout::Standard(), -2048, State::kPurged, 0, false},  // block -1, offset 0
+      {MstLayout::Standard(), -2048, State::kPurged, 0, false},          // block -1, offset 0
       {MstLayout::Ffi(), 1 * 256 + 128 + 8, State::kActive, 64, false},  // first record of cdsffi
       {MstLayout::Ffi(), 7 * 256 + 128 + 57, State::kActive, 6 * 512 + 456, false},
       {MstLayout::Ffi(), 7 * 256 + 64 + 57, State::kActive, 6 * 512 + 456, true},

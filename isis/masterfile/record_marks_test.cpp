@@ -165,8 +165,8 @@ TEST(RecordLocks, AHeldRecordIsRefusedToOtherHandlesUntilReleased) {
       {0, kLock, 5, StatusCode::kOk},
       {0, kLock, 5, StatusCode::kOk},  // a handle may take its own lock again
       {1, kLock, 5, StatusCode::kLocked},
-      {1, kLock, 6, StatusCode::kOk},     // the neighbour's entry is another lock
-      {1, kLock, 128, StatusCode::kOk},   // beyond the .xrf: its entry is still locked
+      {1, kLock, 6, StatusCode::kOk},    // the neighbour's entry is another lock
+      {1, kLock, 128, StatusCode::kOk},  // beyond the .xrf: its entry is still locked
       {0, kLock, 6, StatusCode::kLocked},
       {0, kLock, 128, StatusCode::kLocked},
       {0, kUnlock, 5, StatusCode::kOk},
