@@ -67,15 +67,24 @@ Status EmptyIndex(index::InvertedFile& file) {
   return st.ok() ? builder.Load() : st;
 }
 
-// Indexes the stored record `mfn` and then takes its pending mark off.
+// Indexes the stored record `mfn` and then takes its pending mark off. A
+// version another desk wrote while this one was being indexed is indexed
+// again, so that whichever update commits last is of the current version.
+// The mark goes only once the update committed; when taking it off fails,
+// the record is indexed all the same and the next opening indexes it again.
 Status IndexStoredRecord(Space& s, int64_t mfn) {
-  XrfPointer where;
-  Status st = s.mf->Locate(mfn, &where);
-  Record record;
-  if (st.ok()) st = s.mf->Read(mfn, record);
-  if (st.ok()) st = index::IndexRecord(*s.inv, s.fst, s.path, record, *s.env);
+  XrfPointer now;
+  Status st = s.mf->Locate(mfn, &now);
+  int64_t indexed = -1;
+  while (st.ok() && now.position != indexed) {
+    indexed = now.position;
+    Record record;
+    st = s.mf->Read(mfn, record);
+    if (st.ok()) st = index::IndexRecord(*s.inv, s.fst, s.path, record, *s.env);
+    if (st.ok()) st = s.mf->Locate(mfn, &now);
+  }
   KillPoint("index-update:committed");
-  if (st.ok() && where.pending) st = s.mf->ClearPending(mfn, where.position);
+  if (st.ok() && now.pending) s.mf->ClearPending(mfn, now.position).IgnoreError();
   return st;
 }
 
