@@ -208,13 +208,16 @@ TEST_F(Durability, ARecordBeingChangedIsRefusedToAnotherDesk) {
   ASSERT_TRUE(ReadRecordToChange(area_, 1));
   EXPECT_FALSE(ReadRecordToChange(other, 1));
   EXPECT_EQ(LastRc, ISIS_ERR_REC_LOCKED);
-  EXPECT_EQ(messages_, std::vector<std::string>{kRecordInUseMessage});
   EXPECT_EQ(GetField(other, 100, 1), "UNO");  // the buffer as it was
+  DeleteRecord(other, 1);
+  EXPECT_EQ(LastRc, ISIS_ERR_REC_LOCKED);
+  EXPECT_EQ(messages_, std::vector<std::string>(2, kRecordInUseMessage));
   SetField(area_, 100, "DOS");
   WriteRecord(area_);
 
   ASSERT_TRUE(ReadRecordToChange(other, 1));
   EXPECT_EQ(GetField(other, 100, 1), "DOS");
+  EXPECT_FALSE(IsDeleted(other));
   EXPECT_FALSE(ReadRecordToChange(area_, 1));
   LeaveRecord(other, 1);
   EXPECT_TRUE(ReadRecordToChange(area_, 1));
