@@ -205,6 +205,7 @@ void BM_FullInversion(benchmark::State& state) {
   state.counters["keys"] = static_cast<double>(keys);
   state.counters["link_s"] = link_seconds;
   state.counters["load_s"] = load_seconds;
+  state.counters["cpu_s"] = inversion_cpu_seconds;
   state.counters["postings"] = static_cast<double>(postings);
   std::error_code ec;
   state.counters["MB"] =
