@@ -169,8 +169,8 @@ class ChunkedArray {
 };
 
 // One thread kept for a whole Link, given one task at a time: a thread
-// started per batch would begin each time with a cold cache and a fresh
-// allocator arena to grow. A task's exception is thrown again by Wait.
+// started per batch costs its start and begins each time with cold caches.
+// A task's exception is thrown again by Wait.
 class Worker {
  public:
   Worker() : thread_([this] { Serve(); }) {}
