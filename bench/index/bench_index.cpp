@@ -15,6 +15,7 @@
 // /tmp/quillor-bench-index) and reused; QUILLOR_BENCH_RECORDS sets the count.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cctype>
@@ -75,6 +76,14 @@ std::string DbPath() { return Folder() + "/bib" + std::to_string(RecordCount());
 
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// User and system CPU seconds of the whole process, every thread included.
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // Writes the master file once; later runs reuse it.
@@ -139,6 +148,7 @@ void WriteFst() {
 // inversion and of the last FTS5 indexing, for the summary.
 double link_seconds = 0, load_seconds = 0;
 double inversion_seconds = 0, fts5_seconds = 0;
+double inversion_cpu_seconds = 0, fts5_cpu_seconds = 0;
 
 int64_t FullInversion(int64_t* postings) {
   WriteFst();
@@ -185,14 +195,17 @@ void BM_FullInversion(benchmark::State& state) {
   int64_t keys = 0, postings = 0;
   for (auto _ : state) {
     auto start = Clock::now();
+    double cpu = CpuSeconds();
     keys = FullInversion(&postings);
     inversion_seconds = Seconds(start);
+    inversion_cpu_seconds = CpuSeconds() - cpu;
   }
   state.counters["records/s"] =
       benchmark::Counter(static_cast<double>(RecordCount()), benchmark::Counter::kIsRate);
   state.counters["keys"] = static_cast<double>(keys);
   state.counters["link_s"] = link_seconds;
   state.counters["load_s"] = load_seconds;
+  state.counters["cpu_s"] = inversion_cpu_seconds;
   state.counters["postings"] = static_cast<double>(postings);
   std::error_code ec;
   state.counters["MB"] =
@@ -378,8 +391,10 @@ void BM_Fts5Indexing(benchmark::State& state) {
   EnsureMasterFile();
   for (auto _ : state) {
     auto start = Clock::now();
+    double cpu = CpuSeconds();
     Fts5Index();
     fts5_seconds = Seconds(start);
+    fts5_cpu_seconds = CpuSeconds() - cpu;
   }
   FtsReady() = true;
   state.counters["records/s"] =
@@ -475,6 +490,8 @@ void PrintComparison() {
       "(%lld records, load average %.2f)\n",
       inversion_seconds, link_seconds, load_seconds, fts5_seconds, inversion_seconds / fts5_seconds,
       static_cast<long long>(RecordCount()), LoadAverage());
+  std::printf("CPU (user+sys, all threads): full inversion %.2f s, FTS5 %.2f s: %.2fx\n",
+              inversion_cpu_seconds, fts5_cpu_seconds, inversion_cpu_seconds / fts5_cpu_seconds);
 }
 
 }  // namespace

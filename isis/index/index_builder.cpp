@@ -4,14 +4,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <new>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "isis/index/key_fold.h"
@@ -47,16 +52,14 @@ uint64_t HashKey(std::string_view s) {
   return h ^ (h >> 33);
 }
 
-// Prepares out->keys. `canonical`: they come from KeyExtractor::Extract,
-// sorted and unique.
-void Prepare(uint32_t mfn, bool canonical, PreparedKeys* out) {
+// Prepares out->keys, which come in any order, repeats included.
+void Prepare(uint32_t mfn, PreparedKeys* out) {
   std::vector<KeyEntry>& keys = out->keys;
   for (KeyEntry& e : keys) e.posting.mfn = mfn;
   std::erase_if(keys,
                 [](const KeyEntry& e) { return e.key.empty() || e.key.size() > kMaxKeyLength; });
   // Sorting a canonical list again costs more than checking it.
-  if (!canonical &&
-      std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<>()) != keys.end()) {
+  if (std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<>()) != keys.end()) {
     Canonicalize(&keys);
   }
   out->hashes.clear();
@@ -75,8 +78,8 @@ using Packed = std::array<char, detail::kPostingSize>;
 
 // Commit the rebuild file in slices: its size never matters to readers (it
 // is invisible until swapped in) but huge transactions spill dirty pages.
-constexpr size_t kRecordsPerCommit = 50'000;
-constexpr size_t kPostingsPerCommit = 4'000'000;
+constexpr size_t kRecordsPerCommit = 8'000;
+constexpr size_t kPostingsPerCommit = 500'000;
 // Records read and cut into keys at a time by Link.
 constexpr size_t kLinkBatch = 2048;
 // How many keys ahead AddPrepared fetches hash table slots.
@@ -163,6 +166,68 @@ class ChunkedArray {
   static constexpr size_t kChunk = size_t{1} << 20;
   std::vector<MappedArray<T>> chunks_;
   size_t size_ = 0;
+};
+
+// One thread kept for a whole Link, given one task at a time: a thread
+// started per batch costs its start and begins each time with cold caches.
+// A task's exception is thrown again by Wait.
+class Worker {
+ public:
+  Worker() : thread_([this] { Serve(); }) {}
+  ~Worker() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+
+  // Runs `task` on the worker; the previous task must have been waited for.
+  void Start(std::function<void()> task) {
+    {
+      std::lock_guard lock(mutex_);
+      task_ = std::move(task);
+    }
+    changed_.notify_all();
+  }
+  // Waits for the task started last, if any.
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !task_; });
+    if (std::exception_ptr failure = std::exchange(failure_, nullptr)) {
+      std::rethrow_exception(failure);
+    }
+  }
+
+ private:
+  void Serve() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      changed_.wait(lock, [&] { return stopping_ || task_; });
+      if (!task_) return;
+      lock.unlock();
+      std::exception_ptr failure;
+      try {
+        task_();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      failure_ = failure;
+      task_ = nullptr;
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::function<void()> task_;  // set while a task is pending or running
+  std::exception_ptr failure_;
+  bool stopping_ = false;
+  std::thread thread_;  // last: started once the rest is ready
 };
 
 }  // namespace
@@ -290,13 +355,19 @@ struct IndexBuilder::State {
   TermTable table;
   ChunkedArray<uint32_t> term_of;  // term id of each posting
   ChunkedArray<Packed> postings;   // in the order added
-  // Made by Sort: term ids sorted by name; each term's postings as one run
+  // Made by Sort: the terms as (first eight bytes of the name as one
+  // number, term id), distributed into buckets of ascending name ranges,
+  // bucket b at [bucket_start[b], bucket_start[b + 1]); Load sorts each
+  // bucket while it writes the ones before. Each term's postings as one run
   // (term id order, starting at `start`), in the order they were added.
-  std::vector<uint32_t> order;
+  std::vector<std::pair<uint64_t, uint32_t>> terms_by_name;
+  std::vector<size_t> bucket_start;
   std::vector<uint64_t> start;
   MappedArray<Packed> runs;
 
-  void SortTerms();
+  void DistributeTerms();
+  void SortBucket(size_t bucket);
+  size_t buckets() const { return bucket_start.size() - 1; }
   void ArrangeRuns();
 
   int Commit() {
@@ -358,7 +429,7 @@ Status IndexBuilder::Add(uint32_t mfn, std::vector<KeyEntry> keys) {
   if (!state_) return Fail(NoRebuild());
   PreparedKeys prepared;
   prepared.keys = std::move(keys);
-  detail::Prepare(mfn, false, &prepared);
+  detail::Prepare(mfn, &prepared);
   return AddPrepared(mfn, prepared);
 }
 
@@ -405,22 +476,25 @@ Status IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
     size_t size = 0;
   };
   RecordScanner scanner(mf, from, to);
-  // Reads the next batch and extracts its keys.
+  // Reads the next batch and extracts its keys, leaving them unsorted: the
+  // sorting is done by this thread in Prepare, which balances the two.
   auto read_and_extract = [&](Batch& b) {
     b.size = 0;
     while (b.size < kLinkBatch && scanner.Next(b.records[b.size])) ++b.size;
-    for (size_t i = 0; i < b.size; ++i) extractor.Extract(b.records[i], env, &b.keys[i].keys);
+    for (size_t i = 0; i < b.size; ++i) {
+      extractor.ExtractUnsorted(b.records[i], env, &b.keys[i].keys);
+    }
   };
-  // A pipeline over two batches: another thread reads the next batch and
-  // extracts its keys while this one prepares and adds the keys of the
-  // current batch, which balances the two threads' work. The scanner and
-  // `env` are used by one thread at a time.
+  // A pipeline over two batches: the worker reads the next batch and
+  // extracts its keys while this thread prepares and adds the keys of the
+  // current batch. The scanner and `env` are used by one thread at a time.
   Batch batches[2];
   read_and_extract(batches[0]);
+  Worker worker;
   for (size_t k = 0; batches[k % 2].size > 0; ++k) {
     Batch& now = batches[k % 2];
     Batch& next = batches[(k + 1) % 2];
-    auto extracting = std::async(std::launch::async, [&] { read_and_extract(next); });
+    worker.Start([&] { read_and_extract(next); });
     for (size_t i = 0; i < now.size; ++i) {
       const Record& record = now.records[i];
       Status st;
@@ -428,44 +502,85 @@ Status IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
         st = Fail(Status(StatusCode::kInvalidArgument, "MFN beyond the index's range"));
       } else {
         auto mfn = static_cast<uint32_t>(record.mfn);
-        detail::Prepare(mfn, true, &now.keys[i]);
+        detail::Prepare(mfn, &now.keys[i]);
         st = AddPrepared(mfn, now.keys[i]);
       }
       if (!st.ok()) {
-        extracting.wait();
+        worker.Wait();
         return st;
       }
       if (progress) progress(record.mfn);
     }
-    extracting.get();
+    worker.Wait();
   }
   if (!scanner.status().ok()) return Fail(scanner.status());
   return Status::Ok();
 }
 
-void IndexBuilder::State::SortTerms() {
-  // Sort by the first eight bytes as one number, then by the whole name.
-  std::vector<std::pair<uint64_t, uint32_t>> keyed(table.size());
-  for (uint32_t id = 0; id < keyed.size(); ++id) {
-    std::string_view name = table.Name(id);
-    uint64_t head = 0;
-    for (size_t i = 0; i < 8; ++i) {
-      head = (head << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0);
-    }
-    keyed[id] = {head, id};
+namespace {
+
+// Names compared by their first eight bytes as one number (zero-padded, so
+// that its order is the bytes' order), then whole.
+uint64_t NameHead(std::string_view name) {
+  uint64_t head = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    head = (head << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0);
   }
-  std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    return table.Name(a.second) < table.Name(b.second);
-  });
-  order.resize(keyed.size());
-  for (size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
+  return head;
+}
+
+// Bucket bounds of the terms' heads: evenly spaced heads of a sorted sample,
+// so that buckets come out of similar size. Terms with equal heads always
+// share a bucket, so sorting each bucket sorts them all.
+std::vector<uint64_t> BucketSplitters(const std::vector<std::pair<uint64_t, uint32_t>>& terms) {
+  constexpr size_t kBuckets = 64, kSample = kBuckets * 64;
+  std::vector<uint64_t> sample;
+  const size_t step = std::max<size_t>(1, terms.size() / kSample);
+  for (size_t i = 0; i < terms.size(); i += step) sample.push_back(terms[i].first);
+  std::sort(sample.begin(), sample.end());
+  std::vector<uint64_t> splitters;
+  for (size_t b = 1; b < kBuckets && !sample.empty(); ++b) {
+    uint64_t head = sample[b * sample.size() / kBuckets];
+    if (splitters.empty() || head > splitters.back()) splitters.push_back(head);
+  }
+  return splitters;
+}
+
+}  // namespace
+
+void IndexBuilder::State::DistributeTerms() {
+  std::vector<std::pair<uint64_t, uint32_t>> keyed(table.size());
+  for (uint32_t id = 0; id < keyed.size(); ++id) keyed[id] = {NameHead(table.Name(id)), id};
+  const std::vector<uint64_t> splitters = BucketSplitters(keyed);
+  auto bucket_of = [&](uint64_t head) {
+    return static_cast<size_t>(std::upper_bound(splitters.begin(), splitters.end(), head) -
+                               splitters.begin());
+  };
+  std::vector<uint8_t> bucket(keyed.size());
+  bucket_start.assign(splitters.size() + 2, 0);
+  for (size_t i = 0; i < keyed.size(); ++i) {
+    bucket[i] = static_cast<uint8_t>(bucket_of(keyed[i].first));
+    ++bucket_start[bucket[i] + 1];
+  }
+  for (size_t b = 1; b < bucket_start.size(); ++b) bucket_start[b] += bucket_start[b - 1];
+  terms_by_name.resize(keyed.size());
+  std::vector<size_t> next(bucket_start.begin(), bucket_start.end() - 1);
+  for (size_t i = 0; i < keyed.size(); ++i) terms_by_name[next[bucket[i]]++] = keyed[i];
+}
+
+void IndexBuilder::State::SortBucket(size_t b) {
+  std::sort(terms_by_name.begin() + static_cast<ptrdiff_t>(bucket_start[b]),
+            terms_by_name.begin() + static_cast<ptrdiff_t>(bucket_start[b + 1]),
+            [&](const auto& x, const auto& y) {
+              if (x.first != y.first) return x.first < y.first;
+              return table.Name(x.second) < table.Name(y.second);
+            });
 }
 
 void IndexBuilder::State::ArrangeRuns() {
   // Counting pass: each term's postings become one contiguous run, keeping
   // the order they were added in (ascending MFN). Runs are laid out by term
-  // id, not by name, so that this needs nothing from SortTerms.
+  // id, not by name, so that this needs nothing from DistributeTerms.
   start.assign(table.size() + 1, 0);
   for (uint32_t id = 0; id < table.size(); ++id) start[id + 1] = start[id] + table.Postings(id);
   runs = MappedArray<Packed>(postings.size());
@@ -480,41 +595,57 @@ Status IndexBuilder::Sort(int64_t* keys) {
   if (!s.sorted) {
     // The two share nothing: the postings are arranged on another thread.
     auto arranging = std::async(std::launch::async, [&s] { s.ArrangeRuns(); });
-    s.SortTerms();
+    s.DistributeTerms();
     arranging.get();
     s.sorted = true;
   }
-  if (keys) *keys = static_cast<int64_t>(s.order.size());
+  if (keys) *keys = static_cast<int64_t>(s.table.size());
   return Status::Ok();
 }
 
 Status IndexBuilder::Load(int64_t* keys) {
   if (Status st = Sort(keys); !st.ok()) return st;
   State& s = *state_;
+  // Buckets are sorted in order on another thread while this one writes
+  // the buckets already sorted.
+  std::atomic<size_t> sorted_buckets = 0;
+  auto sorting = std::async(std::launch::async, [&s, &sorted_buckets] {
+    for (size_t b = 0; b < s.buckets(); ++b) {
+      s.SortBucket(b);
+      sorted_buckets.store(b + 1);
+      sorted_buckets.notify_one();
+    }
+  });
   int rc = s.Commit();
   MDB_cursor* cur = nullptr;
   size_t in_txn = 0;
-  for (uint32_t r = 0; r < s.order.size() && rc == 0; ++r) {
-    if (!cur) {
-      rc = s.EnsureTxn();
-      if (rc == 0) rc = mdb_cursor_open(s.txn, s.terms, &cur);
-      if (rc != 0) break;
+  for (size_t b = 0; b < s.buckets() && rc == 0; ++b) {
+    for (size_t ready = sorted_buckets.load(); ready <= b; ready = sorted_buckets.load()) {
+      sorted_buckets.wait(ready);
     }
-    uint32_t id = s.order[r];
-    size_t count = s.table.Postings(id);
-    MDB_val k = Val(s.table.Name(id));
-    // Several fixed-size postings in one call, appended after the last key;
-    // they are in order, so each is appended after the one before as well.
-    MDB_val data[2] = {{detail::kPostingSize, s.runs[s.start[id]].data()}, {count, nullptr}};
-    rc = mdb_cursor_put(cur, &k, data, MDB_APPEND | MDB_APPENDDUP | MDB_MULTIPLE);
-    in_txn += count;
-    if (rc == 0 && in_txn >= kPostingsPerCommit) {
-      mdb_cursor_close(cur);
-      cur = nullptr;
-      rc = s.Commit();
-      in_txn = 0;
+    for (size_t r = s.bucket_start[b]; r < s.bucket_start[b + 1] && rc == 0; ++r) {
+      if (!cur) {
+        rc = s.EnsureTxn();
+        if (rc == 0) rc = mdb_cursor_open(s.txn, s.terms, &cur);
+        if (rc != 0) break;
+      }
+      uint32_t id = s.terms_by_name[r].second;
+      size_t count = s.table.Postings(id);
+      MDB_val k = Val(s.table.Name(id));
+      // Several fixed-size postings in one call, appended after the last key;
+      // they are in order, so each is appended after the one before as well.
+      MDB_val data[2] = {{detail::kPostingSize, s.runs[s.start[id]].data()}, {count, nullptr}};
+      rc = mdb_cursor_put(cur, &k, data, MDB_APPEND | MDB_APPENDDUP | MDB_MULTIPLE);
+      in_txn += count;
+      if (rc == 0 && in_txn >= kPostingsPerCommit) {
+        mdb_cursor_close(cur);
+        cur = nullptr;
+        rc = s.Commit();
+        in_txn = 0;
+      }
     }
   }
+  sorting.wait();
   if (cur) mdb_cursor_close(cur);
   if (rc == 0) rc = s.Commit();
   if (rc == 0) rc = mdb_env_sync(s.out, 1);

@@ -57,8 +57,10 @@ class IndexBuilder {
               int64_t from = 1, int64_t to = 0,
               const std::function<void(int64_t)>& progress = nullptr);
 
-  // Orders the dictionary; `keys`, when given, receives the number of
-  // distinct keys. kLocked when no rebuild is in progress.
+  // Orders the dictionary: groups the postings by term and the terms into
+  // ranges of names, each range sorted by Load while it writes the ones
+  // before; `keys`, when given, receives the number of distinct keys. kLocked when no rebuild is in
+  // progress.
   Status Sort(int64_t* keys = nullptr);
 
   // Writes the new inverted file and swaps it in; `keys`, when given,

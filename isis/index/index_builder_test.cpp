@@ -9,6 +9,7 @@
 #include <random>
 
 #include "isis/index/index_test_util.h"
+#include "isis/index/key_fold.h"
 #include "testing/testsupport.h"
 
 namespace isis::index {
@@ -67,6 +68,38 @@ TEST(IndexBuilderTest, RecordByRecordUpdatesEqualAFullRebuild) {
     EXPECT_EQ(rebuilt, stored[mfn]) << mfn;
   }
   EXPECT_FALSE(incremental.empty());
+}
+
+// Terms that share their first bytes, are prefixes of one another or differ
+// only past the eighth byte, in numbers that fill many ranges of names: the
+// rebuild orders them all as record-by-record updates do.
+TEST(IndexBuilderTest, ARebuildOrdersTermsSharingTheirFirstBytes) {
+  testsupport::TempDir dir;
+  auto file = OpenOrDie(dir.file("db"));
+  static const char* heads[] = {"", "P:", "P:CONSTIT", "T:HISTORIA ARGENTINA", "0:GARCIA, JUAN"};
+  std::mt19937 rng(7);
+  auto random_key = [&] {
+    std::string key = heads[rng() % 5];
+    size_t tail = rng() % 12;
+    for (size_t i = 0; i < tail; ++i) key += "AB9Z "[rng() % 5];
+    key = key.substr(0, kMaxKeyLength);
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    return key.empty() ? std::string("A") : key;
+  };
+  std::map<uint32_t, std::vector<KeyEntry>> model;
+  for (uint32_t mfn = 1; mfn <= 400; ++mfn) {
+    for (int i = 0; i < 12; ++i) {
+      model[mfn].push_back({random_key(), {0, static_cast<uint16_t>(rng() % 3), 1, 1}});
+    }
+    ASSERT_TRUE(file->Update(mfn, model[mfn]).ok());
+  }
+  std::string incremental = DumpIndex(*file);
+
+  IndexBuilder builder(*file);
+  ASSERT_TRUE(builder.Begin().ok());
+  for (auto& [mfn, keys] : model) ASSERT_TRUE(builder.Add(mfn, keys).ok());
+  ASSERT_TRUE(builder.Load().ok());
+  EXPECT_EQ(DumpIndex(*file), incremental);
 }
 
 TEST(IndexBuilderTest, LoadReplacesTheIndexAndCountsKeys) {

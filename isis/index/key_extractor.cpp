@@ -56,23 +56,30 @@ Status KeyExtractor::Load(const std::string& fst, const std::string& db_path, Ke
 
 std::vector<KeyEntry> KeyExtractor::Extract(const Record& record, pft::Environment& env) const {
   std::vector<KeyEntry> keys;
-  ExtractKeys(record, env, true, &keys);
+  Extract(record, env, &keys);
   return keys;
 }
 
 void KeyExtractor::Extract(const Record& record, pft::Environment& env,
                            std::vector<KeyEntry>* keys) const {
-  ExtractKeys(record, env, true, keys);
+  ExtractKeys(record, env, Run::kDirect, keys);
+  Canonicalize(keys);
+}
+
+void KeyExtractor::ExtractUnsorted(const Record& record, pft::Environment& env,
+                                   std::vector<KeyEntry>* keys) const {
+  ExtractKeys(record, env, Run::kDirect, keys);
 }
 
 std::vector<KeyEntry> KeyExtractor::ExtractInterpreted(const Record& record,
                                                        pft::Environment& env) const {
   std::vector<KeyEntry> keys;
-  ExtractKeys(record, env, false, &keys);
+  ExtractKeys(record, env, Run::kInterpreted, &keys);
+  Canonicalize(&keys);
   return keys;
 }
 
-void KeyExtractor::ExtractKeys(const Record& record, pft::Environment& env, bool use_direct,
+void KeyExtractor::ExtractKeys(const Record& record, pft::Environment& env, Run run,
                                std::vector<KeyEntry>* out) const {
   std::vector<KeyEntry>& keys = *out;
   keys.clear();
@@ -85,11 +92,10 @@ void KeyExtractor::ExtractKeys(const Record& record, pft::Environment& env, bool
   uint32_t mfn = static_cast<uint32_t>(record.mfn);
   const DirectFormat::RecordSize size(record);
   for (size_t i = 0; i < lines_.size(); ++i) {
-    bool ran = use_direct && direct_[i] && direct_[i]->Run(record, size, output);
+    bool ran = run == Run::kDirect && direct_[i] && direct_[i]->Run(record, size, output);
     if (!ran && !formats_[i].Run(record, env, output, pft::kNoLimit, options).ok()) continue;
     SplitKeys(lines_[i], output, stopwords_, mfn, &keys);
   }
-  Canonicalize(&keys);
 }
 
 Status IndexRecord(InvertedFile& file, const std::string& fst, const std::string& db_path,

@@ -34,6 +34,11 @@ class KeyExtractor {
   std::vector<KeyEntry> Extract(const Record& record, pft::Environment& env) const;
   // The same into `keys` (replaced), reusing its storage.
   void Extract(const Record& record, pft::Environment& env, std::vector<KeyEntry>* keys) const;
+  // The same keys into `keys` (replaced) in the order the lines give them,
+  // repeats included: for a caller that sorts them on another thread
+  // (Canonicalize makes them what Extract gives).
+  void ExtractUnsorted(const Record& record, pft::Environment& env,
+                       std::vector<KeyEntry>* keys) const;
   // The same keys with every line run by the format interpreter: the
   // reference that the direct runs are checked and measured against.
   std::vector<KeyEntry> ExtractInterpreted(const Record& record, pft::Environment& env) const;
@@ -43,7 +48,9 @@ class KeyExtractor {
   bool direct(size_t i) const { return direct_[i].has_value(); }
 
  private:
-  void ExtractKeys(const Record& record, pft::Environment& env, bool use_direct,
+  enum class Run { kDirect, kInterpreted };
+  // Appends the keys of every line to `keys` (replaced), unsorted.
+  void ExtractKeys(const Record& record, pft::Environment& env, Run run,
                    std::vector<KeyEntry>* keys) const;
 
   std::vector<FstLine> lines_;

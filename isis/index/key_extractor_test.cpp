@@ -64,6 +64,33 @@ TEST(KeyExtractorTest, IndexesTheSampleDatabase) {
   EXPECT_EQ(techniques[0], (Posting{1, 24, 1, 1}));
 }
 
+// A rebuild cuts keys on one thread and sorts them on another: the index it
+// makes is the one that indexing each record as it is written makes.
+TEST(KeyExtractorTest, ARebuildEqualsIndexingEachRecord) {
+  testsupport::TempDir dir;
+  std::string db = testsupport::CopyTestData("isis/cds", dir.path()).string() + "/cds";
+  KeyExtractor fst;
+  ASSERT_TRUE(KeyExtractor::Load("@" + db + ".fst", db, &fst).ok());
+  std::unique_ptr<MasterFile> mf;
+  ASSERT_TRUE(MasterFile::Open(db, OpenMode::kReadOnly, &mf).ok());
+  auto file = testing::OpenOrDie(db);
+  ASSERT_TRUE(file);
+  pft::MemoryEnvironment env;
+  RecordScanner scanner(*mf);
+  Record record;
+  while (scanner.Next(record)) {
+    ASSERT_TRUE(file->Update(static_cast<uint32_t>(record.mfn), fst.Extract(record, env)).ok());
+  }
+  const std::string one_by_one = testing::DumpIndex(*file);
+
+  IndexBuilder builder(*file);
+  ASSERT_TRUE(builder.Begin().ok());
+  ASSERT_TRUE(builder.Link(*mf, fst, env).ok());
+  ASSERT_TRUE(builder.Load().ok());
+  EXPECT_EQ(testing::DumpIndex(*file), one_by_one);
+  EXPECT_FALSE(one_by_one.empty());
+}
+
 // Loan keys: an FST with a date literal, rewritten while the database is
 // open; each update follows the file as it is at that moment, and a returned
 // loan drops its inventory key.
