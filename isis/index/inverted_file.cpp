@@ -326,6 +326,10 @@ Status InvertedFile::Next(std::string_view term, TermRead* out) const {
     st = NextTerm(*env_, reader.cursor(), &found, &at_end);
   }
   if (!st.ok() || at_end) return st;
+  // Terms only increase: a walk that meets a smaller one would go round.
+  if (View(found) <= folded) {
+    return Damaged(env_->folder(), "the term after \"" + folded + "\" comes before it");
+  }
   return Answer(*env_, reader.cursor(), found, TermRead::kFound, out);
 }
 

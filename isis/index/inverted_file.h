@@ -58,15 +58,16 @@ class InvertedFile {
   // every update to disk (survives power loss; costs a disk flush per
   // update); without it an update survives a killed process but not a power
   // loss, as the master file's writes. kIndexError when the folder holds a
-  // file that is not an inverted file (not LMDB's, or without its tables);
-  // kIoError when the system refuses it.
+  // file that is not an inverted file (not LMDB's, or without its tables) or
+  // a damaged one: shorter than its last page, or a page of its trees out of
+  // place, checked before LMDB reads them; kIoError when the system refuses it.
   static Status Open(const std::string& db_path, std::unique_ptr<InvertedFile>* out,
                      bool sync = false);
 
-  // Opens it as Open does, and also when its file is found damaged (not an
-  // inverted file: kIndexError from Open): every operation then gives that
-  // error, and only an IndexBuilder may use it, whose rebuild replaces the
-  // damaged file (never written) with a sound one.
+  // Opens it for an IndexBuilder only, without reading the current file,
+  // which may be damaged: unless the inverted file is already open in this
+  // process, every other operation gives kLocked until the rebuild's Load
+  // replaces the file (never written) with a sound one.
   static Status OpenForRebuild(const std::string& db_path, std::unique_ptr<InvertedFile>* out);
 
   // Removes every term and posting.

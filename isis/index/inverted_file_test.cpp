@@ -284,7 +284,9 @@ TEST_F(DamagedIndexTest, ARebuildRepairsIt) {
 
 // Until the rebuild, a file opened for it gives its damage, and so does
 // every other opening in the process.
-TEST_F(DamagedIndexTest, AFileOpenedForItsRebuildGivesItsDamage) {
+// A file opened for its rebuild is never read, damaged or not: until the
+// rebuild replaces it, every other use is refused.
+TEST_F(DamagedIndexTest, AFileOpenedForItsRebuildIsNotRead) {
   WriteSoundIndex();
   ASSERT_TRUE(DamageIndex(db_, Damage::kNotLmdb));
   std::unique_ptr<InvertedFile> file, other;
@@ -302,10 +304,10 @@ TEST_F(DamagedIndexTest, AFileOpenedForItsRebuildGivesItsDamage) {
          return f.RecordKeys(2, &keys);
        }},
   };
-  for (const auto& [name, op] : ops) EXPECT_EQ(op(*file).code(), StatusCode::kIndexError) << name;
-  EXPECT_EQ(file->Update(2, KeysOf({"X"})).code(), StatusCode::kIndexError);
-  EXPECT_EQ(file->Clear().code(), StatusCode::kIndexError);
-  EXPECT_EQ(InvertedFile::Open(db_, &other).code(), StatusCode::kIndexError);
+  for (const auto& [name, op] : ops) EXPECT_EQ(op(*file).code(), StatusCode::kLocked) << name;
+  EXPECT_EQ(file->Update(2, KeysOf({"X"})).code(), StatusCode::kLocked);
+  EXPECT_EQ(file->Clear().code(), StatusCode::kLocked);
+  EXPECT_EQ(InvertedFile::Open(db_, &other).code(), StatusCode::kLocked);
   EXPECT_FALSE(other);
 }
 

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "common/kill_point.h"
+#include "isis/index/env_file_check.h"
 #include "isis/index/lmdb_status.h"
 #include "isis/masterfile/file_io.h"
 
@@ -128,6 +129,18 @@ std::shared_ptr<Env> Env::Acquire(const std::string& folder, bool sync, Status* 
   }
   std::shared_ptr<Env> env(new Env(canonical));
   env->sync_ = sync;
+  if (allow_damaged) {
+    // A full inversion writes a new file and never reads the old one, which
+    // may be damaged in ways that LMDB cannot survive: it stays closed.
+    if (Status st = env->TakeHold(); !st.ok()) {
+      if (status) *status = std::move(st);
+      return nullptr;
+    }
+    env->damage_ =
+        Status(StatusCode::kLocked, canonical + " is being replaced by a full inversion");
+    slot = env;
+    return env;
+  }
   if (Status st = env->Open(); !st.ok()) {
     // A damaged data file is kept (never written) for a rebuild to replace.
     if (st.code() != StatusCode::kIndexError || !allow_damaged) {
@@ -141,6 +154,19 @@ std::shared_ptr<Env> Env::Acquire(const std::string& folder, bool sync, Status* 
 }
 
 Status Env::Open() {
+  if (Status st = TakeHold(); !st.ok()) return st;
+  const std::string data = folder_ + "/data.mdb";
+  if (Status st = CheckEnvFile(data, folder_, EnvFileCheck::kStructure); !st.ok()) return st;
+  int rc = OpenEnvFile(data, Flags(), &env_, &terms_, &records_);
+  if (rc == EROFS && !read_only_ && OnReadOnlyMedia(folder_)) {
+    read_only_ = true;
+    rc = OpenEnvFile(data, Flags(), &env_, &terms_, &records_);
+  }
+  if (rc != 0) return LmdbStatus(rc, "cannot open " + data);
+  return Status::Ok();
+}
+
+Status Env::TakeHold() {
   std::string hold = folder_ + "/hold";
   hold_fd_ = open(hold.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   // Only read-only media open for reading: a folder the user may not write
@@ -154,12 +180,6 @@ Status Env::Open() {
   if (hold_fd_ >= 0 && !SetHoldLock(hold_fd_, F_RDLCK, /*wait=*/true)) {
     return Status(StatusCode::kIoError, "cannot lock " + hold);
   }
-  int rc = OpenEnvFile(folder_ + "/data.mdb", Flags(), &env_, &terms_, &records_);
-  if (rc == EROFS && !read_only_ && OnReadOnlyMedia(folder_)) {
-    read_only_ = true;
-    rc = OpenEnvFile(folder_ + "/data.mdb", Flags(), &env_, &terms_, &records_);
-  }
-  if (rc != 0) return LmdbStatus(rc, "cannot open " + folder_ + "/data.mdb");
   return Status::Ok();
 }
 
@@ -198,12 +218,13 @@ Status Env::SwapIn() {
   if (std::rename(rebuild_path().c_str(), data.c_str()) != 0) {
     Status st = SystemError("cannot replace", data, errno);
     std::remove(previous_path().c_str());
-    if (Status again = Reopen(data); !again.ok() && damage_.ok()) damage_ = again;
+    Status again = Reopen(data, EnvFileCheck::kStructure);
+    if (!again.ok()) damage_ = again;
     return st;
   }
   KillPoint("rebuild:renamed");
   SyncFolder(folder_);
-  Status st = Reopen(data);
+  Status st = Reopen(data, EnvFileCheck::kLength);  // written and synced just now
   if (st.ok()) {
     std::remove(previous_path().c_str());
     damage_ = Status::Ok();
@@ -211,7 +232,7 @@ Status Env::SwapIn() {
   }
   if (kept && std::rename(previous_path().c_str(), data.c_str()) == 0) {
     SyncFolder(folder_);
-    if (Reopen(data).ok()) {
+    if (Reopen(data, EnvFileCheck::kStructure).ok()) {
       return Status(st.code(), st.message() + " (the previous inverted file is kept)");
     }
   }
@@ -219,7 +240,10 @@ Status Env::SwapIn() {
   return st;
 }
 
-Status Env::Reopen(const std::string& data) {
+Status Env::Reopen(const std::string& data, EnvFileCheck check) {
+  if (Status st = CheckEnvFile(data, folder_, check); !st.ok()) {
+    return Status(st.code(), "cannot reopen " + data + ": " + st.message());
+  }
   int rc = OpenEnvFile(data, Flags(), &env_, &terms_, &records_);
   return rc == 0 ? Status::Ok() : LmdbStatus(rc, "cannot reopen " + data);
 }

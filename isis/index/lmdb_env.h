@@ -42,6 +42,7 @@
 #include <shared_mutex>
 #include <string>
 
+#include "isis/index/env_file_check.h"
 #include "isis/status.h"
 
 namespace isis::index::detail {
@@ -56,10 +57,12 @@ class Env {
   // absent) once per process. `sync` flushes every commit (once any user of
   // the environment asks for it). Null with `status` set on failure:
   // kIndexError when data.mdb is not an inverted file (not LMDB's, or without
-  // its tables), kIoError when the system refuses it. With `allow_damaged`
-  // such a damaged data.mdb still gives an environment, without LMDB
-  // (env() null, damage() its error), which only a rebuild can use: SwapIn
-  // makes it sound. Until then other Acquires of the folder fail with it.
+  // its tables, or failing the page checks of env_file_check.h), kIoError
+  // when the system refuses it. With `allow_damaged` (for a full rebuild),
+  // when the folder is not open in this process yet, data.mdb is not opened
+  // at all, damaged or not: the environment has no LMDB (env() null,
+  // damage() kLocked), only a rebuild can use it, and SwapIn opens the new
+  // file. Until then other Acquires of the folder fail with damage().
   static std::shared_ptr<Env> Acquire(const std::string& folder, bool sync, Status* status,
                                       bool allow_damaged = false);
 
@@ -89,7 +92,9 @@ class Env {
  private:
   explicit Env(std::string folder) : folder_(std::move(folder)) {}
   Status Open();
-  Status Reopen(const std::string& data);
+  // Opens "hold" and takes the shared holder lock.
+  Status TakeHold();
+  Status Reopen(const std::string& data, EnvFileCheck check);
   std::string previous_path() const;
   unsigned Flags() const;
   void Close();
