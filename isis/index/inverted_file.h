@@ -66,7 +66,7 @@ class InvertedFile {
 
   // Opens it for an IndexBuilder only, without reading the current file,
   // which may be damaged: unless the inverted file is already open in this
-  // process, every other operation gives kLocked until the rebuild's Load
+  // process, every other operation gives kIndexError until the rebuild's Load
   // replaces the file (never written) with a sound one.
   static Status OpenForRebuild(const std::string& db_path, std::unique_ptr<InvertedFile>* out);
 

@@ -285,7 +285,7 @@ TEST_F(DamagedIndexTest, ARebuildRepairsIt) {
 // Until the rebuild, a file opened for it gives its damage, and so does
 // every other opening in the process.
 // A file opened for its rebuild is never read, damaged or not: until the
-// rebuild replaces it, every other use is refused.
+// rebuild replaces it, every other use gives kIndexError.
 TEST_F(DamagedIndexTest, AFileOpenedForItsRebuildIsNotRead) {
   WriteSoundIndex();
   ASSERT_TRUE(DamageIndex(db_, Damage::kNotLmdb));
@@ -304,10 +304,10 @@ TEST_F(DamagedIndexTest, AFileOpenedForItsRebuildIsNotRead) {
          return f.RecordKeys(2, &keys);
        }},
   };
-  for (const auto& [name, op] : ops) EXPECT_EQ(op(*file).code(), StatusCode::kLocked) << name;
-  EXPECT_EQ(file->Update(2, KeysOf({"X"})).code(), StatusCode::kLocked);
-  EXPECT_EQ(file->Clear().code(), StatusCode::kLocked);
-  EXPECT_EQ(InvertedFile::Open(db_, &other).code(), StatusCode::kLocked);
+  for (const auto& [name, op] : ops) EXPECT_EQ(op(*file).code(), StatusCode::kIndexError) << name;
+  EXPECT_EQ(file->Update(2, KeysOf({"X"})).code(), StatusCode::kIndexError);
+  EXPECT_EQ(file->Clear().code(), StatusCode::kIndexError);
+  EXPECT_EQ(InvertedFile::Open(db_, &other).code(), StatusCode::kIndexError);
   EXPECT_FALSE(other);
 }
 

@@ -136,8 +136,7 @@ std::shared_ptr<Env> Env::Acquire(const std::string& folder, bool sync, Status* 
       if (status) *status = std::move(st);
       return nullptr;
     }
-    env->damage_ =
-        Status(StatusCode::kLocked, canonical + " is being replaced by a full inversion");
+    env->damage_ = Damaged(canonical, "not read until a full inversion replaces it");
     slot = env;
     return env;
   }

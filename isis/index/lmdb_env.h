@@ -61,7 +61,7 @@ class Env {
   // when the system refuses it. With `allow_damaged` (for a full rebuild),
   // when the folder is not open in this process yet, data.mdb is not opened
   // at all, damaged or not: the environment has no LMDB (env() null,
-  // damage() kLocked), only a rebuild can use it, and SwapIn opens the new
+  // damage() kIndexError), only a rebuild can use it, and SwapIn opens the new
   // file. Until then other Acquires of the folder fail with damage().
   static std::shared_ptr<Env> Acquire(const std::string& folder, bool sync, Status* status,
                                       bool allow_damaged = false);
