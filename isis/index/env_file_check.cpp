@@ -69,12 +69,15 @@ class FileMap {
     if (data_) munmap(data_, size_);
   }
   // Errno on failure; 0 for an empty file too (data() null).
-  int Map(int fd) {
+  // `populate`: read every page in now.
+  int Map(int fd, bool populate) {
     struct stat st {};
     if (fstat(fd, &st) != 0) return errno;
     size_ = static_cast<size_t>(st.st_size);
     if (size_ == 0) return 0;
-    void* p = mmap(nullptr, size_, PROT_READ, MAP_SHARED, fd, 0);
+    // A walk reads every page: faulting them in one at a time costs more
+    // than the walk itself.
+    void* p = mmap(nullptr, size_, PROT_READ, MAP_SHARED | (populate ? MAP_POPULATE : 0), fd, 0);
     if (p == MAP_FAILED) return errno;
     data_ = static_cast<unsigned char*>(p);
     return 0;
@@ -285,7 +288,7 @@ class TreeWalk {
 std::string CheckOnce(int fd, EnvFileCheck depth, uint64_t* txn, int* error) {
   *txn = 0;
   FileMap map;
-  *error = map.Map(fd);
+  *error = map.Map(fd, depth == EnvFileCheck::kStructure);
   if (*error != 0 || map.size() == 0) return {};
   Meta meta;
   std::string fault = PickMeta(map, &meta);
@@ -298,7 +301,7 @@ std::string CheckOnce(int fd, EnvFileCheck depth, uint64_t* txn, int* error) {
 uint64_t NewestTxn(int fd) {
   FileMap map;
   Meta meta;
-  if (map.Map(fd) != 0 || map.size() == 0 || !PickMeta(map, &meta).empty()) return 0;
+  if (map.Map(fd, false) != 0 || map.size() == 0 || !PickMeta(map, &meta).empty()) return 0;
   return meta.txn;
 }
 
