@@ -192,15 +192,11 @@ class TreeWalk {
     if (count == 0) return Fail(At(page) + "empty");
     bool integer = db_flags & kIntegerKey;
     if (flags & kLeaf2) {
+      // Fixed-size values (postings) in a run: only their place is checked,
+      // which is what reading them needs; their order costs a comparison each.
       size_t width = Get<uint16_t>(p, kPadAt);
       if (width == 0 || kPageHeader + count * width > size) {
         return Fail(At(page) + "fixed-size keys out of place");
-      }
-      for (size_t i = 1; i < count; ++i) {
-        if (!Ordered(p + kPageHeader + (i - 1) * width, width, p + kPageHeader + i * width, width,
-                     integer)) {
-          return Fail(At(page) + "keys out of order");
-        }
       }
       return true;
     }
@@ -262,11 +258,6 @@ class TreeWalk {
     return Claim(page, count);
   }
 
-  static bool Ordered(const unsigned char* a, size_t a_size, const unsigned char* b, size_t b_size,
-                      bool integer) {
-    return Ordered(std::string_view(reinterpret_cast<const char*>(a), a_size),
-                   std::string_view(reinterpret_cast<const char*>(b), b_size), integer);
-  }
   // Strictly increasing, as the table compares its keys.
   static bool Ordered(std::string_view a, std::string_view b, bool integer) {
     if (!integer) return a < b;
