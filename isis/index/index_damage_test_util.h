@@ -22,6 +22,8 @@ enum class Damage {
   kNoTables,       // an LMDB file without the inverted file's tables
   kForeignTables,  // an LMDB file whose "terms" table is not a table of postings
   kNotLmdb,        // a data file that is not LMDB's
+  kTruncated,      // the data file cut in the middle of a page, halfway through
+  kZeroedPage,     // the data file's last page zeroed (written by the last commit)
 };
 
 inline const char* DamageName(Damage d) {
@@ -42,6 +44,10 @@ inline const char* DamageName(Damage d) {
       return "foreign tables";
     case Damage::kNotLmdb:
       return "not LMDB";
+    case Damage::kTruncated:
+      return "truncated";
+    case Damage::kZeroedPage:
+      return "zeroed page";
   }
   return "?";
 }
@@ -125,6 +131,18 @@ inline bool DamageIndex(const std::string& db, Damage damage) {
       std::filesystem::remove(path + "-lock");
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
       out << std::string(16384, 'x');
+      return static_cast<bool>(out);
+    }
+    case Damage::kTruncated: {
+      std::error_code ec;
+      const auto size = std::filesystem::file_size(path, ec);
+      if (!ec) std::filesystem::resize_file(path, size / 2 / 4096 * 4096 + 100, ec);
+      return !ec && size > 3 * 4096;
+    }
+    case Damage::kZeroedPage: {
+      std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+      out.seekp(-4096, std::ios::end);
+      out.write(std::string(4096, '\0').data(), 4096);
       return static_cast<bool>(out);
     }
   }

@@ -69,6 +69,10 @@ TEST_F(MxIndexTest, ADamagedIndexIsReportedAndRebuilt) {
       {Damage::kNotLmdb, {"dict=DB"}},
       {Damage::kNoTables, {"DB", "bool=WATER"}},
       {Damage::kForeignTables, {"DB", "bool=WATER"}},
+      {Damage::kTruncated, {"DB", "bool=WATER"}},
+      {Damage::kTruncated, {"dict=DB"}},
+      {Damage::kZeroedPage, {"DB", "bool=WATER"}},
+      {Damage::kZeroedPage, {"dict=DB"}},
   };
   const std::string message = "mx: the index of " + db_ +
                               " is damaged or does not belong to its master file: regenerate it "
