@@ -150,7 +150,15 @@ class TreeWalk {
     if (depth == 0 || depth > kMaxDepth) {
       return Fail(std::string("the table of ") + what + " has a depth of " + std::to_string(depth));
     }
-    return Page(root, 1, depth, Get<uint16_t>(db, kDbFlagsAt) | extra_flags);
+    // Tables nest three deep at most: the table of tables, a named table, and
+    // the values of one of its keys. A deeper one is damage, and would
+    // otherwise nest the walk as deep as the file has pages.
+    if (nesting_ == kMaxNesting)
+      return Fail(std::string("the table of ") + what + " nests too deep");
+    ++nesting_;
+    bool sound = Page(root, 1, depth, Get<uint16_t>(db, kDbFlagsAt) | extra_flags);
+    --nesting_;
+    return sound;
   }
 
   // Claims `count` pages from `page`: in the file, not the header, not yet seen.
@@ -271,6 +279,8 @@ class TreeWalk {
   const FileMap& map_;
   const Meta& meta_;
   std::vector<bool> seen_;
+  static constexpr unsigned kMaxNesting = 3;
+  unsigned nesting_ = 0;
   std::string fault_;
 };
 
