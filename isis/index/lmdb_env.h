@@ -28,6 +28,13 @@
 // (EACCES) is an error: its index may be written by others, and reading
 // without the lock file could see their commits half-made.
 //
+// Damage. LMDB checks neither its pages nor the file's length, so data.mdb
+// is checked before LMDB maps it (env_file_check.h): its length against the
+// last page when it is reopened after a swap, and the structure of every page
+// of its trees when a process first opens it (about half a second for the
+// index of a million records). A damaged file is reported as kIndexError and
+// never read; a full rebuild never opens it and replaces it whole.
+//
 // Durability. Like the master file, commits are not flushed to disk unless
 // asked for (Acquire's `sync`): a killed process loses nothing (the data is
 // in the system's cache), a power loss may lose the latest updates or, rarely,
