@@ -27,6 +27,13 @@ std::string VersionWhere(const std::string& file, int64_t mfn, int64_t position)
   return file + ": " + MfnText(mfn) + " at byte " + std::to_string(position);
 }
 
+// A write refused because the files look damaged.
+Status WriteRefused(const std::string& what, const std::string& database) {
+  return Status(StatusCode::kCorrupt, what + "; nothing was written: check the database with "
+                                             "verify (mx " +
+                                             database + " verify)");
+}
+
 FileSystem& FilesOf(const MasterFileOptions& options) {
   return options.files ? *options.files : SystemFileSystem();
 }
@@ -93,7 +100,36 @@ Status MasterFile::Create(const std::string& path, std::unique_ptr<MasterFile>* 
 
 Status MasterFile::Replace(const std::string& source, const std::string& target,
                            FileSystem& files) {
-  return detail::ReplacePair(source, target, files);
+  std::unique_ptr<WritersLock> lock;
+  Status st = WritersLock::Take(target, &lock, files);
+  if (!st.ok()) return st;
+  return Replace(source, *lock, files);
+}
+
+Status MasterFile::Replace(const std::string& source, const WritersLock& held,
+                           FileSystem& files) {
+  return detail::ReplacePair(source, held.path(), files);
+}
+
+Status MasterFile::ReopenIfReplaced() {
+  if (!replaced_) return Status::Ok();
+  Status st = OpenPair();
+  ControlRecord control;
+  if (st.ok()) st = ReadControlRecord(&control);
+  if (st.ok()) st = DetectLayout(control);
+  if (st.ok()) replaced_ = false;
+  return st;
+}
+
+Status MasterFile::RequireCurrentPair() {
+  if (mst_->IsNamed(mst_path_) && xrf_->IsNamed(xrf_path_) &&
+      !detail::ReplacementPending(path_)) {
+    return Status::Ok();
+  }
+  replaced_ = true;
+  return Status(StatusCode::kLocked, path_ +
+                                         ": the database was replaced by another process while "
+                                         "open; nothing was written: read the record again");
 }
 
 Status MasterFile::CompleteReplacement(const std::string& path, FileSystem& files) {
@@ -257,11 +293,14 @@ Status MasterFile::WriteAt(std::span<const Record> records) {
 
 Status MasterFile::Reserve(int64_t* mfn) {
   Status st = RequireWritable();
+  if (st.ok()) st = ReopenIfReplaced();
   if (!st.ok()) return st;
   FileLock lock(*mst_);
   if (!lock.status().ok()) return lock.status();
   ControlRecord control;
-  st = ReadControlRecord(&control);
+  st = RequireCurrentPair();
+  if (st.ok()) st = ReadControlRecord(&control);
+  if (st.ok()) st = CheckBeforeWrite(control, control.next_mfn, control.next_mfn);
   if (!st.ok()) return st;
   const int64_t reserved = control.next_mfn;
   st = EnsureXrfHolds(reserved, true);  // every MFN below the next one has a pointer slot
@@ -290,6 +329,7 @@ Status MasterFile::Reserve(int64_t* mfn) {
 // power loss. A batch of records costs the same few system calls as one.
 Status MasterFile::WriteVersions(std::span<const Record> records, bool exact, int64_t* assigned) {
   Status st = RequireWritable();
+  if (st.ok()) st = ReopenIfReplaced();
   if (!st.ok() || records.empty()) return st;
   // Every record is encoded before the lock is taken: one refused record
   // refuses the batch with nothing written.
@@ -304,22 +344,11 @@ Status MasterFile::WriteVersions(std::span<const Record> records, bool exact, in
 
   FileLock lock(*mst_);
   if (!lock.status().ok()) return lock.status();
+  st = RequireCurrentPair();
+  if (!st.ok()) return st;
   ControlRecord control;
   st = ReadControlRecord(&control);  // 1
   if (!st.ok()) return st;
-  // The .mst never extends past the block of the next free position; when it
-  // does, the control record lags behind the data and writing at its
-  // position would overwrite records. (The size is read afresh: another
-  // process may have emptied the database.)
-  int64_t mst_size = 0;
-  st = mst_->Size(&mst_size);
-  if (!st.ok()) return st;
-  if (mst_size > static_cast<int64_t>(control.next_block) * kMstBlockSize) {
-    return Status(StatusCode::kCorrupt, mst_path_ + ": control record: next position " +
-                                            std::to_string(NextFreePosition(control)) +
-                                            " lies inside the file's " + std::to_string(mst_size) +
-                                            " bytes");
-  }
 
   // MFNs: kept (exact), updated in place, or taken from the next MFN on.
   int64_t next_mfn = control.next_mfn;
@@ -330,6 +359,8 @@ Status MasterFile::WriteVersions(std::span<const Record> records, bool exact, in
     highest = std::max(highest, assigned[i]);
   }
   if (highest >= (int64_t{1} << 31) - 1) return Status(StatusCode::kFull, path_ + ": no MFN left");
+  st = CheckBeforeWrite(control, control.next_mfn, next_mfn - 1);
+  if (!st.ok()) return st;
 
   // Positions: each version starts aligned at the free position, or in the
   // next block when its leader would cross a block boundary.
@@ -389,6 +420,47 @@ Status MasterFile::WriteVersions(std::span<const Record> records, bool exact, in
   return Status::Ok();
 }
 
+// The quick checks, all under the lock and from the files' sizes and the
+// few pointers involved (the sizes are read afresh: another process may have
+// emptied the database):
+// - the .mst never extends past the block of the next free position; when it
+//   does, the control record lags behind the data and writing at its
+//   position would overwrite records;
+// - every MFN below the next one has a whole pointer slot (the .xrf is
+//   extended before an MFN is taken); when not, the .xrf lost pointers and
+//   extending it would make their records unreachable for good;
+// - the slots of the MFNs a write takes (first_new..last_new, none when
+//   last_new < first_new) are empty; when not, the next MFN is too low and
+//   the write would take the MFNs of existing records.
+Status MasterFile::CheckBeforeWrite(const ControlRecord& control, int64_t first_new,
+                                    int64_t last_new) const {
+  auto refuse = [this](const std::string& what) { return WriteRefused(what, path_); };
+  int64_t mst_size = 0, xrf_size = 0;
+  Status st = mst_->Size(&mst_size);
+  if (st.ok()) st = xrf_->Size(&xrf_size);
+  if (!st.ok()) return st;
+  if (mst_size > static_cast<int64_t>(control.next_block) * kMstBlockSize) {
+    return refuse(mst_path_ + ": control record: next position " +
+                  std::to_string(NextFreePosition(control)) + " lies inside the file's " +
+                  std::to_string(mst_size) + " bytes");
+  }
+  const int64_t slots = xrf_size / kMstBlockSize * kXrfPointersPerBlock;
+  if (slots < control.next_mfn - 1) {
+    return refuse(xrf_path_ + ": holds pointers up to mfn " + std::to_string(slots) +
+                  " but the next MFN is " + std::to_string(control.next_mfn));
+  }
+  for (int64_t mfn = first_new; mfn <= last_new && mfn <= slots; ++mfn) {
+    int32_t raw = 0;
+    st = ReadPointer(mfn, &raw);
+    if (!st.ok()) return st;
+    if (raw != 0) {
+      return refuse(xrf_path_ + ": " + MfnText(mfn) + " holds a record but the next MFN is " +
+                    std::to_string(control.next_mfn));
+    }
+  }
+  return Status::Ok();
+}
+
 // Pointers of consecutive MFNs go out in one write; an MFN written twice in a
 // batch gets the later version, as its pointer is written later.
 Status MasterFile::WritePointers(std::span<const Record> records, const int64_t* assigned) {
@@ -419,8 +491,10 @@ Status MasterFile::EnsureXrfHolds(int64_t mfn, bool mfn_from_control) {
   int64_t size = 0;  // read afresh: another process may have emptied the database
   Status st = xrf_->Size(&size);
   if (!st.ok()) return st;
-  int64_t have = size / kMstBlockSize;  // a torn last block is rewritten
+  int64_t have = size / kMstBlockSize;  // a torn last block is rewritten...
   if (needed <= have) return Status::Ok();
+  st = RequireEmptyTornBlock(size);  // ...when it points to nothing
+  if (!st.ok()) return st;
   // The next MFN normally has its slot already or needs one more block; a
   // control record that asks for megabytes of empty pointers is damaged.
   if (mfn_from_control && (needed - have) * kXrfPointersPerBlock > kMaxXrfJump) {
@@ -450,6 +524,19 @@ Status MasterFile::EnsureXrfHolds(int64_t mfn, bool mfn_from_control) {
     if (!st.ok()) return st;
   }
   return Status::Ok();
+}
+
+// A crash while the .xrf grows can leave its last block cut short; as the
+// file grew past the next MFN's slot, it holds no pointer yet. One that
+// holds pointers was cut off by damage, and rewriting it would lose them.
+Status MasterFile::RequireEmptyTornBlock(int64_t xrf_size) const {
+  const int64_t torn = xrf_size % kMstBlockSize;
+  if (torn <= 4) return Status::Ok();  // nothing beyond the block's number
+  std::string tail(static_cast<size_t>(torn - 4), '\0');
+  Status st = xrf_->ReadExactly(xrf_size - torn + 4, tail.data(), tail.size());
+  if (!st.ok()) return st;
+  if (tail.find_first_not_of('\0') == std::string::npos) return Status::Ok();
+  return WriteRefused(xrf_path_ + ": the last block is cut short and holds pointers", path_);
 }
 
 Status MasterFile::Control(ControlRecord* control) const { return ReadControlRecord(control); }

@@ -42,8 +42,13 @@
 //   exists and their names still reach them. So a process killed at any
 //   moment leaves the old pair (killed before the manifest was written) or
 //   the new pair, and an opener gets one of them, never a new .xrf with an
-//   old .mst. Processes that hold the old pair open are not told (a writers'
-//   lock around replacements is still to come).
+//   old .mst. A replacement holds the writers' lock (the .mst's lock) of the
+//   target from before the manifest until it is done, and a copy that is to
+//   replace a database should hold it (WritersLock) from before it reads the
+//   first record, so that no write slips in between. A writer that finds,
+//   under the lock, that the path no longer names the files it holds open
+//   refuses that write (kLocked: nothing is written) and reopens the
+//   database, so that its next write goes to the new pair.
 #pragma once
 
 #include <cstdint>
@@ -84,6 +89,31 @@ struct RecordCounts {
   int64_t absent = 0;   // MFNs below the next MFN that hold no record
 };
 
+// The writers' lock of a database, held for the object's life: writes of
+// every MasterFile object, in any process, wait until it is released.
+class WritersLock {
+ public:
+  // Locks the database at `path` (no extension); holds nothing when the
+  // database does not exist.
+  static Status Take(const std::string& path, std::unique_ptr<WritersLock>* out,
+                     FileSystem& files = SystemFileSystem());
+  ~WritersLock();
+  WritersLock(const WritersLock&) = delete;
+  WritersLock& operator=(const WritersLock&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  WritersLock() = default;
+  std::string path_;
+  std::unique_ptr<File> mst_;  // locked; null when there was no database
+};
+
+// Where a copy that is to replace the database at `path` is built ("NAME-mxtmp"
+// beside it): a failed or killed copy leaves its files there until the next
+// copy removes them, and verify names them.
+std::string TemporaryCopyPath(const std::string& path);
+
 class MasterFile {
  public:
   // Opens the database at `path` (no extension). kNoDatabase when the .mst or
@@ -113,7 +143,11 @@ class MasterFile {
   // source lies in another folder. A failure before the manifest is written
   // leaves the target as it was and the source in place; after it, the
   // replacement is decided and the next Open of the target completes it.
+  // The target's writers' lock is taken for the replacement, or `held`, the
+  // caller's lock of the target, is relied on.
   static Status Replace(const std::string& source, const std::string& target,
+                        FileSystem& files = SystemFileSystem());
+  static Status Replace(const std::string& source, const WritersLock& held,
                         FileSystem& files = SystemFileSystem());
   // Completes a replacement or emptying of the database at `path` that a
   // crash or failure interrupted after its manifest was written; Ok when
@@ -203,6 +237,16 @@ class MasterFile {
 
   // Finds and opens the .mst and .xrf as one pair (see master_file.cpp).
   Status OpenPair();
+  // Before a write: opens the pair again when it was found replaced; the
+  // layout is recognised anew.
+  Status ReopenIfReplaced();
+  // Under the lock: kLocked, and the pair marked for reopening, when the
+  // path no longer names the pair open here or a replacement is pending.
+  Status RequireCurrentPair();
+  // Under the lock, before a write takes MFNs from `control`: the quick
+  // checks that refuse a write on a damaged pair (kCorrupt, pointing to
+  // verify) instead of making the damage permanent.
+  Status CheckBeforeWrite(const ControlRecord& control, int64_t first_new, int64_t last_new) const;
   Status DetectLayout(const ControlRecord& control);
   Status ReadPointer(int64_t mfn, int32_t* raw) const;
   // Reads and checks the version of `mfn` at `position`.
@@ -218,6 +262,9 @@ class MasterFile {
   // Makes the .xrf long enough to hold the pointer of `mfn`; kCorrupt when
   // `mfn_from_control` and that takes an implausible jump.
   Status EnsureXrfHolds(int64_t mfn, bool mfn_from_control);
+  // kCorrupt when a torn last .xrf block of a file of `xrf_size` bytes holds
+  // pointers (it is rewritten only when it holds none).
+  Status RequireEmptyTornBlock(int64_t xrf_size) const;
   Status RequireWritable() const;
   // Calls `visit` with each MFN below the next MFN, in order, and its
   // pointer (absent beyond the end of the .xrf).
@@ -232,6 +279,7 @@ class MasterFile {
   MasterFileOptions options_;
   bool marks_pending_ = false;
   std::unique_ptr<File> mst_, xrf_;
+  bool replaced_ = false;  // the pair open here is no longer the database's
   mutable std::string scratch_;  // read buffer, reused between reads
   // Write buffers, reused between writes.
   std::string encoded_, one_, image_;

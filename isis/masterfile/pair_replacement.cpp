@@ -23,6 +23,7 @@
 #include "common/kill_point.h"
 #include "isis/masterfile/mst_codec.h"
 #include "isis/masterfile/mst_format.h"
+#include "isis/masterfile/master_file.h"
 
 namespace isis::detail {
 
@@ -177,3 +178,33 @@ Status CompletePendingReplacement(const std::string& path, FileSystem& files) {
 }
 
 }  // namespace isis::detail
+
+namespace isis {
+
+std::string TemporaryCopyPath(const std::string& path) { return path + "-mxtmp"; }
+
+// The lock is taken on the .mst the path names once locked: a replacement
+// that renamed another .mst into place meanwhile is waited for, then its
+// file locked.
+Status WritersLock::Take(const std::string& path, std::unique_ptr<WritersLock>* out,
+                         FileSystem& files) {
+  std::unique_ptr<WritersLock> lock(new WritersLock());
+  lock->path_ = path;
+  while (std::optional<std::string> mst = FindFileAnyCase(path + ".mst")) {
+    Status st = files.Open(*mst, false, &lock->mst_);
+    if (st.code() == StatusCode::kNoDatabase) continue;  // renamed away meanwhile
+    if (st.ok()) st = lock->mst_->Lock();
+    if (!st.ok()) return st;
+    if (lock->mst_->IsNamed(*mst)) break;
+    lock->mst_->Unlock();
+    lock->mst_.reset();
+  }
+  *out = std::move(lock);
+  return Status::Ok();
+}
+
+WritersLock::~WritersLock() {
+  if (mst_) mst_->Unlock();
+}
+
+}  // namespace isis

@@ -16,7 +16,8 @@ std::string ManifestPath(const std::string& path);
 // when none exists.
 std::string ResolveFile(const std::string& path, const char* ext);
 
-// Renames the pair at `source` over the one at `path` through a manifest.
+// Renames the pair at `source` over the one at `path` through a manifest;
+// the caller holds the writers' lock of `path`.
 Status ReplacePair(const std::string& source, const std::string& path, FileSystem& files);
 
 // Empties the pair at `path` in place (creating it when missing) through a

@@ -225,6 +225,55 @@ TEST(PairReplacement, AForeignManifestIsRefused) {
   }
 }
 
+// A writer that opened the database before it was replaced: each write it
+// is told succeeded is in the final database; the first write after a
+// replacement by a copy is refused, and the next goes to the new pair.
+TEST(PairReplacement, AWriterHoldingTheOldPairLosesNothing) {
+  const Content empty;
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& target)> replace;
+    const Content* result;
+  } cases[] = {
+      {"replaced by a copy",
+       [](const std::string& target) {
+         ASSERT_TRUE(CopyNewOver(target, SystemFileSystem()).ok());
+       },
+       &kNew},
+      {"emptied in place",
+       [](const std::string& target) { ASSERT_TRUE(EmptyIt(target, SystemFileSystem()).ok()); },
+       &empty},
+      {"replacement killed after its manifest",
+       [](const std::string& target) {
+         ASSERT_TRUE(KilledAt("pair-replace:manifest-written",
+                              [&] { return CopyNewOver(target, SystemFileSystem()); }));
+       },
+       &kNew},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    const std::string target = dir.file("db");
+    testing::WriteContent(target, kOld);
+    std::unique_ptr<MasterFile> writer;
+    ASSERT_TRUE(MasterFile::Open(target, OpenMode::kReadWrite, &writer).ok());
+    c.replace(target);
+    Content expected = *c.result;
+    for (const char* text : {"first write", "second write"}) {
+      Record r;
+      r.add(1, text);
+      Status st = writer->Write(r);
+      if (st.ok()) {
+        expected[r.mfn] = text;
+      } else {
+        EXPECT_EQ(st.code(), StatusCode::kLocked) << st.ToString();
+      }
+    }
+    EXPECT_EQ(SoundContent(target), expected);
+    EXPECT_GT(expected.size(), c.result->size()) << "the writer went on with the new pair";
+  }
+}
+
 TEST(PairReplacement, RefusesASourceInAnotherFolder) {
   testsupport::TempDir dir;
   std::filesystem::create_directories(dir.path() / "sub");

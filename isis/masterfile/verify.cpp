@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
+#include "common/find_file.h"
 #include "isis/masterfile/master_file.h"
 
 namespace isis {
@@ -116,6 +118,17 @@ class Checker {
   int64_t xrf_blocks_ = 0;
 };
 
+// The files of an unfinished copy of the database at `path`.
+std::vector<std::string> LeftoverCopyFiles(const std::string& path) {
+  std::vector<std::string> found;
+  for (const char* ext : {".mst", ".xrf"}) {
+    if (std::optional<std::string> file = FindFileAnyCase(TemporaryCopyPath(path) + ext)) {
+      found.push_back(*file);
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 Status VerifyMasterFile(const std::string& path, VerifyReport* report, size_t max_problems) {
@@ -139,6 +152,7 @@ Status VerifyMasterFile(const std::string& path, VerifyReport* report, size_t ma
   checker.CheckRecords(*mf, control);
   checker.CheckBeyondNextMfn(*mf, control);
   checker.Finish();
+  report->leftovers = LeftoverCopyFiles(path);
   return mf->PendingMfns(&report->pending);
 }
 

@@ -20,6 +20,9 @@ struct VerifyReport {
   // damage, but records no search finds until the database is next opened
   // with its inverted file, or the index is regenerated.
   std::vector<int64_t> pending;
+  // Files that do not belong to the database but were left beside it by a
+  // copy that failed or was killed (harmless: the next copy removes them).
+  std::vector<std::string> leftovers;
 
   bool sound() const { return problems.empty(); }
 };

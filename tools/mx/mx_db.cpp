@@ -64,11 +64,17 @@ class DisplayOutput : public RecordOutput {
 // half-copied DEST (the quick backup relies on this).
 class CreateOutput : public RecordOutput {
  public:
+  // DEST's writers' lock is held from here until DEST is replaced, so that
+  // no record written to DEST meanwhile (by a desk, or by another mx) is
+  // left out of the copy and dropped with the old pair.
   static Status Make(const std::string& dest, std::unique_ptr<RecordOutput>* out) {
     auto output = std::unique_ptr<CreateOutput>(new CreateOutput(dest));
     // A replacement of DEST interrupted earlier may still need the
-    // temporary files: it is completed before they are reused.
+    // temporary files: it is completed before they are reused; then what a
+    // killed create= left is removed.
     isis::Status st = isis::MasterFile::CompleteReplacement(dest);
+    if (st.ok()) st = isis::WritersLock::Take(dest, &output->lock_);
+    if (st.ok()) st = output->RemoveTemporaryPair();
     if (st.ok()) st = isis::MasterFile::Create(output->temp_, &output->db_);
     if (!st.ok()) return Status::FromEngine("create=" + dest, st);
     *out = std::move(output);
@@ -78,9 +84,7 @@ class CreateOutput : public RecordOutput {
   ~CreateOutput() override {
     if (db_) {  // not finished: drop the partial copy
       db_.reset();
-      std::error_code ec;
-      std::filesystem::remove(temp_ + ".mst", ec);
-      std::filesystem::remove(temp_ + ".xrf", ec);
+      (void)RemoveTemporaryPair().ok();
     }
   }
 
@@ -100,7 +104,7 @@ class CreateOutput : public RecordOutput {
     db_.reset();
     // The copy's pair is renamed over DEST's through a manifest, so that a
     // kill at any moment leaves DEST's old pair or the new one, whole.
-    st = isis::MasterFile::Replace(temp_, dest_);
+    st = isis::MasterFile::Replace(temp_, *lock_);
     if (!st.ok()) return Status::FromEngine("create=" + dest_, st);
     return Status::Ok();
   }
@@ -110,7 +114,16 @@ class CreateOutput : public RecordOutput {
   static constexpr size_t kBatchRecords = 1000;
   static constexpr size_t kBatchBytes = 4 << 20;
 
-  explicit CreateOutput(std::string dest) : dest_(std::move(dest)), temp_(dest_ + "-mxtmp") {}
+  explicit CreateOutput(std::string dest)
+      : dest_(std::move(dest)), temp_(isis::TemporaryCopyPath(dest_)) {}
+
+  isis::Status RemoveTemporaryPair() {
+    for (const char* ext : {".mst", ".xrf"}) {
+      isis::Status st = isis::SystemFileSystem().Remove(temp_ + ext);
+      if (!st.ok()) return st;
+    }
+    return isis::Status::Ok();
+  }
 
   Status WritePending() {
     if (pending_.empty()) return Status::Ok();
@@ -125,6 +138,7 @@ class CreateOutput : public RecordOutput {
   }
 
   std::string dest_, temp_;
+  std::unique_ptr<isis::WritersLock> lock_;
   std::unique_ptr<isis::MasterFile> db_;
   std::vector<isis::Record> pending_;
   size_t pending_bytes_ = 0;
@@ -168,6 +182,9 @@ Status Verify(Context& ctx) {
           << " absent\n";
   for (const std::string& problem : report.problems) ctx.out << "  " << problem << "\n";
   PrintPending(ctx, report.pending);
+  for (const std::string& file : report.leftovers) {
+    ctx.out << "  " << file << ": left by an unfinished create=; the next create= removes it\n";
+  }
   if (report.sound()) {
     ctx.out << ctx.args.db << ": sound\n";
     return Status::Ok();

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "common/kill_point.h"
@@ -133,6 +135,91 @@ TEST_F(MxDb, KilledCopyLeavesTheOldDatabaseOrTheNewWhole) {
   ASSERT_EQ(RunMx({cds_, "-all", "now", "create=" + dest}).code, 0);
   EXPECT_EQ(testsupport::ReadFileBytes(dest + ".mst"), testsupport::ReadFileBytes(cds_ + ".mst"));
   EXPECT_EQ(testsupport::ReadFileBytes(dest + ".xrf"), testsupport::ReadFileBytes(cds_ + ".xrf"));
+}
+
+// What a killed copy leaves beside DEST is named by verify (which still
+// finds DEST sound) and removed by the next copy.
+TEST_F(MxDb, KilledCopyLeftoversAreNamedAndRemovedByTheNextCopy) {
+  const std::string dest = dir_.file("dest");
+  ASSERT_EQ(RunMx({cds_, "-all", "now", "create=" + dest, "count=3"}).code, 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ArmKillPoint("pair-replace:source-synced");
+    std::ostringstream out, err;
+    _exit(mx::Run({cds_, "-all", "now", "create=" + dest}, out, err));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "not killed there";
+  Result r = RunMx({dest, "verify"});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  for (const char* ext : {".mst", ".xrf"}) {
+    EXPECT_NE(r.out.find(dest + "-mxtmp" + ext), std::string::npos) << r.out;
+  }
+  ASSERT_EQ(RunMx({cds_, "-all", "now", "create=" + dest}).code, 0);
+  for (const char* ext : {".mst", ".xrf"}) {
+    EXPECT_FALSE(std::filesystem::exists(dest + "-mxtmp" + ext));
+  }
+  EXPECT_EQ(RunMx({dest, "verify"}).out.find("-mxtmp"), std::string::npos);
+}
+
+// One process appends records while this one copies the database over
+// itself again and again: every append the writer was told succeeded is in
+// the final database (a refused append is the writer's to retry).
+TEST_F(MxDb, CopyingOverADatabaseBeingWrittenKeepsEveryAcknowledgedRecord) {
+  const std::string stop = dir_.file("stop");
+  int acks[2];
+  ASSERT_EQ(pipe(acks), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(acks[0]);
+    std::unique_ptr<isis::MasterFile> mf;
+    if (!isis::MasterFile::Open(cds_, isis::OpenMode::kReadWrite, &mf).ok()) _exit(2);
+    for (int i = 0; !std::filesystem::exists(stop); ++i) {
+      isis::Record r;
+      r.add(1, "append " + std::to_string(i));
+      isis::Status st = mf->Write(r);
+      if (!st.ok() && st.code() != isis::StatusCode::kLocked) _exit(3);
+      const std::string line = st.ok() ? r.fields[0].value + "\n" : "refused\n";
+      if (write(acks[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(4);
+    }
+    _exit(0);
+  }
+  close(acks[1]);
+  FILE* from_writer = fdopen(acks[0], "r");
+  char line[64];
+  std::vector<std::string> acknowledged;
+  auto read_ack = [&] {
+    if (!fgets(line, sizeof line, from_writer)) return false;
+    std::string text(line, strcspn(line, "\n"));
+    if (text != "refused") acknowledged.push_back(text);
+    return true;
+  };
+  ASSERT_TRUE(read_ack()) << "the writer started";
+  for (int copy = 1; copy <= 3; ++copy) {
+    SCOPED_TRACE(copy);
+    Result r = RunMx({cds_, "-all", "now", "create=" + cds_});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_TRUE(read_ack()) << "the writer went on";
+  }
+  testsupport::WriteFileBytes(stop, "");
+  while (read_ack()) {
+  }
+  fclose(from_writer);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  std::set<std::string> stored;
+  std::unique_ptr<isis::MasterFile> mf;
+  ASSERT_TRUE(isis::MasterFile::Open(cds_, isis::OpenMode::kReadOnly, &mf).ok());
+  isis::RecordScanner scan(*mf);
+  isis::Record r;
+  while (scan.Next(r)) stored.insert(r.fields.empty() ? "" : r.fields[0].value);
+  for (const std::string& text : acknowledged) EXPECT_TRUE(stored.count(text)) << text << " lost";
+  EXPECT_EQ(RunMx({cds_, "verify"}).code, 0);
 }
 
 TEST_F(MxDb, ControlRecordAndDeletedRecords) {
