@@ -156,5 +156,76 @@ INSTANTIATE_TEST_SUITE_P(Cases, Malformed, ::testing::ValuesIn(kDamages),
                            return name;
                          });
 
+// A third .xrf block cut short after `pointers` pointers copied from the
+// start of the first (zeros when `empty`), as a crash while the file grew
+// leaves it, or damage.
+void AppendTornBlock(std::string& xrf, int pointers, bool empty) {
+  std::string block(static_cast<size_t>(4 + 4 * pointers), '\0');
+  StoreLe(At(block, 0), 4, 3);
+  if (!empty) block.replace(4, block.size() - 4, xrf, 4, block.size() - 4);
+  xrf += block;
+}
+
+// Damage that a write would make permanent (pointers lost for good, records
+// overwritten): the write is refused, points to verify and changes nothing.
+// Files left so by a crash take the write.
+TEST(WriteOnDamage, IsRefusedInsteadOfMakingItPermanent) {
+  enum class Write { kNew, kUpdate, kAtMfn300 };
+  struct Case {
+    const char* name;
+    std::function<void(std::string& mst, std::string& xrf)> apply;
+    Write write;
+    bool refused;
+  } cases[] = {
+      {"xrf cut to one block, new record", [](std::string&, std::string& xrf) { xrf.resize(512); },
+       Write::kNew, true},
+      {"xrf cut to one block, update", [](std::string&, std::string& xrf) { xrf.resize(512); },
+       Write::kUpdate, true},
+      {"xrf cut inside its last block", [](std::string&, std::string& xrf) { xrf.resize(700); },
+       Write::kNew, true},
+      {"next mfn too low", [](std::string& mst, std::string&) { StoreLe(At(mst, 4), 4, 5); },
+       Write::kNew, true},
+      {"torn last block holding pointers",
+       [](std::string&, std::string& xrf) { AppendTornBlock(xrf, 20, false); }, Write::kAtMfn300,
+       true},
+      {"torn last block left by a crash",
+       [](std::string&, std::string& xrf) { AppendTornBlock(xrf, 20, true); }, Write::kAtMfn300,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string path = (testsupport::CopyTestData("isis/cds", dir.path()) / "cds").string();
+    std::string mst = testsupport::ReadFileBytes(path + ".mst");
+    std::string xrf = testsupport::ReadFileBytes(path + ".xrf");
+    c.apply(mst, xrf);
+    testsupport::WriteFileBytes(path + ".mst", mst);
+    testsupport::WriteFileBytes(path + ".xrf", xrf);
+    VerifyReport before;
+    ASSERT_TRUE(VerifyMasterFile(path, &before).ok());
+
+    std::unique_ptr<MasterFile> mf;
+    ASSERT_TRUE(MasterFile::Open(path, OpenMode::kReadWrite, &mf).ok());
+    Record r;
+    r.mfn = c.write == Write::kUpdate ? 3 : c.write == Write::kAtMfn300 ? 300 : 0;
+    r.add(1, "written");
+    Status st = c.write == Write::kAtMfn300 ? mf->WriteAt(r) : mf->Write(r);
+    if (!c.refused) {
+      ASSERT_TRUE(st.ok()) << st.ToString();
+      VerifyReport after;
+      ASSERT_TRUE(VerifyMasterFile(path, &after).ok());
+      EXPECT_TRUE(after.sound()) << after.problems.front();
+      continue;
+    }
+    EXPECT_EQ(st.code(), StatusCode::kCorrupt) << st.ToString();
+    EXPECT_NE(st.message().find("verify"), std::string::npos) << st.message();
+    EXPECT_TRUE(testsupport::ReadFileBytes(path + ".mst") == mst) << ".mst changed";
+    EXPECT_TRUE(testsupport::ReadFileBytes(path + ".xrf") == xrf) << ".xrf changed";
+    VerifyReport after;
+    ASSERT_TRUE(VerifyMasterFile(path, &after).ok());
+    EXPECT_EQ(after.problems, before.problems);
+  }
+}
+
 }  // namespace
 }  // namespace isis
