@@ -11,13 +11,6 @@ namespace {
 
 std::error_code LastError() { return {errno, std::system_category()}; }
 
-// A name beside `path` that no other writer, in this process or another,
-// uses at the same time.
-std::string TemporaryName(const std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  return path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-}
-
 std::error_code WriteAll(int fd, std::string_view content) {
   while (!content.empty()) {
     ssize_t n = ::write(fd, content.data(), content.size());
@@ -42,6 +35,22 @@ std::error_code WriteTemporary(const std::string& temp, std::string_view content
 
 }  // namespace
 
+// A name that no other writer, in this process or another, uses at the same
+// time.
+std::string TemporaryNameBeside(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  return path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+std::error_code MoveIntoPlace(const std::string& temp, const std::string& path) {
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::error_code ec = LastError();
+    ::unlink(temp.c_str());
+    return ec;
+  }
+  return SyncFolder(FolderOf(path));
+}
+
 std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -62,13 +71,12 @@ std::error_code WriteFileAtomically(const std::string& path, std::string_view co
   std::string temp;
   std::error_code ec;
   do {
-    temp = TemporaryName(path);
+    temp = TemporaryNameBeside(path);
     ec = WriteTemporary(temp, content, options.mode);
   } while (ec == std::errc::file_exists);
-  if (!ec && std::rename(temp.c_str(), path.c_str()) != 0) ec = LastError();
   if (ec) {
     ::unlink(temp.c_str());
     return ec;
   }
-  return SyncFolder(FolderOf(path));
+  return MoveIntoPlace(temp, path);
 }

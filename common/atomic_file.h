@@ -23,6 +23,14 @@ struct AtomicWriteOptions {
 std::error_code WriteFileAtomically(const std::string& path, std::string_view content,
                                     const AtomicWriteOptions& options = {});
 
+// For a file written as a stream, the same in two steps: the caller writes
+// and flushes the file under `TemporaryNameBeside(path)` (created
+// exclusively: another name is taken when one exists), then MoveIntoPlace
+// renames it over `path` and flushes the folder; on failure the temporary
+// file is removed and the target unchanged.
+std::string TemporaryNameBeside(const std::string& path);
+std::error_code MoveIntoPlace(const std::string& temp, const std::string& path);
+
 // Flushes a folder's entries (names created, renamed or removed in it) to
 // disk.
 std::error_code SyncFolder(const std::string& folder);

@@ -144,21 +144,30 @@ class IsoWriter {
   // kIoError when the file cannot be created or opened.
   Status Create(const std::string& path, const IsoOptions& options = {});
   Status OpenAppend(const std::string& path, const IsoOptions& options = {});
+  // Writes a new file that replaces `path` only when Close() succeeds: until
+  // then the records go to a temporary file beside it, which is removed
+  // when the writer is dropped without Close or Close fails, leaving a file
+  // at `path` as it was.
+  Status CreateReplacing(const std::string& path, const IsoOptions& options = {});
 
   // Appends `record` (see EncodeIsoRecord); nothing is written when it fails.
   Status Write(const Record& record, std::string_view leader = {});
 
-  // Flushes and closes; kIoError when the data could not be written.
+  // Flushes and closes (and puts a replacing file in place); kIoError when
+  // the data could not be written, kNoSpace on a full disk.
   Status Close();
   bool is_open() const { return file_ != nullptr; }
 
  private:
   Status OpenWith(const std::string& path, const char* mode, const IsoOptions& options);
+  // Closes a replacing writer's temporary file and removes it.
+  void Discard();
 
   std::FILE* file_ = nullptr;
   IsoOptions options_;
   std::string encoded_;
-  std::string path_;
+  std::string path_;      // the file written
+  std::string replaces_;  // for a replacing writer, the file it replaces on Close
 };
 
 }  // namespace isis

@@ -1,9 +1,12 @@
 // ISO files: framing records in a byte stream, and writing them out.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
+#include "common/atomic_file.h"
 #include "isis/iso/iso2709.h"
 
 namespace isis {
@@ -202,14 +205,45 @@ IsoReadResult IsoReader::Next(Record& record) {
   return IsoReadResult::kRecord;
 }
 
-// A writer dropped without Close has no caller left to hear of a failed flush.
-IsoWriter::~IsoWriter() { Close().IgnoreError(); }
+// A writer dropped without Close has no caller left to hear of a failed
+// flush; a replacing one leaves the file it replaces alone.
+IsoWriter::~IsoWriter() {
+  if (replaces_.empty()) {
+    Close().IgnoreError();
+  } else {
+    Discard();
+  }
+}
 
+namespace {
+
+Status WriteError(const std::string& path, int err) {
+  return Status(err == ENOSPC ? StatusCode::kNoSpace : StatusCode::kIoError,
+                "cannot write " + path + ": " + std::strerror(err));
+}
+
+}  // namespace
+
+void IsoWriter::Discard() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  if (!replaces_.empty()) std::remove(path_.c_str());
+  replaces_.clear();
+}
+
+// errno is kept for the caller when the file cannot be opened.
 Status IsoWriter::OpenWith(const std::string& path, const char* mode, const IsoOptions& options) {
-  if (Status s = Close(); !s.ok()) return s;
+  if (!replaces_.empty()) {
+    Discard();
+  } else if (Status s = Close(); !s.ok()) {
+    return s;
+  }
   file_ = std::fopen(path.c_str(), mode);
   if (file_ == nullptr) {
-    return Status(StatusCode::kIoError, "cannot open " + path + ": " + std::strerror(errno));
+    const int err = errno;
+    Status s(StatusCode::kIoError, "cannot open " + path + ": " + std::strerror(err));
+    errno = err;
+    return s;
   }
   std::setvbuf(file_, nullptr, _IOFBF, kBlockSize);
   options_ = options;
@@ -225,6 +259,15 @@ Status IsoWriter::OpenAppend(const std::string& path, const IsoOptions& options)
   return OpenWith(path, "ab", options);
 }
 
+Status IsoWriter::CreateReplacing(const std::string& path, const IsoOptions& options) {
+  Status s;
+  do {
+    s = OpenWith(TemporaryNameBeside(path), "wbx", options);
+  } while (!s.ok() && errno == EEXIST);
+  if (s.ok()) replaces_ = path;
+  return s;
+}
+
 Status IsoWriter::Write(const Record& record, std::string_view leader) {
   if (file_ == nullptr) return Status(StatusCode::kInvalidArgument, "no ISO output open");
   if (Status s = EncodeIsoRecord(record, leader, options_, encoded_); !s.ok()) return s;
@@ -237,18 +280,28 @@ Status IsoWriter::Write(const Record& record, std::string_view leader) {
   } else {
     ok = std::fwrite(encoded_.data(), 1, encoded_.size(), file_) == encoded_.size();
   }
-  if (!ok)
-    return Status(StatusCode::kIoError, "cannot write " + path_ + ": " + std::strerror(errno));
+  if (!ok) return WriteError(path_, errno);
   return Status::Ok();
 }
 
+// A replacing writer flushes its file to disk before it takes the place of
+// the old one, so that a crash leaves the old file or the whole new one.
 Status IsoWriter::Close() {
   if (file_ == nullptr) return Status::Ok();
-  bool ok = std::fflush(file_) == 0;
-  ok = std::fclose(file_) == 0 && ok;
+  const std::string target = replaces_.empty() ? path_ : replaces_;
+  int err = 0;
+  if (std::fflush(file_) != 0 || (!replaces_.empty() && ::fsync(fileno(file_)) != 0)) err = errno;
+  if (std::fclose(file_) != 0 && err == 0) err = errno;
   file_ = nullptr;
-  if (!ok)
-    return Status(StatusCode::kIoError, "cannot write " + path_ + ": " + std::strerror(errno));
+  if (err == 0 && !replaces_.empty()) {
+    std::error_code ec = MoveIntoPlace(path_, replaces_);
+    err = ec.value();
+    replaces_.clear();
+  }
+  if (err != 0) {
+    Discard();
+    return WriteError(target, err);
+  }
   return Status::Ok();
 }
 

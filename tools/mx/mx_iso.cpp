@@ -10,8 +10,14 @@
 //   leadertag=N           load: keep each record's leader in field N;
 //                         write: take the leader from field N (not written
 //                         as a field)
-// Malformed input records are reported on stderr and skipped; records that
-// ISO 2709 cannot hold are reported and make the run fail at the end.
+// Load: a malformed input record is reported on stderr and skipped, but keeps
+// its place: its MFN holds a deleted record without fields, so that the
+// records after it keep their MFNs (and links between records by MFN stay
+// right); the run then fails at the end, saying how many were skipped.
+// Write: the file is written under a temporary name and put in place only
+// when complete, so that a failed run leaves an earlier FILE as it was;
+// records that ISO 2709 cannot hold are reported and make the run fail at
+// the end.
 #include <optional>
 #include <ostream>
 
@@ -53,7 +59,8 @@ Status ParseOptions(const mx::Args& args, isis::IsoOptions* options, int64_t* le
   return st;
 }
 
-// The records of an ISO file, numbered from 1 in file order.
+// The records of an ISO file, numbered from 1 in file order, malformed ones
+// included.
 class IsoSource : public mx::RecordSource {
  public:
   IsoSource(std::string path, std::ostream& err, int64_t leader_tag)
@@ -68,12 +75,16 @@ class IsoSource : public mx::RecordSource {
     while (true) {
       switch (reader_.Next(record)) {
         case isis::IsoReadResult::kRecord:
-          record.mfn = ++count_;
+          record.mfn = reader_.records_met();
+          record.status = isis::RecordStatus::Active;
           if (leader_tag_ > 0) record.add(leader_tag_, reader_.leader());
           return true;
         case isis::IsoReadResult::kSkipped:
           err_ << "mx: iso=" << path_ << ": " << reader_.message() << " (skipped)\n";
-          continue;
+          ++skipped_;
+          record.mfn = reader_.records_met();
+          record.status = isis::RecordStatus::Deleted;
+          return true;
         case isis::IsoReadResult::kError:
           status_ = Status::Failed("iso=" + path_ + ": " + reader_.message());
           return false;
@@ -85,12 +96,19 @@ class IsoSource : public mx::RecordSource {
 
   Status status() const override { return status_; }
 
+  // After the run: the load fails when records were skipped.
+  Status Skipped() const {
+    if (skipped_ == 0) return Status::Ok();
+    return Status::Failed("iso=" + path_ + ": " + std::to_string(skipped_) +
+                          " malformed record(s) skipped, stored as deleted at their MFNs");
+  }
+
  private:
   std::string path_;
   std::ostream& err_;
   int leader_tag_;
   isis::IsoReader reader_;
-  int64_t count_ = 0;
+  int64_t skipped_ = 0;
   Status status_ = Status::Ok();
 };
 
@@ -101,7 +119,7 @@ class IsoOutput : public mx::RecordOutput {
       : path_(std::move(path)), err_(err), leader_tag_(static_cast<int>(leader_tag)) {}
 
   Status Create(const isis::IsoOptions& options) {
-    isis::Status st = writer_.Create(path_, options);
+    isis::Status st = writer_.CreateReplacing(path_, options);
     return st.ok() ? Status::Ok() : Status::FromEngine("iso=" + path_, st);
   }
 
@@ -154,6 +172,8 @@ Status Configure(mx::Context& ctx, mx::Plan& plan) {
   if (ctx.args.db.empty()) {
     auto source = std::make_unique<IsoSource>(*iso, ctx.err, leader_tag);
     if (Status st = source->Open(options); !st.ok()) return st;
+    const IsoSource* loaded = source.get();
+    plan.AddAction([loaded](mx::Context&) { return loaded->Skipped(); });
     return plan.SetSource(std::move(source), "iso=");
   }
   auto output = std::make_unique<IsoOutput>(*iso, ctx.err, leader_tag);

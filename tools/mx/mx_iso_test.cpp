@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -80,15 +81,77 @@ TEST(MxIso, MarcThroughADatabaseKeepsEveryByte) {
   EXPECT_EQ(ReadFileBytes(iso), ReadFileBytes(source));
 }
 
-TEST(MxIso, MalformedRecordsAreReportedAndSkipped) {
+// A malformed record is reported and skipped but keeps its MFN, stored as a
+// deleted record without fields, so that the records after it keep theirs;
+// the load then fails, saying how many were skipped.
+TEST(MxIso, MalformedRecordsKeepTheirMfnsAndFailTheLoad) {
   TempDir dir;
   std::string db = dir.file("bad");
   MxResult load =
       RunMx({"iso=" + TestData("marc/bad_records.mrc").string(), "create=" + db, "-all", "now"});
-  EXPECT_EQ(load.code, 0) << load.err;
+  EXPECT_EQ(load.code, 1) << load.err;
   EXPECT_NE(load.err.find("record 2: base address 99937"), std::string::npos) << load.err;
   EXPECT_NE(load.err.find("record 7: record has no fields"), std::string::npos) << load.err;
-  EXPECT_EQ(ReadAllRecords(db).size(), 2u);
+  EXPECT_NE(load.err.find("6 malformed record(s) skipped"), std::string::npos) << load.err;
+  std::vector<isis::Record> records = ReadAllRecords(db);
+  ASSERT_EQ(records.size(), 8u);
+  for (const isis::Record& r : records) {
+    const bool skipped = r.mfn >= 2 && r.mfn <= 7;
+    EXPECT_EQ(r.deleted(), skipped) << "mfn " << r.mfn;
+    EXPECT_EQ(r.fields.empty(), skipped) << "mfn " << r.mfn;
+  }
+}
+
+// A file cut inside a record: the records before it load at their MFNs, the
+// cut one is skipped, and the load fails.
+TEST(MxIso, TruncatedFileFailsTheLoad) {
+  TempDir dir;
+  std::string iso = ReadFileBytes(TestData("isis/cds/cds.iso"));
+  iso.resize(iso.size() / 2);
+  testsupport::WriteFileBytes(dir.file("cut.iso"), iso);
+  std::string db = dir.file("cut");
+  MxResult load = RunMx({"iso=" + dir.file("cut.iso"), "create=" + db, "-all", "now"});
+  EXPECT_EQ(load.code, 1) << load.err;
+  EXPECT_NE(load.err.find("1 malformed record(s) skipped"), std::string::npos) << load.err;
+
+  std::filesystem::create_directories(dir.path() / "orig");
+  std::filesystem::path original = testsupport::CopyTestData("isis/cds", dir.path() / "orig");
+  std::vector<isis::Record> expected = ReadAllRecords((original / "cds").string());
+  std::vector<isis::Record> loaded = ReadAllRecords(db);
+  ASSERT_GT(loaded.size(), 1u);
+  EXPECT_TRUE(loaded.back().deleted());
+  for (size_t i = 0; i + 1 < loaded.size(); ++i) {
+    EXPECT_FALSE(loaded[i].deleted());
+    EXPECT_EQ(loaded[i].fields.size(), expected[i].fields.size()) << "mfn " << i + 1;
+  }
+}
+
+// An export that fails (no such database, a format that does not compile)
+// leaves an earlier export as it was, and nothing beside it.
+TEST(MxIso, AFailedExportLeavesTheEarlierFileAsItWas) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "db");
+  std::string db = (testsupport::CopyTestData("isis/cds", dir.path() / "db") / "cds").string();
+  std::string iso = dir.file("out.iso");
+  ASSERT_EQ(RunMx({db, "iso=" + iso, "-all", "now"}).code, 0);
+  const std::string before = ReadFileBytes(iso);
+  struct Case {
+    const char* name;
+    std::vector<std::string> argv;
+  } cases[] = {
+      {"mistyped database", {dir.file("cdx"), "iso=" + iso, "-all", "now"}},
+      {"format that does not compile", {db, "iso=" + iso, "pft=v1,'open", "-all", "now"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(RunMx(c.argv).code, 0);
+    EXPECT_TRUE(ReadFileBytes(iso) == before);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      if (entry.is_regular_file()) files.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, std::vector<std::string>{"out.iso"});
+  }
 }
 
 TEST(MxIso, Refusals) {
