@@ -30,22 +30,30 @@ bool DatabaseEnvironment::ReadRecord(std::string_view db, int64_t mfn, Record& o
   return mf != nullptr && mf->Read(mfn, out).ok();
 }
 
-const index::InvertedFile* DatabaseEnvironment::Index(std::string_view db) {
+// A database without an inverted file is told apart from one whose file
+// cannot be opened, and its folder is never created by the look-up.
+const index::InvertedFile* DatabaseEnvironment::Index(std::string_view db, bool* missing) {
+  *missing = false;
   if (db.empty()) return CurrentIndex();
   if (Master(db) == nullptr) return nullptr;
   const std::string path = Resolve(db);
   auto it = named_index_.find(path);
   if (it == named_index_.end()) {
-    std::unique_ptr<index::InvertedFile> file;
-    if (!index::InvertedFile::Open(path, &file).ok()) file.reset();
-    it = named_index_.emplace(path, std::move(file)).first;
+    NamedIndex named;
+    std::error_code ec;
+    named.missing = !std::filesystem::exists(index::InvertedFile::FolderFor(path), ec);
+    if (!named.missing && !index::InvertedFile::Open(path, &named.file).ok()) named.file.reset();
+    it = named_index_.emplace(path, std::move(named)).first;
   }
-  return it->second.get();
+  *missing = it->second.missing;
+  return it->second.file.get();
 }
 
 pft::Environment::Postings DatabaseEnvironment::LookupKey(std::string_view db,
                                                            std::string_view key) {
-  const index::InvertedFile* inv = Index(db);
+  bool missing = false;
+  const index::InvertedFile* inv = Index(db, &missing);
+  if (missing) return {.error = std::string(db) + ": no inverted file"};
   if (inv == nullptr) return {};
   // The format language has no error for a look-up: a damaged index counts
   // as a key without postings here, and is reported by the term calls.
@@ -53,7 +61,7 @@ pft::Environment::Postings DatabaseEnvironment::LookupKey(std::string_view db,
   if (!inv->Read(key, &read).ok() || read.outcome != index::TermRead::kFound) return {};
   std::vector<index::Posting> postings;
   if (!inv->Postings(read.term, &postings).ok() || postings.empty()) return {};
-  return {postings.front().mfn, read.postings};
+  return {.first_mfn = postings.front().mfn, .count = read.postings};
 }
 
 const MasterFile* SpaceEnvironment::CurrentMaster() { return space_.mf.get(); }

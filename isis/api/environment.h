@@ -37,12 +37,17 @@ class DatabaseEnvironment : public pft::Environment {
  private:
   // The master file of `db`, null when it cannot be opened.
   const MasterFile* Master(std::string_view db);
-  // The inverted file of `db`, likewise (none for a database without master file).
-  const index::InvertedFile* Index(std::string_view db);
+  // The inverted file of `db`, likewise (none for a database without master
+  // file); *missing tells that the database has no inverted file.
+  const index::InvertedFile* Index(std::string_view db, bool* missing);
   std::string Resolve(std::string_view db) const;
 
   std::map<std::string, std::unique_ptr<MasterFile>> named_;
-  std::map<std::string, std::unique_ptr<index::InvertedFile>> named_index_;
+  struct NamedIndex {
+    std::unique_ptr<index::InvertedFile> file;  // null when it cannot be opened
+    bool missing = false;                       // the database has no inverted file
+  };
+  std::map<std::string, NamedIndex> named_index_;
 };
 
 // The environment of a space: its open database is the current one.

@@ -83,6 +83,9 @@ class Environment {
   struct Postings {
     int64_t first_mfn = 0;  // MFN of the first posting; 0 when the key is absent
     int64_t count = 0;      // number of postings
+    // Set when the look-up cannot be answered (the database has no inverted
+    // file): the format fails with this message.
+    std::string error = {};
   };
   // Looks up `key` in the inverted file of `db`. The key is the text the
   // format produced; the implementation upper-cases it as its index keys are.

@@ -319,6 +319,7 @@ class Interpreter {
         std::string key = Text(e.format);
         if (key.empty()) return 0;
         Environment::Postings postings = env_.LookupKey(db, key);
+        if (!postings.error.empty()) throw RunError{postings.error};
         return static_cast<double>(e.kind == ExprKind::Lookup ? postings.first_mfn
                                                               : postings.count);
       }

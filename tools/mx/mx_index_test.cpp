@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "isis/index/index_damage_test_util.h"
 #include "tools/mx/mx_test_fixture.h"
@@ -50,6 +51,23 @@ TEST_F(MxIndexTest, FormatsLookKeysUpInTheDatabasesInvertedFile) {
   const std::string first_hit = out_.str().substr(out_.str().find('\n') + 1);
   ASSERT_EQ(Mx({db_, lookup, "count=1"}), 0) << err_.str();
   EXPECT_EQ(out_.str(), first_hit + "/15");
+}
+
+// l() and npost() on another database that has no inverted file say so and
+// create none; once it is inverted they answer from it.
+TEST_F(MxIndexTest, LookupsInAnotherDatabaseWithoutAnIndexSaySoAndCreateNone) {
+  const std::string other = (std::filesystem::path(db_).parent_path() / "other").string();
+  for (const char* ext : {".mst", ".xrf"}) std::filesystem::copy_file(db_ + ext, other + ext);
+  const std::string ifl = isis::index::InvertedFile::FolderFor(other);
+  for (const char* call : {"l", "npost"}) {
+    SCOPED_TRACE(call);
+    EXPECT_EQ(Mx({db_, std::string("pft=f(") + call + "(['other']'WATER'),1,0)", "count=1"}), 1);
+    EXPECT_NE(err_.str().find("other: no inverted file"), std::string::npos) << err_.str();
+    EXPECT_FALSE(std::filesystem::exists(ifl));
+  }
+  ASSERT_EQ(Mx({other, "fst=@" + db_ + ".fst", "fullinv=" + other}), 0) << err_.str();
+  ASSERT_EQ(Mx({db_, "pft=f(npost(['other']'WATER'),1,0)", "count=1"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "15");
 }
 
 // A damaged inverted file stops dict= and bool= with the message that says
