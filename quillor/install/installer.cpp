@@ -179,6 +179,38 @@ bool MayUse(const fs::path& target) {
   return fs::is_directory(target, ec) && fs::is_empty(target, ec);
 }
 
+// The folder `path` names, absolute and without a trailing separator, so
+// that "lib/" and "." name their folders as "lib" and its full path do.
+fs::path FolderNamed(const fs::path& path) {
+  fs::path folder = fs::absolute(path).lexically_normal();
+  if (!folder.has_filename() && folder != folder.root_path()) folder = folder.parent_path();
+  return folder;
+}
+
+// An absent target is made by renaming the finished folder. An existing
+// empty one (perhaps the current folder of the person who ran the command)
+// keeps its identity and receives the finished folder's entries; should one
+// fail, those moved are removed again.
+void PutInPlace(const fs::path& work, const fs::path& target) {
+  if (!fs::exists(target)) {
+    fs::rename(work, target);
+    return;
+  }
+  std::vector<fs::path> moved;
+  try {
+    for (const fs::directory_entry& entry : fs::directory_iterator(work)) {
+      const fs::path to = target / entry.path().filename();
+      fs::rename(entry.path(), to);
+      moved.push_back(to);
+    }
+  } catch (const fs::filesystem_error&) {
+    std::error_code ec;
+    for (const fs::path& path : moved) fs::remove_all(path, ec);
+    throw;
+  }
+  fs::remove(work);
+}
+
 fs::path EnvPath(const char* name, const char* fallback) {
   const char* value = std::getenv(name);
   return value && *value ? fs::path(value) : fs::path(fallback);
@@ -214,7 +246,7 @@ bool WriteDatedFst(const fs::path& ori, const fs::path& fst, std::chrono::sys_da
 
 InitResult InitLibrary(const InitOptions& options) {
   if (options.target.empty()) return {false, "Falta la carpeta de la biblioteca"};
-  const fs::path target = fs::absolute(options.target).lexically_normal();
+  const fs::path target = FolderNamed(options.target);
   if (!MayUse(target)) {
     return {false, "La carpeta " + target.string() +
                        " ya existe y no está vacía: no se crea la biblioteca para no "
@@ -230,7 +262,7 @@ InitResult InitLibrary(const InitOptions& options) {
   try {
     fs::create_directories(work);
     Assemble(options, data, with_images ? images : fs::path(), work);
-    fs::rename(work, target);
+    PutInPlace(work, target);
     // The new folder's name reaches the disk with it (best effort: the
     // library is complete either way).
     SyncFolder(target.parent_path().string());

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <set>
 #include <sstream>
@@ -396,6 +399,55 @@ TEST(InitCommandTest, CommandLines) {
   EXPECT_EQ(RunInitCommand({"--init", target}, out, err), 0);
   EXPECT_NE(out.str().find("creada"), std::string::npos);
   EXPECT_EQ(RunInitCommand({"--init-demo", target}, out, err), 1);
+}
+
+ino_t InodeOf(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Runs `body` with the process in `folder`, then returns to where it was.
+void InFolder(const fs::path& folder, const std::function<void()>& body) {
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
+  body();
+  fs::current_path(before);
+}
+
+// The folder may be named with a trailing slash or as the current folder;
+// the current folder stays the one the person is in, and nothing else is
+// left beside the library.
+TEST(InitCommandTest, TargetsNamedWithASlashOrAsTheCurrentFolder) {
+  struct Case {
+    const char* run_in;  // under the temporary folder ("" for itself)
+    const char* target;
+    const char* library;  // where the library must be made
+  } cases[] = {
+      {"", "nueva/", "nueva"},
+      {"", "nueva/.", "nueva"},
+      {"vacia", ".", "vacia"},
+      {"vacia", "./", "vacia"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    TempDir dir;
+    fs::create_directories(dir.path() / c.run_in);
+    const fs::path library = dir.path() / c.library;
+    std::ostringstream out, err;
+    InFolder(dir.path() / c.run_in, [&] {
+      const ino_t folder_before = fs::exists(library) ? InodeOf(library) : 0;
+      EXPECT_EQ(RunInitCommand({"--init", c.target}, out, err), 0) << err.str();
+      if (folder_before != 0) {
+        EXPECT_EQ(InodeOf(library), folder_before);
+      }
+    });
+    EXPECT_TRUE(fs::exists(library / "marc/marc.mst"));
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      entries.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(entries, std::vector<std::string>{c.library});
+  }
 }
 
 }  // namespace
