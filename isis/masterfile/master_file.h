@@ -184,7 +184,12 @@ class MasterFile {
   // (active or deleted) is written with it. kTooLarge when the stored form
   // would exceed MaxRecordLength(), kInvalidArgument for a tag outside
   // 1..65535 or a read-only handle, kFull when the .mst would outgrow what
-  // its pointers can address. Nothing is written on failure.
+  // its pointers can address, kCorrupt when the quick checks made before
+  // every write find the pair damaged (the control record behind the .mst or
+  // the .xrf, the slot of a new MFN taken, a cut .xrf block holding
+  // pointers: the message says to run verify), kLocked when the database was
+  // replaced since it was opened here (the next write goes to the new pair).
+  // Nothing is written on failure.
   Status Write(Record& record);
 
   // Writes `record` at exactly record.mfn (at least 1), as when copying a
