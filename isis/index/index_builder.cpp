@@ -447,7 +447,10 @@ Status IndexBuilder::AddPrepared(uint32_t mfn, const PreparedKeys& prepared) {
   MDB_val k{sizeof mfn, &mfn}, v = Val(prepared.bytes);
   if (rc == 0) rc = mdb_put(s.txn, s.records, &k, &v, MDB_APPEND);
   if (rc == 0 && ++s.records_in_txn >= kRecordsPerCommit) rc = s.Commit();
-  if (rc != 0) return Fail(detail::LmdbStatus(rc, "cannot write " + file_.env_->rebuild_path()));
+  if (rc != 0) {
+    const std::string& path = file_.env_->rebuild_path();
+    return Fail(detail::LmdbWriteStatus(rc, "cannot write " + path, path));
+  }
 
   const size_t n = prepared.keys.size();
   for (size_t i = 0; i < n; ++i) {
@@ -649,7 +652,10 @@ Status IndexBuilder::Load(int64_t* keys) {
   if (cur) mdb_cursor_close(cur);
   if (rc == 0) rc = s.Commit();
   if (rc == 0) rc = mdb_env_sync(s.out, 1);
-  if (rc != 0) return Fail(detail::LmdbStatus(rc, "cannot write " + file_.env_->rebuild_path()));
+  if (rc != 0) {
+    const std::string& path = file_.env_->rebuild_path();
+    return Fail(detail::LmdbWriteStatus(rc, "cannot write " + path, path));
+  }
   mdb_env_close(s.out);
   s.out = nullptr;
   if (Status st = file_.env_->SwapIn(); !st.ok()) return Fail(st);

@@ -2,7 +2,10 @@
 
 #include <lmdb.h>
 
+#include <sys/statvfs.h>
+
 #include <cerrno>
+#include <cstring>
 
 namespace isis::index::detail {
 namespace {
@@ -30,6 +33,18 @@ StatusCode CodeOf(int rc) {
 
 Status LmdbStatus(int rc, const std::string& what) {
   return Status(CodeOf(rc), what + ": " + mdb_strerror(rc));
+}
+
+Status LmdbWriteStatus(int rc, const std::string& what, const std::string& path) {
+  // Room below which a failed write is put down to a full disk: less than a
+  // few of LMDB's write batches.
+  constexpr unsigned long long kNearlyFull = 1ull << 20;
+  struct statvfs fs;
+  if (rc == EIO && statvfs(path.c_str(), &fs) == 0 &&
+      static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < kNearlyFull) {
+    return Status(StatusCode::kNoSpace, what + ": " + std::strerror(ENOSPC));
+  }
+  return LmdbStatus(rc, what);
 }
 
 Status Damaged(const std::string& folder, const std::string& fault) {

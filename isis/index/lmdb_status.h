@@ -15,6 +15,12 @@ namespace isis::index::detail {
 // reader table) is kIoError.
 Status LmdbStatus(int rc, const std::string& what);
 
+// As LmdbStatus, for a failed write of the file at `path`. LMDB reports a
+// short write as EIO, and a short write is how a full disk first shows: when
+// the file system holding `path` has (almost) no room left, the status is
+// kNoSpace with the system's "No space left on device".
+Status LmdbWriteStatus(int rc, const std::string& what, const std::string& path);
+
 // A damaged inverted file: kIndexError naming `folder` and the fault.
 Status Damaged(const std::string& folder, const std::string& fault);
 

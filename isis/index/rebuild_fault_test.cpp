@@ -409,5 +409,44 @@ TEST(IndexFolderPermissions, ReadOnlyMediaOpenForSearching) {
       << "1: not opened; 2: wrong answer; 3: update accepted; 4: rebuild accepted";
 }
 
+// A real full disk: a small tmpfs in a mount namespace of this process
+// alone. The rebuild's first failed write is a short one, which LMDB reports
+// as EIO; the message still names the full disk.
+TEST(RebuildFaults, AFullDiskIsReportedAsSuch) {
+  testsupport::TempDir dir;
+  constexpr int kSkip = 77;
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const std::string folder = dir.path().string();
+    if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(kSkip);
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=2m") != 0) {
+      _exit(kSkip);
+    }
+    const std::string db = folder + "/db";
+    std::string error;
+    auto file = TryOpen(db, &error);
+    if (!file) _exit(1);
+    IndexBuilder builder(*file);
+    Status st = builder.Begin();
+    for (uint32_t mfn = 1; st.ok() && mfn <= 100000; ++mfn) {
+      st = builder.Add(mfn, testing::KeysOf({"K" + std::to_string(mfn), "NEW"}));
+    }
+    if (st.ok()) st = builder.Load();
+    if (st.ok()) _exit(2);
+    std::fprintf(stderr, "%s\n", st.ToString().c_str());
+    _exit(st.code() == StatusCode::kNoSpace &&
+                  st.message().find("No space left on device") != std::string::npos
+              ? 0
+              : 3);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kSkip) GTEST_SKIP() << "no mount namespace for a small tmpfs";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not opened; 2: rebuilt; 3: not a full-disk message";
+}
+
 }  // namespace
 }  // namespace isis::index
