@@ -43,7 +43,7 @@ TEST_F(CdsFormatTest, RecordWithAuthorsAndKeywords) {
   EXPECT_EQ(Display(1),
             "0001 - Techniques for the measurement of transpiration of individual plants. "
             "Magalhaes, A.C.; Franco, C.M.Paris, Unesco, -1965.  p. 211-224, illus.  "
-            "(Methodology of plant eco-physiology: proceedings of the Montpellier Symposium.  ) "
+            "(Methodology of plant eco-physiology: proceedings of the Montpellier Symposium) "
             "Incl. bibl.  \n"
             "KEYWORDS: Paper on: plant physiology; plant transpiration; measurement and "
             "instruments.  \n\n\n");
@@ -59,13 +59,13 @@ TEST_F(CdsFormatTest, GroupsConferencesAndCorporateAuthors) {
             "0027 - Scientific problems of the humid tropical zone deltas and their implications: "
             "proceedings of the Dacca Symposium. (fre: Les Probl\x8ames scientifiques des deltas "
             "de la zone tropicale humide et leurs implications: actes du Colloque de Dacca) "
-            "Paris, Unesco , 1966.  422 p., illus., maps, 27 cm.  (Humid tropics research.  ) "
+            "Paris, Unesco , 1966.  422 p., illus., maps, 27 cm.  (Humid tropics research) "
             "Incl. bibl.  \n"
             "// Pakistan Academy of Sciences.  // Council of Scientific and Industrial Research "
             "(Pakistan).  // Association for the Advancement of Science (Pakistan).  // "
             "University of Dacca.  \n"
             "// Symposium on Scientific Problems of the Humid Tropical Zone Deltas and their "
-            "Implications, Dacca, 1964.  \n"
+            "Implications. Dacca, 1964.  \n"
             "KEYWORDS: Proceedings on: deltas; geomorphology; sedimentation; soil science; "
             "hydrology; hydrography; vegetation; biology; human activities effects; "
             "classification.  \n\n\n");

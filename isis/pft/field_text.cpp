@@ -74,6 +74,12 @@ bool ShowsLiteral(const Literal& literal, bool first, bool last, bool prefix) {
   return literal.kind == Literal::Kind::Conditional ? edge : !(literal.plus && edge);
 }
 
+std::string_view SubfieldPunctuation(char code) {
+  if (code == 'a') return "; ";
+  if (code >= 'b' && code <= 'i') return ", ";
+  return ". ";
+}
+
 void AppendInMode(std::string& out, std::string_view value, Mode mode, bool upper) {
   if (mode == Mode::Proof) {
     if (upper)
@@ -88,7 +94,7 @@ void AppendInMode(std::string& out, std::string_view value, Mode mode, bool uppe
     if (c == '^' && i + 1 < value.size()) {
       char code = AsciiLower(value[i + 1]);
       ++i;
-      if (out.size() > start) out.append(code == 'a' ? "; " : ", ");
+      if (out.size() > start) out.append(SubfieldPunctuation(code));
       continue;
     }
     if (c == '>' && i + 1 < value.size() && value[i + 1] == '<') {

@@ -1,10 +1,12 @@
 // How a field's text is shown in each mode.
 //   Proof:   as stored.
 //   Heading: subfield delimiters become punctuation (none for a delimiter that
-//            opens the field, "; " for ^a, ", " for any other), "><" between
-//            filing marks becomes "; " and the other "<" ">" are dropped.
+//            opens the field, "; " for ^a, ", " for ^b to ^i, ". " for any
+//            other), "><" between filing marks becomes "; " and the other
+//            "<" ">" are dropped.
 //   Data:    as heading, and the field ends with ".  " (just "  " when it
-//            already ends with a punctuation mark).
+//            already ends with a punctuation mark; nothing when a suffix
+//            literal follows it).
 // Upper-case modes upper-case the field's text (never the literals).
 #pragma once
 
@@ -40,6 +42,10 @@ std::pair<size_t, size_t> ShownOccurrences(size_t count, int iocc);
 // Whether a literal tied to a field is written, as its prefix or suffix,
 // around an occurrence that is the `first` or `last` one shown.
 bool ShowsLiteral(const Literal& literal, bool first, bool last, bool prefix);
+
+// What a heading or data mode writes for a subfield delimiter with `code`
+// (lower case) inside a field.
+std::string_view SubfieldPunctuation(char code);
 
 // Appends `value` to `out` as `mode` shows it (without the data-mode ending).
 void AppendInMode(std::string& out, std::string_view value, Mode mode, bool upper);

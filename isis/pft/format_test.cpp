@@ -149,6 +149,26 @@ TEST(PftModesTest, ProofHeadingData) {
   });
 }
 
+// Subfield punctuation and the data-mode ending, as the CISIS Formatting
+// Language manual describes the modes (section "Mode commands").
+TEST(PftModesTest, SubfieldPunctuationAndDataEnding) {
+  Record r = MakeRecord(1, {{1, "^aOne^bTwo^iThree^jFour^xFive^1Six"}, {2, "Title"}});
+  ExpectCases(
+      {
+          {"mhl,v1", "One, Two, Three. Four. Five. Six"},
+          {"mhl,v2,v1", "TitleOne, Two, Three. Four. Five. Six"},
+          {"mhl,'x',v1", "xOne, Two, Three. Four. Five. Six"},
+          {"mdl,v2", "Title.  "},
+          {"mdl,v2,'/'", "Title.  /"},
+          {"mdl,v2\" /\"", "Title /"},
+          {"mdl,v2|; |", "Title; "},
+          {"mdl,(v2+|; |)", "Title.  "},
+          {"mdl,'(',v2,')'", "(Title.  )"},
+          {"mdl,'(',v2\")\"", "(Title)"},
+      },
+      r);
+}
+
 TEST(PftSpacingTest, LinesAndColumns) {
   ExpectCases({
       {"'a'/'b'", "a\nb"},
@@ -159,7 +179,10 @@ TEST(PftSpacingTest, LinesAndColumns) {
       {"'a'x3'b'", "a   b"},
       {"'ab'c5'c'", "ab  c"},
       {"'abcdef'c3'x'", "abcdef\n  x"},
-      {"'K: ',v20(10,4)", "K:        <The> Plant"},
+      // The first indentation applies only at the start of a line.
+      {"'K: ',v20(10,4)", "K: <The> Plant"},
+      {"'K:'/v20(3,4)", "K:\n   <The> Plant"},
+      {"v20(3,4)", "   <The> Plant"},
   });
 }
 

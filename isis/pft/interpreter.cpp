@@ -164,20 +164,28 @@ class Interpreter {
       bool last = !AnyPresent(values, i + 1, values.size());
       WriteLiterals(field.prefix, first, last, true);
       if (field.indent1 >= 0) out_->BeginIndent(field.indent1, field.indent2);
-      WriteFieldText(v);
+      WriteFieldText(v, !ShowsAny(field.suffix, first, last));
       if (field.indent1 >= 0) out_->EndIndent();
       WriteLiterals(field.suffix, first, last, false);
     }
   }
 
-  void WriteFieldText(std::string_view v) {
+  static bool ShowsAny(const std::vector<Literal>& literals, bool first, bool last) {
+    for (const Literal& lit : literals) {
+      if (ShowsLiteral(lit, first, last, false)) return true;
+    }
+    return false;
+  }
+
+  // In data mode a field ends with punctuation unless a suffix literal follows it.
+  void WriteFieldText(std::string_view v, bool data_ending) {
     if (mode_ == Mode::Proof && !upper_) {
       out_->Write(v);
       return;
     }
     scratch_.clear();
     AppendInMode(scratch_, v, mode_, upper_);
-    if (mode_ == Mode::Data) scratch_.append(DataModeEnding(scratch_));
+    if (mode_ == Mode::Data && data_ending) scratch_.append(DataModeEnding(scratch_));
     out_->Write(scratch_);
   }
 

@@ -102,7 +102,7 @@ void Output::Column(int n) {
 }
 
 void Output::BeginIndent(int first, int rest) {
-  if (first > 0 && column() < static_cast<size_t>(first)) {
+  if (first > 0 && column() == 0) {
     Append(std::string(static_cast<size_t>(first) - column(), ' '));
   }
   indent_ = rest;

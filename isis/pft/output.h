@@ -20,7 +20,8 @@ class Output {
   void DropEmptyLines();        // "%"
   void Spaces(int n);           // "x": n blanks, or a new line when they do not fit
   void Column(int n);           // "c": moves to column n (from 1), on a new line if past it
-  // Pads with blanks up to column `first` (from 0) and indents wrapped lines by `rest`.
+  // At the start of a line, pads it with `first` blanks; indents wrapped
+  // lines by `rest`.
   void BeginIndent(int first, int rest);
   void EndIndent() { indent_ = 0; }
 
