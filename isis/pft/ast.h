@@ -54,6 +54,14 @@ enum class NodeKind {
   If,        // cond, body (then), alt (else)
   Value,     // a function or expression written to the output: expr
   Sequence,  // the items of an included file: body
+  Select,    // expr, cases, alt (elsecase)
+  Assign,    // text 'e' or 's', number = variable 1..9, expr = the value
+};
+
+// One "case value: items" of a select.
+struct SelectCase {
+  ExprPtr value;
+  NodeList body;
 };
 
 struct Node {
@@ -67,6 +75,7 @@ struct Node {
   ExprPtr expr;  // If: condition; Value: the expression
   NodeList body;
   NodeList alt;
+  std::vector<SelectCase> cases;
   // Group: the fields of this record its body selects (not those of a ref),
   // whose occurrences set how many passes the group makes.
   std::vector<const FieldSelector*> group_fields;
@@ -83,6 +92,7 @@ enum class ExprKind {
   Instr,   // format, format2
   Lookup,  // l(): db (may be empty list), format
   Npost,   // db, format
+  NumberVar,  // e1..e9: width = the variable's number
   Neg,
   Add,
   Sub,
@@ -97,6 +107,7 @@ enum class ExprKind {
   Right,  // format, kids: numbers
   Type,   // format
   Ref,    // db, kids[0] = mfn, format
+  TextVar,  // s1..s9: width = the variable's number
   // boolean
   Present,
   Absent,  // field

@@ -101,6 +101,36 @@ class Interpreter {
       case NodeKind::Sequence:
         RunList(node.body);
         break;
+      case NodeKind::Select:
+        RunList(SelectedItems(node));
+        break;
+      case NodeKind::Assign:
+        Assign(node);
+        break;
+    }
+  }
+
+  // The items of the first case whose value equals the select's: compared as
+  // numbers when both are numeric, else as texts.
+  const NodeList& SelectedItems(const Node& select) {
+    const Expr& subject = *select.expr;
+    const bool numeric = subject.numeric();
+    const double number = numeric ? EvalNumber(subject) : 0;
+    const std::string text = numeric ? NumberText(number) : EvalText(subject);
+    for (const SelectCase& c : select.cases) {
+      bool match = numeric && c.value->numeric() ? EvalNumber(*c.value) == number
+                                                 : EvalText(*c.value) == text;
+      if (match) return c.body;
+    }
+    return select.alt;
+  }
+
+  // e1..e9 hold numbers, s1..s9 texts, for the whole run (refs included).
+  void Assign(const Node& node) {
+    if (node.text == "e") {
+      numbers_[node.number] = EvalNumber(*node.expr);
+    } else {
+      texts_[node.number] = EvalText(*node.expr);
     }
   }
 
@@ -276,6 +306,8 @@ class Interpreter {
         return Substring(e);
       case ExprKind::Type:
         return TypeOf(Text(e.format));
+      case ExprKind::TextVar:
+        return texts_[e.width];
       default:
         if (e.boolean()) return EvalBool(e) ? "1" : "0";
         return NumberText(EvalNumber(e));
@@ -310,6 +342,8 @@ class Interpreter {
         return static_cast<double>(frame_->record->mfn);
       case ExprKind::Iocc:
         return frame_->iocc;
+      case ExprKind::NumberVar:
+        return numbers_[e.width];
       case ExprKind::Nocc:
         return frame_->record->occurrences(e.field->tag);
       case ExprKind::Val:
@@ -391,6 +425,8 @@ class Interpreter {
   bool upper_ = false;
   int64_t steps_ = 0;
   int ref_depth_ = 0;
+  double numbers_[10] = {};
+  std::string texts_[10];
   std::vector<std::string_view> values_;
   std::string scratch_;
 };

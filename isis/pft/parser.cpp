@@ -22,6 +22,7 @@ bool Parser::AtStop(const Stops& stops) {
     std::string w = PeekWord();
     if (stops.keywords && (w == "else" || w == "fi")) return true;
     if (stops.relation && (w == "and" || w == "or" || w == "then")) return true;
+    if (stops.select && (w == "case" || w == "elsecase" || w == "endsel")) return true;
   }
   return false;
 }
@@ -198,6 +199,7 @@ bool Parser::ParseWordItem(Node& node) {
   // Single letters followed by digits: selectors and spacing.
   if (word.size() == 1 && IsDigit(Peek(1))) {
     char k = word[0];
+    if ((k == 'e' || k == 's') && ParseAssignment(node)) return true;
     if (k == 'v' || k == 'd' || k == 'n') {
       node.kind = NodeKind::Field;
       node.field = ParseFieldSelector();
@@ -223,7 +225,12 @@ bool Parser::ParseWordItem(Node& node) {
     ParseIf(node);
     return true;
   }
-  if (word == "else" || word == "fi" || word == "then" || word == "and" || word == "or") {
+  if (word == "select") {
+    ParseSelect(node);
+    return true;
+  }
+  if (word == "else" || word == "fi" || word == "then" || word == "and" || word == "or" ||
+      word == "case" || word == "elsecase" || word == "endsel") {
     Fail("unexpected '" + word + "'");
   }
   ExprPtr e = ParseFunction(/*numeric_context=*/false);
@@ -345,6 +352,64 @@ void Parser::ParseIf(Node& node) {
   }
   if (!AtKeyword("fi")) Fail("'fi' expected");
   pos_ += 2;
+}
+
+int Parser::ReadVariable() {
+  size_t start = pos_;
+  ++pos_;
+  int n = Peek() - '0';
+  ++pos_;
+  if (n < 1 || IsDigit(Peek())) Fail(start, "variables are numbered 1 to 9");
+  return n;
+}
+
+// e1..e9 := numeric expression; s1..s9 := (format)
+bool Parser::ParseAssignment(Node& node) {
+  size_t start = pos_;
+  char k = AsciiLower(Peek());
+  int n = ReadVariable();
+  SkipBlanks();
+  if (Peek() != ':' || Peek(1) != '=') {
+    pos_ = start;
+    return false;
+  }
+  pos_ += 2;
+  node.kind = NodeKind::Assign;
+  node.text = std::string(1, k);
+  node.number = n;
+  if (k == 'e') {
+    node.expr = ParseSum();
+    return true;
+  }
+  node.expr = Make(ExprKind::Format);
+  Expect('(');
+  ParseFormatArg(node.expr->format, false);
+  Expect(')');
+  return true;
+}
+
+// select expr {case value: items} [elsecase items] endsel
+void Parser::ParseSelect(Node& node) {
+  DepthGuard guard(*this);
+  pos_ += 6;
+  node.kind = NodeKind::Select;
+  node.expr = ParseOperand();
+  Stops stops;
+  stops.select = true;
+  while (AtKeyword("case")) {
+    pos_ += 4;
+    SelectCase c;
+    c.value = ParseOperand();
+    Expect(':');
+    ParseItems(c.body, stops);
+    node.cases.push_back(std::move(c));
+  }
+  if (AtKeyword("elsecase")) {
+    pos_ += 8;
+    ParseItems(node.alt, stops);
+  }
+  if (!AtKeyword("endsel")) Fail("'endsel' expected");
+  pos_ += 6;
 }
 
 }  // namespace internal

@@ -121,6 +121,7 @@ ExprPtr Parser::ParseOperand() {
   stops.paren = true;
   stops.keywords = true;
   stops.comma = true;
+  stops.select = true;
   size_t start = pos_;
   ParseItems(e->format, stops);
   if (e->format.empty()) Fail(start, "operand expected");
@@ -136,6 +137,7 @@ bool Parser::StartsNumeric() const {
   char c = Peek();
   if (IsDigit(c) || c == '-' || c == '+' || c == '(') return true;
   if (c == '.' && IsDigit(Peek(1))) return true;
+  if (AsciiLower(c) == 'e' && IsDigit(Peek(1))) return true;
   return IsAlpha(c) && IsNumericFunction(PeekWord());
 }
 
@@ -233,7 +235,11 @@ ExprPtr Parser::ParseFunction(bool numeric_context) {
   auto close = [&] { Expect(')'); };
   auto comma = [&] { Expect(','); };
   ExprPtr e;
-  if (w == "mfn") {
+  if ((w == "e" || w == "s") && IsDigit(Peek())) {
+    pos_ = start;
+    e = Make(w == "e" ? ExprKind::NumberVar : ExprKind::TextVar);
+    e->width = ReadVariable();
+  } else if (w == "mfn") {
     e = Make(ExprKind::Mfn);
     if (!numeric_context && NextNonBlankIs(pos_, '(')) {
       open();

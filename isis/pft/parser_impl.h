@@ -26,6 +26,7 @@ struct Stops {
   bool bracket = false;   // "]" (a database name)
   bool keywords = false;  // "else", "fi"
   bool relation = false;  // a relational operator, "and", "or", "then" (a string operand)
+  bool select = false;    // "case", "elsecase", "endsel"
 };
 
 // Keywords, function names and field kinds are ASCII and read alike under
@@ -155,6 +156,13 @@ class Parser {
   void ParseOccurrenceRange(FieldSelector& f);
 
   void ParseIf(Node& node);
+
+  void ParseSelect(Node& node);
+
+  // At "e" or "s" and a digit 1..9: the variable's number, the cursor past it.
+  int ReadVariable();
+  // Not past the variable when no ":=" follows it.
+  bool ParseAssignment(Node& node);
 
   // ---- conditions ----
   ExprPtr Make(ExprKind kind);

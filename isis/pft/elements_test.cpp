@@ -1,0 +1,116 @@
+// Statements and functions of the CISIS formatting language beyond the
+// classic CDS/ISIS ones: select, format variables, replace(), proc() ...
+#include <gtest/gtest.h>
+
+#include "isis/pft/format.h"
+#include "isis/pft/memory_environment.h"
+
+namespace isis::pft {
+namespace {
+
+Record Sample() {
+  Record r;
+  r.mfn = 4;
+  r.add(10, "^aParis^bUnesco^c1965");
+  r.add(20, "Plant");
+  r.add(70, "Magalhaes, A.C.");
+  r.add(70, "Franco, C.M.");
+  r.add(70, "Bosian, G.");
+  r.add(80, "12");
+  r.add(80, "7.5");
+  r.add(80, "x");
+  r.add(80, "-3");
+  return r;
+}
+
+struct Case {
+  const char* format;
+  const char* expected;
+};
+
+std::string Run(const std::string& source, const Record& record, Environment& env) {
+  Format format;
+  Status st = Format::Compile(source, &format);
+  EXPECT_TRUE(st.ok()) << source << ": " << st.message() << " at " << st.position();
+  std::string out;
+  RunOptions options;
+  options.newline = "\n";
+  st = format.Run(record, env, out, kNoLimit, options);
+  EXPECT_TRUE(st.ok()) << source << ": " << st.message();
+  return out;
+}
+
+void ExpectCases(const std::vector<Case>& cases, const Record& record = Sample()) {
+  MemoryEnvironment env;
+  for (const Case& c : cases) EXPECT_EQ(Run(c.format, record, env), c.expected) << c.format;
+}
+
+struct BadCase {
+  const char* format;
+  size_t position;
+};
+
+void ExpectSyntaxErrors(const std::vector<BadCase>& cases) {
+  for (const BadCase& c : cases) {
+    Format format;
+    Status st = Format::Compile(c.format, &format);
+    EXPECT_EQ(st.code(), StatusCode::kFormatError) << c.format;
+    EXPECT_EQ(st.position(), c.position) << c.format << ": " << st.message();
+  }
+}
+
+// CISIS Formatting Language manual, "SELECT" (numeric and string selectors).
+TEST(PftSelectTest, PicksTheFirstMatchingCase) {
+  ExpectCases({
+      {"select nocc(v70) case 1: 'one' case 3: 'three' elsecase 'many' endsel", "three"},
+      {"select nocc(v20) case 1: 'one' case 1: 'again' endsel", "one"},
+      {"select nocc(v99) case 1: 'one' elsecase 'none' endsel", "none"},
+      {"select nocc(v99) case 1: 'one' endsel,'.'", "."},
+      {"select v20 case 'Tree': 't' case 'Plant': 'p',v20 endsel", "pPlant"},
+      {"SELECT s(v10^a) CASE 'Paris': 'FR' ELSECASE 'other' ENDSEL", "FR"},
+      {"select v10^b case 'unesco': 'lower' elsecase 'exact' endsel", "exact"},
+      {"select val(v80[2])*2 case 15: 'fifteen' endsel", "fifteen"},
+      {"(select iocc case 2: v70 endsel)", "Franco, C.M."},
+      {"select nocc(v70) case 3: select v20 case 'Plant': 'nested' endsel endsel", "nested"},
+      {"if p(v20) then select 1 case 1: 'in if' endsel fi", "in if"},
+  });
+}
+
+TEST(PftSelectTest, MalformedSelects) {
+  ExpectSyntaxErrors({
+      {"select v20 case 'a' 'x' endsel", 24},
+      {"select v20 case 'a': 'x'", 24},
+      {"case 1: 'x'", 0},
+      {"select v20 elsecase 'x' case 'a': 'y' endsel", 24},
+      {"'a' endsel", 4},
+  });
+}
+
+// CISIS Formatting Language manual, "Format variables" (e1..e9, s1..s9).
+TEST(PftVariablesTest, AssignAndRead) {
+  ExpectCases({
+      {"e1:=nocc(v70),f(e1,1,0)", "3"},
+      {"e1:=2,e2:=e1*10+1,f(e2,1,0)", "21"},
+      {"e1:=val(v80[1]),if e1>10 then 'big' fi", "big"},
+      {"s1:=(v10^a),s1,'/',s1", "Paris/Paris"},
+      {"s1:=(v20,'s'),if s1='Plants' then 'same' fi", "same"},
+      {"s2:=(v70+|; |),s2", "Magalhaes, A.C.; Franco, C.M.; Bosian, G."},
+      {"e3:=0,(if p(v70) then e3:=e3+1 fi),f(e3,1,0)", "3"},
+      {"s1:=(''),(s1:=(s1,v70^*.1)),s1", "MFB"},
+      {"f(e9,1,0),s9,'|'", "0|"},
+      {"E1:=4,f(e1,1,0)", "4"},
+      {"select e1 case 0: 'unset' endsel", "unset"},
+  });
+}
+
+TEST(PftVariablesTest, MalformedVariables) {
+  ExpectSyntaxErrors({
+      {"e0:=1", 0},
+      {"e10:=1", 0},
+      {"s1:=v20", 4},
+      {"e1:='a'", 4},
+  });
+}
+
+}  // namespace
+}  // namespace isis::pft
