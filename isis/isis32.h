@@ -196,7 +196,7 @@ int32_t IsisRecField(int32_t space, int32_t rec, int32_t tag, int32_t occ, char*
 // absent), its text as for IsisRecField.
 int32_t IsisRecSubField(int32_t space, int32_t rec, int32_t tag, int32_t occ, char code,
                         char* buffer, int32_t size);
-// Runs a field update command text on the buffer (see isis/api/field_update.h):
+// Runs a field update command text on the buffer (see isis/field_update.h):
 // 0 done, ISIS_ERR_UPDATE when the text is malformed (nothing changes then).
 int32_t IsisRecFieldUpdate(int32_t space, int32_t rec, const char* commands);
 // The buffer in the dump form (see isis/api/dump_form.h); a dump longer than

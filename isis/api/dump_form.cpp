@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "isis/api/field_update.h"
+#include "isis/field_update.h"
 
 namespace isis {
 namespace {

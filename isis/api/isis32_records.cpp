@@ -4,7 +4,7 @@
 #include "common/ascii.h"
 #include "isis/api/dump_form.h"
 #include "isis/api/environment.h"
-#include "isis/api/field_update.h"
+#include "isis/field_update.h"
 #include "isis/api/handle_support.h"
 #include "isis/api/paths.h"
 

@@ -55,7 +55,7 @@ bool TakeNumber(std::string_view* rest, int* value) {
 // Splits the leading literal of a technique 5-8 format into the prefix.
 void TakePrefix(FstLine* line) {
   std::string_view f = Trim(line->format);
-  if (f.empty() || (f[0] != '\'' && f[0] != '"')) return;
+  if (f.empty() || (f[0] != '\'' && f[0] != '"' && f[0] != '`')) return;
   size_t close = f.find(f[0], 1);
   if (close == std::string_view::npos) return;
   std::string_view literal = f.substr(1, close - 1);

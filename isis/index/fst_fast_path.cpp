@@ -92,6 +92,14 @@ class Recogniser {
         return node.expr->kind == ExprKind::Format && Items(node.expr->format);
       case NodeKind::Sequence:
         return Items(node.body);
+      case NodeKind::Select:
+      case NodeKind::Assign:
+      case NodeKind::Proc:
+      case NodeKind::Break:
+      case NodeKind::Continue:
+      case NodeKind::SetNewline:
+      case NodeKind::SetLineWidth:
+        return false;
     }
     return false;
   }
@@ -192,6 +200,8 @@ class Runner {
       case NodeKind::Sequence:
         Items(node.body);
         break;
+      default:  // never recognised
+        break;
     }
   }
 
@@ -245,19 +255,19 @@ class Runner {
       bool first = !AnyPresent(0, i);
       bool last = !AnyPresent(i + 1, values_.size());
       Literals(field.prefix, first, last, true);
-      FieldText(v);
+      FieldText(v, !pft::ShowsAnyLiteral(field.suffix, first, last, false));
       Literals(field.suffix, first, last, false);
     }
   }
 
-  void FieldText(std::string_view v) {
+  void FieldText(std::string_view v, bool data_ending) {
     if (mode_ == Mode::Proof && !upper_) {
       out_->append(v);
       return;
     }
     scratch_.clear();
     pft::AppendInMode(scratch_, v, mode_, upper_);
-    if (mode_ == Mode::Data) scratch_.append(pft::DataModeEnding(scratch_));
+    if (mode_ == Mode::Data && data_ending) scratch_.append(pft::DataModeEnding(scratch_));
     out_->append(scratch_);
   }
 
@@ -336,6 +346,8 @@ std::optional<DirectFormat> DirectFormat::Recognise(std::string_view source,
   std::string_view trimmed =
       source.substr(std::min(source.find_first_not_of(" \t\r\n"), source.size()));
   if (trimmed.starts_with('@')) return std::nullopt;
+  // Backquote literals are left to the interpreter.
+  if (source.find('`') != std::string_view::npos) return std::nullopt;
   auto program = std::make_shared<pft::Program>();
   program->source.assign(source);
   if (!pft::ParseFormat(program->source, "", options, program.get()).ok()) return std::nullopt;

@@ -196,6 +196,12 @@ TEST(DirectFormatTest, LeavesFormatsThatDoNotCompile) {
   }
 }
 
+TEST(DirectFormatTest, LeavesBackquoteLiteralsToTheInterpreter) {
+  for (const char* format : {"`AU=`,v70", "v70,`;`", "(v70/),if p(v1) then `x` fi"}) {
+    EXPECT_FALSE(DirectFormat::Recognise(format, {})) << format;
+  }
+}
+
 // ---- every FST of the installation and of the test data, on real records ----
 
 std::vector<fs::path> FstFiles() {

@@ -8,10 +8,11 @@ namespace {
 TEST(FstTest, ParsesLines) {
   std::vector<FstLine> lines;
   Status st = ParseFst(
-      "70 0 MHU,(V70/)\r\n\r\n24  4  MHU,V24\n1 8 'P:',v24\n2 5 '/TI=/' , v24^a\n3 6 v69\n",
+      "70 0 MHU,(V70/)\r\n\r\n24  4  MHU,V24\n1 8 'P:',v24\n2 5 '/TI=/' , v24^a\n3 6 v69\n"
+      "4 8 `KW='`,v69\n",
       &lines);
   ASSERT_TRUE(st.ok()) << st.ToString();
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0].id, 70);
   EXPECT_EQ(lines[0].technique, 0);
   EXPECT_EQ(lines[0].format, "MHU,(V70/)");
@@ -22,6 +23,8 @@ TEST(FstTest, ParsesLines) {
   EXPECT_EQ(lines[3].format, "v24^a");
   EXPECT_EQ(lines[4].prefix, "");  // no literal: no prefix
   EXPECT_EQ(lines[4].format, "v69");
+  EXPECT_EQ(lines[5].prefix, "KW='");  // backquotes: the prefix may hold a quote
+  EXPECT_EQ(lines[5].format, "v69");
 }
 
 TEST(FstTest, RejectsMalformedLines) {

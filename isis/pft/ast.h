@@ -56,6 +56,11 @@ enum class NodeKind {
   Sequence,  // the items of an included file: body
   Select,    // expr, cases, alt (elsecase)
   Assign,    // text 'e' or 's', number = variable 1..9, expr = the value
+  Proc,      // expr: the field update commands to run on the record
+  Break,     // leave the repeatable group
+  Continue,  // go on with the group's next pass
+  SetNewline,    // expr: the text "/" and "#" write from now on
+  SetLineWidth,  // expr: the line width from now on (0 = no wrapping)
 };
 
 // One "case value: items" of a select.

@@ -28,7 +28,7 @@ struct Case {
   const char* expected;
 };
 
-std::string Run(const std::string& source, const Record& record, Environment& env) {
+std::string Formatted(const std::string& source, const Record& record, Environment& env) {
   Format format;
   Status st = Format::Compile(source, &format);
   EXPECT_TRUE(st.ok()) << source << ": " << st.message() << " at " << st.position();
@@ -42,7 +42,7 @@ std::string Run(const std::string& source, const Record& record, Environment& en
 
 void ExpectCases(const std::vector<Case>& cases, const Record& record = Sample()) {
   MemoryEnvironment env;
-  for (const Case& c : cases) EXPECT_EQ(Run(c.format, record, env), c.expected) << c.format;
+  for (const Case& c : cases) EXPECT_EQ(Formatted(c.format, record, env), c.expected) << c.format;
 }
 
 struct BadCase {
@@ -110,6 +110,95 @@ TEST(PftVariablesTest, MalformedVariables) {
       {"s1:=v20", 4},
       {"e1:='a'", 4},
   });
+}
+
+// CISIS Formatting Language manual, "PROC" (field update commands d, a).
+TEST(PftProcTest, ChangesTheRecordBeingFormatted) {
+  ExpectCases({
+      {"proc('d70'),v20,v70", "Plant"},
+      {"proc('a90/new/'),v90", "new"},
+      {"v20,proc('d20a20#Tree#'),'/',v20", "Plant/Tree"},
+      {"proc('a90|',v20,'|'),(v90)", "Plant"},
+      {"(proc('a91/',v70^*.1,'/')),(v91)", "MFB"},
+      {"proc('d*'),v10,v20,f(nocc(v70),1,0)", "0"},
+      {"ref(mfn,proc('d20')),v20", "Plant"},
+  });
+}
+
+TEST(PftProcTest, TheCallersRecordStaysUnchanged) {
+  MemoryEnvironment env;
+  Record r = Sample();
+  EXPECT_EQ(Formatted("proc('d70a70/x/'),v70", r, env), "x");
+  EXPECT_EQ(Formatted("v70[1]", r, env), "Magalhaes, A.C.");
+}
+
+TEST(PftProcTest, MalformedCommandsAndRunawayGrowthFail) {
+  MemoryEnvironment env;
+  Record r = Sample();
+  r.add(1, std::string(100000, 'x'));
+  for (int i = 0; i < 100; ++i) r.add(2, "pass");
+  for (const char* source : {"proc('x70')", "proc('a70/unterminated')",
+                             "s1:=(v1),(if p(v2) then proc('a1/',s1,s1,'/') fi)"}) {
+    Format format;
+    ASSERT_TRUE(Format::Compile(source, &format).ok()) << source;
+    std::string out = "old";
+    Status st = format.Run(r, env, out);
+    EXPECT_EQ(st.code(), StatusCode::kFormatError) << source;
+    EXPECT_EQ(out, "") << source;
+  }
+}
+
+TEST(PftDatabaseTest, ArrowNamesTheDatabase) {
+  MemoryEnvironment env;
+  Record other;
+  other.mfn = 2;
+  other.add(1, "from other");
+  env.AddRecord("other", other);
+  env.SetPostings("other", "KEY", {2, 5});
+  Record r = Sample();
+  EXPECT_EQ(Formatted("ref->other(2,v1)", r, env), "from other");
+  EXPECT_EQ(Formatted("REF->other(2,v1)", r, env), "from other");
+  EXPECT_EQ(Formatted("ref->other(l->other('KEY'),v1,'/',f(npost(['other']'KEY'),1,0))", r, env),
+            "from other/5");
+  EXPECT_EQ(Formatted("f(l->other('NONE'),1,0),f(l->nowhere('KEY'),1,0)", r, env), "00");
+  ExpectSyntaxErrors({{"ref->(2,v1)", 5}, {"l->('KEY')", 3}});
+}
+
+// Backquotes delimit a literal that may hold the other quotes.
+TEST(PftLiteralsTest, Backquotes) {
+  ExpectCases({
+      {"`it's `,v20", "it's Plant"},
+      {"v20,`\"|'`", "Plant\"|'"},
+      {"if v20=`Plant` then `yes` fi", "yes"},
+      {"(v70^*.1,`-`)", "M-F-B-"},
+  });
+  ExpectSyntaxErrors({{"v20,`open", 4}});
+}
+
+TEST(PftOutputTest, NewlineAndLineWidth) {
+  Record r = Sample();
+  r.add(30, "one two three four");
+  ExpectCases(
+      {
+          {"newline('<br>'),'a'/'b'#'c'", "a<br>b<br>c"},
+          {"'a'/newline(''),'b'/'c'", "a\nbc"},
+          {"newline(v20),'a'#'b'", "aPlantb"},
+          {"lw(12),v30", "one two\nthree four"},
+          {"lw(12),lw(0),v30", "one two three four"},
+          {"lw(5+7),v30/lw(0)v30", "one two\nthree four\none two three four"},
+      },
+      r);
+}
+
+TEST(PftGroupsTest, BreakAndContinue) {
+  ExpectCases({
+      {"(if iocc=2 then break fi,v70/)", "Magalhaes, A.C.\n"},
+      {"(if iocc=2 then continue fi,v70+|; |)", "Magalhaes, A.C.; Bosian, G."},
+      {"(v70^*.1,select iocc case 1: continue case 2: break endsel,'.')", "MF"},
+      {"(v80,if val(v80)<0 then break fi,'+'),'|'", "12+7.5+x+-3|"},
+      {"(s1:=(v70^*.1),if s1='F' then break fi,s1),'|'", "M|"},
+  });
+  ExpectSyntaxErrors({{"break", 0}, {"v1,continue", 3}, {"(ref(1,break))", 7}});
 }
 
 }  // namespace

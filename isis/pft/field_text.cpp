@@ -80,6 +80,12 @@ std::string_view SubfieldPunctuation(char code) {
   return ". ";
 }
 
+bool ShowsAnyLiteral(const std::vector<Literal>& literals, bool first, bool last, bool prefix) {
+  return std::any_of(literals.begin(), literals.end(), [&](const Literal& literal) {
+    return ShowsLiteral(literal, first, last, prefix);
+  });
+}
+
 void AppendInMode(std::string& out, std::string_view value, Mode mode, bool upper) {
   if (mode == Mode::Proof) {
     if (upper)

@@ -42,6 +42,9 @@ std::pair<size_t, size_t> ShownOccurrences(size_t count, int iocc);
 // Whether a literal tied to a field is written, as its prefix or suffix,
 // around an occurrence that is the `first` or `last` one shown.
 bool ShowsLiteral(const Literal& literal, bool first, bool last, bool prefix);
+// Whether any of `literals` is written (a data-mode field ends with
+// punctuation only when no suffix literal follows it).
+bool ShowsAnyLiteral(const std::vector<Literal>& literals, bool first, bool last, bool prefix);
 
 // What a heading or data mode writes for a subfield delimiter with `code`
 // (lower case) inside a field.

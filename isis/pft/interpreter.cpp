@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include "isis/field_update.h"
 #include "isis/pft/cp850_case.h"
 #include "isis/pft/field_text.h"
 #include "isis/pft/output.h"
@@ -21,6 +24,7 @@ struct RunError {
 // Text built inside a function (s(), mid() ...) is capped so that a format
 // cannot make an intermediate value grow without bound.
 constexpr size_t kTextLimit = 1 << 20;
+constexpr int kMaxLineWidth = 100000;
 
 int Clamp(double v, int lo, int hi) {
   if (!(v >= lo)) return lo;  // also NaN
@@ -43,7 +47,11 @@ class Interpreter {
   struct Frame {
     const Record* record;
     int iocc = 0;  // pass of the repeatable group being run; 0 outside groups
+    Record* edited = nullptr;  // the copy proc() changes, once it has run
   };
+
+  // What break and continue ask of the repeatable group around them.
+  enum class Jump { None, Break, Continue };
 
   // The selected occurrences of a field, as the selector extracts them.
   struct Occurrences {
@@ -56,7 +64,7 @@ class Interpreter {
 
   void RunList(const NodeList& items) {
     for (const Node& node : items) {
-      if (out_->full()) return;
+      if (out_->full() || jump_ != Jump::None) return;
       RunNode(node);
     }
   }
@@ -107,7 +115,44 @@ class Interpreter {
       case NodeKind::Assign:
         Assign(node);
         break;
+      case NodeKind::Proc:
+        Proc(*node.expr);
+        break;
+      case NodeKind::Break:
+        jump_ = Jump::Break;
+        break;
+      case NodeKind::Continue:
+        jump_ = Jump::Continue;
+        break;
+      case NodeKind::SetNewline:
+        out_->SetNewline(EvalText(*node.expr));
+        break;
+      case NodeKind::SetLineWidth:
+        out_->SetLineWidth(Clamp(EvalNumber(*node.expr), 0, kMaxLineWidth));
+        break;
     }
+  }
+
+  // Runs field update commands on the record being formatted: on a copy, so
+  // that the caller's record is never changed.
+  void Proc(const Expr& commands) {
+    std::string text = EvalText(commands);
+    if (!frame_->edited) {
+      edited_.push_back(std::make_unique<Record>(*frame_->record));
+      frame_->edited = edited_.back().get();
+      frame_->record = frame_->edited;
+    }
+    steps_ += static_cast<int64_t>(text.size() / 64);
+    if (!ApplyFieldUpdate(text, *frame_->edited)) {
+      throw RunError{"proc(): malformed field update commands"};
+    }
+    if (RecordBytes(*frame_->edited) > kMaxOutput) throw RunError{"proc(): record too large"};
+  }
+
+  static size_t RecordBytes(const Record& record) {
+    size_t n = 0;
+    for (const Field& f : record.fields) n += f.value.size() + 16;
+    return n;
   }
 
   // The items of the first case whose value equals the select's: compared as
@@ -145,6 +190,8 @@ class Interpreter {
     for (int pass = 1; pass <= passes && !out_->full(); ++pass) {
       frame_->iocc = pass;
       RunList(group.body);
+      Jump jump = std::exchange(jump_, Jump::None);
+      if (jump == Jump::Break) break;
     }
     frame_->iocc = saved_iocc;
   }
@@ -194,17 +241,10 @@ class Interpreter {
       bool last = !AnyPresent(values, i + 1, values.size());
       WriteLiterals(field.prefix, first, last, true);
       if (field.indent1 >= 0) out_->BeginIndent(field.indent1, field.indent2);
-      WriteFieldText(v, !ShowsAny(field.suffix, first, last));
+      WriteFieldText(v, !ShowsAnyLiteral(field.suffix, first, last, false));
       if (field.indent1 >= 0) out_->EndIndent();
       WriteLiterals(field.suffix, first, last, false);
     }
-  }
-
-  static bool ShowsAny(const std::vector<Literal>& literals, bool first, bool last) {
-    for (const Literal& lit : literals) {
-      if (ShowsLiteral(lit, first, last, false)) return true;
-    }
-    return false;
   }
 
   // In data mode a field ends with punctuation unless a suffix literal follows it.
@@ -425,6 +465,8 @@ class Interpreter {
   bool upper_ = false;
   int64_t steps_ = 0;
   int ref_depth_ = 0;
+  Jump jump_ = Jump::None;
+  std::vector<std::unique_ptr<Record>> edited_;
   double numbers_[10] = {};
   std::string texts_[10];
   std::vector<std::string_view> values_;

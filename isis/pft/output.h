@@ -24,6 +24,8 @@ class Output {
   // lines by `rest`.
   void BeginIndent(int first, int rest);
   void EndIndent() { indent_ = 0; }
+  void SetNewline(std::string_view newline) { newline_ = newline; }
+  void SetLineWidth(int width) { line_width_ = width; }
 
   size_t column() const { return buf_.size() - line_start_; }
   size_t size() const { return buf_.size(); }
@@ -38,7 +40,7 @@ class Output {
 
   std::string& buf_;
   size_t limit_;
-  std::string_view newline_;
+  std::string newline_;
   int line_width_;
   size_t line_start_ = 0;
   int indent_ = 0;

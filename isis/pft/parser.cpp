@@ -130,8 +130,9 @@ bool Parser::ParseItem(Node& node, const Stops& stops) {
   char c = Peek();
   switch (c) {
     case '\'':
+    case '`':
       node.kind = NodeKind::Text;
-      node.text = ReadQuoted('\'');
+      node.text = ReadQuoted(c);
       return true;
     case '/':
       ++pos_;
@@ -223,6 +224,16 @@ bool Parser::ParseWordItem(Node& node) {
   }
   if (word == "if") {
     ParseIf(node);
+    return true;
+  }
+  if (word == "break" || word == "continue") {
+    if (!in_group_) Fail("'" + word + "' outside a repeatable group");
+    pos_ += word.size();
+    node.kind = word == "break" ? NodeKind::Break : NodeKind::Continue;
+    return true;
+  }
+  if (word == "proc" || word == "newline" || word == "lw") {
+    ParseCommand(node, word);
     return true;
   }
   if (word == "select") {
@@ -386,6 +397,22 @@ bool Parser::ParseAssignment(Node& node) {
   ParseFormatArg(node.expr->format, false);
   Expect(')');
   return true;
+}
+
+// proc(format), newline(format), lw(numeric expression)
+void Parser::ParseCommand(Node& node, const std::string& word) {
+  pos_ += word.size();
+  node.kind = word == "proc"      ? NodeKind::Proc
+              : word == "newline" ? NodeKind::SetNewline
+                                  : NodeKind::SetLineWidth;
+  Expect('(');
+  if (node.kind == NodeKind::SetLineWidth) {
+    node.expr = ParseSum();
+  } else {
+    node.expr = Make(ExprKind::Format);
+    ParseFormatArg(node.expr->format, false);
+  }
+  Expect(')');
 }
 
 // select expr {case value: items} [elsecase items] endsel

@@ -219,6 +219,23 @@ void Parser::ParseDatabase(Expr& e) {
   e.has_db = true;
 }
 
+void Parser::ParseArrowDatabase(Expr& e) {
+  if (Peek() != '-' || Peek(1) != '>') return;
+  pos_ += 2;
+  size_t start = pos_;
+  while (!AtEnd() && (IsAlpha(Peek()) || IsDigit(Peek()) || Peek() == '_' || Peek() == '.' ||
+                      Peek() == '/' || Peek() == '\\' || Peek() == '-')) {
+    ++pos_;
+  }
+  if (pos_ == start) Fail("database name expected after '->'");
+  Node name;
+  name.kind = NodeKind::Text;
+  name.pos = start;
+  name.text = std::string(src_.substr(start, pos_ - start));
+  e.db.push_back(std::move(name));
+  e.has_db = true;
+}
+
 std::unique_ptr<FieldSelector> Parser::ParseFieldArg() {
   SkipBlanks();
   char k = AsciiLower(Peek());
@@ -281,14 +298,16 @@ ExprPtr Parser::ParseFunction(bool numeric_context) {
     close();
   } else if (w == "l" || w == "npost") {
     e = Make(w == "l" ? ExprKind::Lookup : ExprKind::Npost);
+    ParseArrowDatabase(*e);
     open();
-    ParseDatabase(*e);
+    if (!e->has_db) ParseDatabase(*e);
     ParseFormatArg(e->format, false);
     close();
   } else if (w == "ref") {
     e = Make(ExprKind::Ref);
+    ParseArrowDatabase(*e);
     open();
-    ParseDatabase(*e);
+    if (!e->has_db) ParseDatabase(*e);
     e->kids.push_back(ParseSum());
     comma();
     {

@@ -159,6 +159,11 @@ class Parser {
 
   void ParseSelect(Node& node);
 
+  void ParseCommand(Node& node, const std::string& word);
+
+  // "->name" after ref or l: the database, as ['name'] gives it.
+  void ParseArrowDatabase(Expr& e);
+
   // At "e" or "s" and a digit 1..9: the variable's number, the cursor past it.
   int ReadVariable();
   // Not past the variable when no ":=" follows it.

@@ -1,4 +1,4 @@
-#include "isis/api/field_update.h"
+#include "isis/field_update.h"
 
 #include <optional>
 #include <string>
