@@ -20,6 +20,7 @@ class DatabaseEnvironment : public pft::Environment {
  public:
   bool ReadRecord(std::string_view db, int64_t mfn, Record& out) override;
   Postings LookupKey(std::string_view db, std::string_view key) override;
+  std::string MasterPath() const override { return CurrentPath(); }
 
   // Forgets the databases opened by name (the current database changed).
   void Reset() {

@@ -98,6 +98,10 @@ enum class ExprKind {
   Lookup,  // l(): db (may be empty list), format
   Npost,   // db, format
   NumberVar,  // e1..e9: width = the variable's number
+  Rsum,       // format: the sum, largest, smallest, average of the numbers in its text
+  Rmax,
+  Rmin,
+  Ravr,
   Neg,
   Add,
   Sub,
@@ -113,6 +117,11 @@ enum class ExprKind {
   Type,   // format
   Ref,    // db, kids[0] = mfn, format
   TextVar,  // s1..s9: width = the variable's number
+  Replace,  // format, format2 (what), format3 (by what)
+  Mstname,  // the name of the current database
+  Getenv,   // format: the variable's name
+  Cat,      // format: the name of a file in the database's folder
+  Cut,      // s(format)*offset.length
   // boolean
   Present,
   Absent,  // field
@@ -154,6 +163,9 @@ struct Expr {
   std::unique_ptr<FieldSelector> field;
   NodeList format;
   NodeList format2;
+  NodeList format3;
+  int offset = 0;   // Cut
+  int length = -1;  // Cut; -1 = all
   NodeList db;
   bool has_db = false;
   std::vector<ExprPtr> kids;

@@ -2,8 +2,13 @@
 // classic CDS/ISIS ones: select, format variables, replace(), proc() ...
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "isis/pft/format.h"
 #include "isis/pft/memory_environment.h"
+#include "testing/testsupport.h"
 
 namespace isis::pft {
 namespace {
@@ -199,6 +204,95 @@ TEST(PftGroupsTest, BreakAndContinue) {
       {"(s1:=(v70^*.1),if s1='F' then break fi,s1),'|'", "M|"},
   });
   ExpectSyntaxErrors({{"break", 0}, {"v1,continue", 3}, {"(ref(1,break))", 7}});
+}
+
+// CISIS Formatting Language manual, "REPLACE", "RSUM/RMAX/RMIN/RAVR" and
+// "S" with offset and length.
+TEST(PftFunctionsTest, ReplaceNumbersAndCuts) {
+  ExpectCases({
+      {"replace(v10,'^','/')", "/aParis/bUnesco/c1965"},
+      {"replace(v20,'a','')", "Plnt"},
+      {"replace(v20,'','x')", "Plant"},
+      {"replace(v70[1],', ',' ')", "Magalhaes A.C."},
+      {"replace('aaa','a','aa')", "aaaaaa"},
+      {"f(rsum((v80,' ')),1,1)", "16.5"},
+      {"f(rmax((v80,' ')),1,1)", "12.0"},
+      {"f(rmin((v80,' ')),1,1)", "-3.0"},
+      {"f(ravr((v80,' ')),1,3)", "5.500"},
+      {"f(rsum('1,2;3 x4'),1,0)", "10"},
+      {"f(rsum(v20),1,0),f(rmax(v20),1,0),f(ravr(''),1,0)", "000"},
+      {"if rsum((v80,' '))>16 then 'sum' fi", "sum"},
+      {"s(v10^a)*1.3", "ari"},
+      {"s(v10^a)*3", "is"},
+      {"s(v10^a).2", "Pa"},
+      {"s(v10^a)*9.2,'|'", "|"},
+      {"s(v70[1],v20)*11.8", "A.C.Plan"},
+      {"if s(v20)*1.2='la' then 'cut' fi", "cut"},
+  });
+}
+
+TEST(PftFunctionsTest, MstnameAndGetenv) {
+  MemoryEnvironment env;
+  env.SetMasterPath("/data/bases/cds");
+  Record r = Sample();
+  EXPECT_EQ(Formatted("mstname", r, env), "cds");
+  MemoryEnvironment none;
+  EXPECT_EQ(Formatted("mstname,'|'", r, none), "|");
+  ::setenv("QUILLOR_PFT_GETENV", "value here", 1);
+  EXPECT_EQ(Formatted("getenv('QUILLOR_PFT_GETENV')", r, env), "value here");
+  EXPECT_EQ(Formatted("getenv('QUILLOR_PFT_', 'GETENV')", r, env), "value here");
+  EXPECT_EQ(Formatted("getenv('QUILLOR_PFT_UNSET'),'|'", r, env), "|");
+  ::unsetenv("QUILLOR_PFT_GETENV");
+}
+
+// cat() reads only files inside the database's folder.
+TEST(PftFunctionsTest, CatReadsOnlyInsideTheDatabaseFolder) {
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "db" / "sub");
+  auto write = [](const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  write(dir.path() / "db" / "note.txt", "inside");
+  write(dir.path() / "db" / "sub" / "deep.txt", "deeper");
+  write(dir.path() / "secret.txt", "outside");
+  std::filesystem::create_symlink(dir.path() / "secret.txt", dir.path() / "db" / "link.txt");
+  MemoryEnvironment env;
+  env.SetMasterPath((dir.path() / "db" / "cds").string());
+  Record r = Sample();
+  for (const Case& c : std::vector<Case>{{"cat('note.txt')", "inside"},
+                                         {"cat('sub/deep.txt')", "deeper"},
+                                         {"cat('sub/../note.txt')", "inside"},
+                                         {"cat('missing.txt'),'|'", "|"}}) {
+    EXPECT_EQ(Formatted(c.format, r, env), c.expected) << c.format;
+  }
+  const std::string outside = (dir.path() / "secret.txt").string();
+  for (const std::string& source :
+       {std::string("cat('../secret.txt')"), "cat('" + outside + "')", std::string("cat('link.txt')"),
+        std::string("cat('sub/../../secret.txt')"), std::string("cat('')")}) {
+    Format format;
+    ASSERT_TRUE(Format::Compile(source, &format).ok()) << source;
+    std::string out;
+    Status st = format.Run(r, env, out);
+    EXPECT_EQ(st.code(), StatusCode::kFormatError) << source;
+    EXPECT_NE(st.message().find("cat()"), std::string::npos) << source;
+    EXPECT_EQ(out, "") << source;
+  }
+  MemoryEnvironment no_database;
+  Format format;
+  ASSERT_TRUE(Format::Compile("cat('note.txt')", &format).ok());
+  std::string out;
+  EXPECT_EQ(format.Run(r, no_database, out).code(), StatusCode::kFormatError);
+}
+
+// A format is data: it may neither change the environment nor run commands.
+TEST(PftFunctionsTest, PutenvAndSystemAreRefused) {
+  for (const char* source : {"putenv('PATH=/tmp')", "v20,system('rm -rf x')",
+                             "if p(v20) then SYSTEM('ls') fi"}) {
+    Format format;
+    Status st = Format::Compile(source, &format);
+    EXPECT_EQ(st.code(), StatusCode::kFormatError) << source;
+    EXPECT_NE(st.message().find("not allowed"), std::string::npos) << source;
+  }
 }
 
 }  // namespace

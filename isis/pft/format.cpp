@@ -24,6 +24,11 @@ const std::shared_ptr<const Program>& EmptyProgram() {
 
 }  // namespace
 
+std::string Environment::Variable(std::string_view name) const {
+  const char* value = std::getenv(std::string(name).c_str());
+  return value == nullptr ? std::string() : std::string(value);
+}
+
 std::tm Environment::Now() const {
   std::time_t now = std::time(nullptr);
   std::tm local{};

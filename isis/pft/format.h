@@ -27,7 +27,15 @@
 //  - mfn, mfn(n), s(), f(value[,width[,decimals]]), val(), size(), type(),
 //    mid(), left(), right(), instr(), nocc(), iocc (0 outside groups),
 //    date, date(DATETIME), date(DATEONLY), ref([db]mfn, format),
-//    l([db]key), npost([db]key); /* comments */; @file inclusion.
+//    l([db]key), npost([db]key); /* comments */; @file inclusion;
+//  - from the CISIS tools: `backquote` literals; select/case/elsecase/endsel;
+//    variables e1..e9 (numbers) and s1..s9 (texts) set with := ; break and
+//    continue in groups; proc(field update commands) on a copy of the record;
+//    ref->db(mfn,format), l->db(key); replace(text,what,by); newline(text);
+//    lw(width); rsum() rmax() rmin() ravr() over the numbers of a text;
+//    mstname; s(...)*offset.length; getenv(name); cat(file) for files inside
+//    the database's folder only. putenv() and system() are refused: a format
+//    is data and never changes the process nor runs commands.
 //
 // Limits: a format source may nest groups, conditions and function calls at
 // most kMaxNesting deep; a run performs at most kMaxSteps elementary steps
@@ -93,6 +101,13 @@ class Environment {
 
   // Local date and time for `date`. Tests override it to fix the clock.
   virtual std::tm Now() const;
+
+  // The path of the current database without extension, "" when there is
+  // none: mstname gives its name, cat() reads files only inside its folder.
+  virtual std::string MasterPath() const { return {}; }
+
+  // getenv(): the value of an environment variable, "" when it is not set.
+  virtual std::string Variable(std::string_view name) const;
 };
 
 struct CompileOptions {

@@ -292,10 +292,26 @@ TEST(PftDateTest, CurrentDate) {
   t.tm_sec = 7;
   env.SetNow(t);
   Record r;
-  EXPECT_EQ(Fmt("date", r, env), "20040412 090507");
+  // CISIS Formatting Language manual, "DATE": weekday (0 = Sunday) and day of the year.
+  EXPECT_EQ(Fmt("date", r, env), "20040412 090507 1 103");
   EXPECT_EQ(Fmt("date(DATETIME)", r, env), "12/04/2004 09:05:07");
   EXPECT_EQ(Fmt("date(dateonly)", r, env), "12/04/2004");
   EXPECT_EQ(Fmt("mid(date,1,8)", r, env), "20040412");
+  struct Day {
+    int year, month, day;
+    const char* expected;
+  };
+  for (const Day& d : std::vector<Day>{{2000, 1, 1, "20000101 090507 6 001"},
+                                       {2000, 12, 31, "20001231 090507 0 366"},
+                                       {1900, 3, 1, "19000301 090507 4 060"},
+                                       {2023, 3, 1, "20230301 090507 3 060"},
+                                       {2024, 2, 29, "20240229 090507 4 060"}}) {
+    t.tm_year = d.year - 1900;
+    t.tm_mon = d.month - 1;
+    t.tm_mday = d.day;
+    env.SetNow(t);
+    EXPECT_EQ(Fmt("date", r, env), d.expected);
+  }
 }
 
 }  // namespace

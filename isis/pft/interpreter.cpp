@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "common/decimal.h"
 #include "isis/field_update.h"
 #include "isis/pft/cp850_case.h"
 #include "isis/pft/field_text.h"
@@ -30,6 +33,55 @@ int Clamp(double v, int lo, int hi) {
   if (!(v >= lo)) return lo;  // also NaN
   if (v > hi) return hi;
   return static_cast<int>(v);
+}
+
+std::string ReplaceAll(const std::string& text, const std::string& what, const std::string& by) {
+  if (what.empty()) return text;
+  std::string out;
+  size_t from = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, from)) {
+    out.append(text, from, p - from);
+    out.append(by);
+    from = p + what.size();
+    if (out.size() > kTextLimit) break;
+  }
+  out.append(text, std::min(from, text.size()));
+  if (out.size() > kTextLimit) out.resize(kTextLimit);
+  return out;
+}
+
+std::string Cut(const std::string& text, int offset, int length) {
+  size_t from = std::min(text.size(), static_cast<size_t>(offset));
+  return text.substr(from, length < 0 ? std::string::npos : static_cast<size_t>(length));
+}
+
+// rsum, rmax, rmin, ravr over every number in `text`; 0 when it has none.
+double Reduce(ExprKind kind, std::string_view text) {
+  double sum = 0, max = 0, min = 0;
+  size_t count = 0;
+  for (size_t p = 0; p < text.size();) {
+    size_t length = 0;
+    std::optional<double> v = ParseLeadingDecimal(text.substr(p), &length);
+    if (!v || length == 0) {
+      ++p;
+      continue;
+    }
+    p += length;
+    sum += *v;
+    max = count == 0 ? *v : std::max(max, *v);
+    min = count == 0 ? *v : std::min(min, *v);
+    ++count;
+  }
+  switch (kind) {
+    case ExprKind::Rmax:
+      return max;
+    case ExprKind::Rmin:
+      return min;
+    case ExprKind::Ravr:
+      return count == 0 ? 0 : sum / static_cast<double>(count);
+    default:
+      return sum;
+  }
 }
 
 class Interpreter {
@@ -348,6 +400,16 @@ class Interpreter {
         return TypeOf(Text(e.format));
       case ExprKind::TextVar:
         return texts_[e.width];
+      case ExprKind::Replace:
+        return ReplaceAll(Text(e.format), Text(e.format2), Text(e.format3));
+      case ExprKind::Mstname:
+        return std::filesystem::path(env_.MasterPath()).filename().string();
+      case ExprKind::Getenv:
+        return env_.Variable(Text(e.format));
+      case ExprKind::Cat:
+        return ReadDatabaseFile(Text(e.format));
+      case ExprKind::Cut:
+        return Cut(Text(e.format), e.offset, e.length);
       default:
         if (e.boolean()) return EvalBool(e) ? "1" : "0";
         return NumberText(EvalNumber(e));
@@ -373,6 +435,27 @@ class Interpreter {
     return e.kind == ExprKind::Left ? s.substr(0, len) : s.substr(n - len);
   }
 
+  // The text of file `name` (relative to the database's folder), which must
+  // lie inside that folder: a format from elsewhere reads nothing else.
+  std::string ReadDatabaseFile(const std::string& name) {
+    const std::string master = env_.MasterPath();
+    if (master.empty()) throw RunError{"cat(): no database folder"};
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(fs::path(master).parent_path(), ec);
+    const fs::path file = fs::weakly_canonical(folder / name, ec);
+    const fs::path inside = file.lexically_relative(folder);
+    if (ec || name.empty() || inside.empty() || *inside.begin() == "..") {
+      throw RunError{"cat(): file outside the database folder: " + name};
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string text(kTextLimit, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    steps_ += static_cast<int64_t>(text.size() / 64);
+    return text;
+  }
+
   double EvalNumber(const Expr& e) {
     Step();
     switch (e.kind) {
@@ -384,6 +467,11 @@ class Interpreter {
         return frame_->iocc;
       case ExprKind::NumberVar:
         return numbers_[e.width];
+      case ExprKind::Rsum:
+      case ExprKind::Rmax:
+      case ExprKind::Rmin:
+      case ExprKind::Ravr:
+        return Reduce(e.kind, Text(e.format));
       case ExprKind::Nocc:
         return frame_->record->occurrences(e.field->tag);
       case ExprKind::Val:

@@ -130,7 +130,7 @@ ExprPtr Parser::ParseOperand() {
 
 bool Parser::IsNumericFunction(const std::string& w) {
   return w == "val" || w == "nocc" || w == "iocc" || w == "size" || w == "instr" || w == "l" ||
-         w == "npost" || w == "mfn";
+         w == "npost" || w == "mfn" || w == "rsum" || w == "rmax" || w == "rmin" || w == "ravr";
 }
 
 bool Parser::StartsNumeric() const {
@@ -219,6 +219,20 @@ void Parser::ParseDatabase(Expr& e) {
   e.has_db = true;
 }
 
+void Parser::ParseCut(Expr& e) {
+  bool offset = Peek() == '*' && IsDigit(Peek(1));
+  if (offset) {
+    ++pos_;
+    e.offset = ReadInt();
+  }
+  bool length = Peek() == '.' && IsDigit(Peek(1));
+  if (length) {
+    ++pos_;
+    e.length = ReadInt();
+  }
+  if (offset || length) e.kind = ExprKind::Cut;
+}
+
 void Parser::ParseArrowDatabase(Expr& e) {
   if (Peek() != '-' || Peek(1) != '>') return;
   pos_ += 2;
@@ -288,14 +302,40 @@ ExprPtr Parser::ParseFunction(bool numeric_context) {
     open();
     e->field = ParseFieldArg();
     close();
-  } else if (w == "val" || w == "size" || w == "type" || w == "s") {
-    e = Make(w == "val"    ? ExprKind::Val
-             : w == "size" ? ExprKind::Size
-             : w == "type" ? ExprKind::Type
-                           : ExprKind::Format);
+  } else if (w == "val" || w == "size" || w == "type" || w == "s" || w == "getenv" || w == "cat") {
+    e = Make(w == "val"      ? ExprKind::Val
+             : w == "size"   ? ExprKind::Size
+             : w == "type"   ? ExprKind::Type
+             : w == "getenv" ? ExprKind::Getenv
+             : w == "cat"    ? ExprKind::Cat
+                             : ExprKind::Format);
     open();
     ParseFormatArg(e->format, false);
     close();
+    if (w == "s") ParseCut(*e);
+  } else if (w == "rsum" || w == "rmax" || w == "rmin" || w == "ravr") {
+    e = Make(w == "rsum"   ? ExprKind::Rsum
+             : w == "rmax" ? ExprKind::Rmax
+             : w == "rmin" ? ExprKind::Rmin
+                           : ExprKind::Ravr);
+    open();
+    ParseFormatArg(e->format, false);
+    close();
+  } else if (w == "mstname") {
+    e = Make(ExprKind::Mstname);
+  } else if (w == "replace") {
+    e = Make(ExprKind::Replace);
+    open();
+    ParseFormatArg(e->format, true);
+    comma();
+    ParseFormatArg(e->format2, true);
+    comma();
+    ParseFormatArg(e->format3, false);
+    close();
+  } else if (w == "putenv") {
+    Fail(start, "putenv() is not allowed: a format may not change the environment");
+  } else if (w == "system") {
+    Fail(start, "system() is not allowed: a format may not run commands");
   } else if (w == "l" || w == "npost") {
     e = Make(w == "l" ? ExprKind::Lookup : ExprKind::Npost);
     ParseArrowDatabase(*e);

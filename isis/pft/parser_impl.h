@@ -164,6 +164,9 @@ class Parser {
   // "->name" after ref or l: the database, as ['name'] gives it.
   void ParseArrowDatabase(Expr& e);
 
+  // "*offset" and ".length" after s(...).
+  void ParseCut(Expr& e);
+
   // At "e" or "s" and a digit 1..9: the variable's number, the cursor past it.
   int ReadVariable();
   // Not past the variable when no ":=" follows it.

@@ -67,11 +67,32 @@ std::string TypeOf(std::string_view s) {
   return digits ? "N" : letters ? "A" : "X";
 }
 
+namespace {
+
+bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// 0 = Sunday, for a date of the Gregorian calendar (month 1..12).
+int Weekday(int y, int m, int d) {
+  static const int kMonthOffset[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  if (m < 3) --y;
+  int w = (y + y / 4 - y / 100 + y / 400 + kMonthOffset[(m - 1) % 12] + d) % 7;
+  return w < 0 ? w + 7 : w;
+}
+
+int DayOfYear(int y, int m, int d) {
+  static const int kDaysBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  return kDaysBefore[(m - 1) % 12] + d + (m > 2 && IsLeapYear(y) ? 1 : 0);
+}
+
+}  // namespace
+
 std::string DateText(const std::tm& t, int kind) {
-  char buf[96];
+  char buf[128];
   if (kind == 0) {
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d %02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
-                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    // Computed from the date: a clock given as fields need not fill tm_wday and tm_yday.
+    const int y = t.tm_year + 1900, m = std::clamp(t.tm_mon + 1, 1, 12), d = t.tm_mday;
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d %02d%02d%02d %d %03d", y, m, d, t.tm_hour,
+                  t.tm_min, t.tm_sec, Weekday(y, m, d), DayOfYear(y, m, d));
   } else if (kind == 1) {
     std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", t.tm_mday, t.tm_mon + 1,
                   t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);

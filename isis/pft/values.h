@@ -29,7 +29,8 @@ std::string FormatNumber(double v, int width, int decimals);
 // type(): "N" all digits, "A" letters and blanks, "X" anything else or empty.
 std::string TypeOf(std::string_view s);
 
-// date: kind 0 "yyyymmdd hhmmss", 1 "dd/mm/yyyy hh:mm:ss", 2 "dd/mm/yyyy".
+// date: kind 0 "yyyymmdd hhmmss w ddd" (w the weekday, 0 = Sunday; ddd the
+// day of the year), 1 "dd/mm/yyyy hh:mm:ss", 2 "dd/mm/yyyy".
 std::string DateText(const std::tm& t, int kind);
 
 }  // namespace isis::pft
