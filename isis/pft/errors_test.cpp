@@ -112,6 +112,55 @@ TEST(PftErrorsTest, RunawayWorkStopsWithAnError) {
   EXPECT_EQ(out, "");
 }
 
+// The step and output bounds hold for select, variables, replace(), proc()
+// and newline() as for the classic items.
+TEST(PftErrorsTest, NewerStatementsStayWithinTheBounds) {
+  Record r;
+  r.mfn = 1;
+  for (int i = 0; i < 200; ++i) r.add(1, "a");
+  MemoryEnvironment env;
+  env.AddRecord("", r);
+  auto nested = [](std::string inner) {
+    for (int i = 0; i < 5; ++i) inner = "(ref(1," + inner + "),d1)";
+    return inner;
+  };
+  for (const std::string& runaway :
+       {nested("select nocc(v1) case 1: 'x' endsel"), nested("e1:=e1+1"),
+        nested("s1:=(replace(s1,'a','aa'))"), nested("proc('d2')")}) {
+    Format format;
+    ASSERT_TRUE(Format::Compile(runaway, &format).ok()) << runaway;
+    std::string out = "old";
+    EXPECT_EQ(format.Run(r, env, out, 100).code(), StatusCode::kFormatError) << runaway;
+    EXPECT_EQ(out, "");
+  }
+  Record big;
+  for (int i = 0; i < 1000; ++i) big.add(1, std::string(1000, 'x'));
+  std::string lines = "newline(v1[1]),(d1,";
+  for (int i = 0; i < 200; ++i) lines += "#,";
+  lines += ")";
+  Format format;
+  ASSERT_TRUE(Format::Compile(lines, &format).ok());
+  std::string out;
+  ASSERT_TRUE(format.Run(big, env, out).ok());
+  EXPECT_EQ(out.size(), kMaxOutput);
+}
+
+// A ref to a large record costs steps by its size, so that reading it again
+// and again ends in an error rather than a run that seems to hang.
+TEST(PftErrorsTest, RereadingLargeRecordsCountsTheirSize) {
+  Record r;
+  r.mfn = 1;
+  for (int i = 0; i < 1000; ++i) r.add(1, std::string(1000, 'x'));
+  MemoryEnvironment env;
+  env.AddRecord("", r);
+  std::string source = "if p(v2) then 'x' fi";
+  for (int i = 0; i < 2; ++i) source = "(ref(1," + source + "),d1)";
+  Format format;
+  ASSERT_TRUE(Format::Compile(source, &format).ok());
+  std::string out;
+  EXPECT_EQ(format.Run(r, env, out, 100).code(), StatusCode::kFormatError);
+}
+
 TEST(PftFilesTest, LoadsFilesWithoutCommentsAndIncludes) {
   testsupport::TempDir dir;
   testsupport::WriteFileBytes(

@@ -114,6 +114,12 @@ class Interpreter {
     if (++steps_ > kMaxSteps) throw RunError{"format runs too long"};
   }
 
+  // Copying or reading text costs a step per 64 bytes.
+  void CountBytes(size_t bytes) {
+    steps_ += static_cast<int64_t>(bytes / 64);
+    if (steps_ > kMaxSteps) throw RunError{"format runs too long"};
+  }
+
   void RunList(const NodeList& items) {
     for (const Node& node : items) {
       if (out_->full() || jump_ != Jump::None) return;
@@ -190,11 +196,12 @@ class Interpreter {
   void Proc(const Expr& commands) {
     std::string text = EvalText(commands);
     if (!frame_->edited) {
+      CountBytes(RecordBytes(*frame_->record));
       edited_.push_back(std::make_unique<Record>(*frame_->record));
       frame_->edited = edited_.back().get();
       frame_->record = frame_->edited;
     }
-    steps_ += static_cast<int64_t>(text.size() / 64);
+    CountBytes(text.size());
     if (!ApplyFieldUpdate(text, *frame_->edited)) {
       throw RunError{"proc(): malformed field update commands"};
     }
@@ -355,6 +362,7 @@ class Interpreter {
     if (++ref_depth_ > kMaxNesting) throw RunError{"ref nested too deeply"};
     Record other;
     if (env_.ReadRecord(db, static_cast<int64_t>(mfn), other)) {
+      CountBytes(RecordBytes(other));
       Frame frame{&other};
       Frame* saved = frame_;
       Mode saved_mode = mode_;
@@ -452,7 +460,7 @@ class Interpreter {
     std::string text(kTextLimit, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    steps_ += static_cast<int64_t>(text.size() / 64);
+    CountBytes(text.size());
     return text;
   }
 
