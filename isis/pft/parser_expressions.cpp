@@ -1,8 +1,29 @@
 // Conditions, numeric expressions and functions of the formatting language.
+#include <optional>
+#include <utility>
+
 #include "common/decimal.h"
 #include "isis/pft/parser_impl.h"
 
 namespace isis::pft::internal {
+
+namespace {
+
+// The functions whose one argument is a format.
+std::optional<ExprKind> OneFormatFunction(const std::string& name) {
+  static const std::pair<const char*, ExprKind> kFunctions[] = {
+      {"val", ExprKind::Val},       {"size", ExprKind::Size},     {"type", ExprKind::Type},
+      {"s", ExprKind::Format},      {"getenv", ExprKind::Getenv}, {"cat", ExprKind::Cat},
+      {"rsum", ExprKind::Rsum},     {"rmax", ExprKind::Rmax},     {"rmin", ExprKind::Rmin},
+      {"ravr", ExprKind::Ravr},
+  };
+  for (const auto& [function, kind] : kFunctions) {
+    if (name == function) return kind;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 ExprPtr Parser::Make(ExprKind kind) {
   auto e = std::make_unique<Expr>();
@@ -302,25 +323,12 @@ ExprPtr Parser::ParseFunction(bool numeric_context) {
     open();
     e->field = ParseFieldArg();
     close();
-  } else if (w == "val" || w == "size" || w == "type" || w == "s" || w == "getenv" || w == "cat") {
-    e = Make(w == "val"      ? ExprKind::Val
-             : w == "size"   ? ExprKind::Size
-             : w == "type"   ? ExprKind::Type
-             : w == "getenv" ? ExprKind::Getenv
-             : w == "cat"    ? ExprKind::Cat
-                             : ExprKind::Format);
+  } else if (std::optional<ExprKind> kind = OneFormatFunction(w)) {
+    e = Make(*kind);
     open();
     ParseFormatArg(e->format, false);
     close();
     if (w == "s") ParseCut(*e);
-  } else if (w == "rsum" || w == "rmax" || w == "rmin" || w == "ravr") {
-    e = Make(w == "rsum"   ? ExprKind::Rsum
-             : w == "rmax" ? ExprKind::Rmax
-             : w == "rmin" ? ExprKind::Rmin
-                           : ExprKind::Ravr);
-    open();
-    ParseFormatArg(e->format, false);
-    close();
   } else if (w == "mstname") {
     e = Make(ExprKind::Mstname);
   } else if (w == "replace") {
