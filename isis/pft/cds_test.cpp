@@ -86,6 +86,33 @@ TEST_F(CdsFormatTest, WrapsAtTheLineWidthAndIndentsKeywords) {
   }
 }
 
+// The CISIS statements on the sample records: select over the number of
+// authors, a group left with break, variables, proc() and replace().
+TEST_F(CdsFormatTest, NewerStatementsOnTheSampleRecords) {
+  const char* source =
+      "select nocc(v70) case 0: 'none' case 1: 'one' elsecase f(nocc(v70),1,0) endsel,'|',"
+      "(if iocc=2 then break fi,v70),'|',"
+      "e1:=size(v24),s1:=(v24.10),f(e1,1,0),' ',s1,'|',"
+      "proc('d70a70`Anonymous`'),v70,'|',"
+      "replace(s(mhl,v69),'; ','/')";
+  Format format;
+  ASSERT_TRUE(Format::Compile(source, &format).ok());
+  auto run = [&](int64_t mfn) {
+    Record record;
+    EXPECT_TRUE(mst_->Read(mfn, record).ok());
+    std::string out;
+    EXPECT_TRUE(format.Run(record, env_, out).ok());
+    return out;
+  };
+  EXPECT_EQ(run(1),
+            "2|Magalhaes, A.C.|68 Techniques|Anonymous|"
+            "Paper on: plant physiology/plant transpiration/measurement and instruments");
+  EXPECT_EQ(run(27),
+            "none||112 Scientific|Anonymous|Proceedings on: deltas/geomorphology/sedimentation/"
+            "soil science/hydrology/hydrography/vegetation/biology/human activities effects/"
+            "classification");
+}
+
 TEST_F(CdsFormatTest, EveryRecordFormats) {
   for (int64_t mfn = 1; mfn < mst_->NextMfn(); ++mfn) {
     std::string text = Display(mfn);
