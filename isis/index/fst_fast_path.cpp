@@ -255,7 +255,7 @@ class Runner {
       bool first = !AnyPresent(0, i);
       bool last = !AnyPresent(i + 1, values_.size());
       Literals(field.prefix, first, last, true);
-      FieldText(v, !pft::ShowsAnyLiteral(field.suffix, first, last, false));
+      FieldText(v, mode_ == Mode::Data && !pft::ShowsAnyLiteral(field.suffix, first, last, false));
       Literals(field.suffix, first, last, false);
     }
   }
@@ -267,7 +267,7 @@ class Runner {
     }
     scratch_.clear();
     pft::AppendInMode(scratch_, v, mode_, upper_);
-    if (mode_ == Mode::Data && data_ending) scratch_.append(pft::DataModeEnding(scratch_));
+    if (data_ending) scratch_.append(pft::DataModeEnding(scratch_));
     out_->append(scratch_);
   }
 

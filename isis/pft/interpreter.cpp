@@ -300,13 +300,14 @@ class Interpreter {
       bool last = !AnyPresent(values, i + 1, values.size());
       WriteLiterals(field.prefix, first, last, true);
       if (field.indent1 >= 0) out_->BeginIndent(field.indent1, field.indent2);
-      WriteFieldText(v, !ShowsAnyLiteral(field.suffix, first, last, false));
+      WriteFieldText(v, mode_ == Mode::Data && !ShowsAnyLiteral(field.suffix, first, last, false));
       if (field.indent1 >= 0) out_->EndIndent();
       WriteLiterals(field.suffix, first, last, false);
     }
   }
 
-  // In data mode a field ends with punctuation unless a suffix literal follows it.
+  // `data_ending`: the data-mode punctuation ends the field (no suffix
+  // literal follows it).
   void WriteFieldText(std::string_view v, bool data_ending) {
     if (mode_ == Mode::Proof && !upper_) {
       out_->Write(v);
@@ -314,7 +315,7 @@ class Interpreter {
     }
     scratch_.clear();
     AppendInMode(scratch_, v, mode_, upper_);
-    if (mode_ == Mode::Data && data_ending) scratch_.append(DataModeEnding(scratch_));
+    if (data_ending) scratch_.append(DataModeEnding(scratch_));
     out_->Write(scratch_);
   }
 
