@@ -42,23 +42,23 @@ struct FieldSelector {
 enum class Mode { Proof, Heading, Data };
 
 enum class NodeKind {
-  Text,      // unconditional literal
-  Field,     // field selector
-  Group,     // repeatable group: body
-  SetMode,   // mode, upper
-  Slash,     // new line unless at the start of one
-  Hash,      // new line
-  Percent,   // drop empty lines at the end of the output
-  Spaces,    // x n
-  Column,    // c n
-  If,        // cond, body (then), alt (else)
-  Value,     // a function or expression written to the output: expr
-  Sequence,  // the items of an included file: body
-  Select,    // expr, cases, alt (elsecase)
-  Assign,    // text 'e' or 's', number = variable 1..9, expr = the value
-  Proc,      // expr: the field update commands to run on the record
-  Break,     // leave the repeatable group
-  Continue,  // go on with the group's next pass
+  Text,          // unconditional literal
+  Field,         // field selector
+  Group,         // repeatable group: body
+  SetMode,       // mode, upper
+  Slash,         // new line unless at the start of one
+  Hash,          // new line
+  Percent,       // drop empty lines at the end of the output
+  Spaces,        // x n
+  Column,        // c n
+  If,            // cond, body (then), alt (else)
+  Value,         // a function or expression written to the output: expr
+  Sequence,      // the items of an included file: body
+  Select,        // expr, cases, alt (elsecase)
+  Assign,        // text 'e' or 's', number = variable 1..9, expr = the value
+  Proc,          // expr: the field update commands to run on the record
+  Break,         // leave the repeatable group
+  Continue,      // go on with the group's next pass
   SetNewline,    // expr: the text "/" and "#" write from now on
   SetLineWidth,  // expr: the line width from now on (0 = no wrapping)
 };
@@ -91,12 +91,12 @@ enum class ExprKind {
   Number,  // number
   Mfn,     // MFN as a number; as text zero-padded to `width` (6 by default)
   Iocc,
-  Nocc,    // field
-  Val,     // format
-  Size,    // format
-  Instr,   // format, format2
-  Lookup,  // l(): db (may be empty list), format
-  Npost,   // db, format
+  Nocc,       // field
+  Val,        // format
+  Size,       // format
+  Instr,      // format, format2
+  Lookup,     // l(): db (may be empty list), format
+  Npost,      // db, format
   NumberVar,  // e1..e9: width = the variable's number
   Rsum,       // format: the sum, largest, smallest, average of the numbers in its text
   Rmax,
@@ -113,9 +113,9 @@ enum class ExprKind {
   F,       // kids: value, width, decimals (width and decimals may be absent)
   Mid,
   Left,
-  Right,  // format, kids: numbers
-  Type,   // format
-  Ref,    // db, kids[0] = mfn, format
+  Right,    // format, kids: numbers
+  Type,     // format
+  Ref,      // db, kids[0] = mfn, format
   TextVar,  // s1..s9: width = the variable's number
   Replace,  // format, format2 (what), format3 (by what)
   Mstname,  // the name of the current database

@@ -267,8 +267,9 @@ TEST(PftFunctionsTest, CatReadsOnlyInsideTheDatabaseFolder) {
   }
   const std::string outside = (dir.path() / "secret.txt").string();
   for (const std::string& source :
-       {std::string("cat('../secret.txt')"), "cat('" + outside + "')", std::string("cat('link.txt')"),
-        std::string("cat('sub/../../secret.txt')"), std::string("cat('')")}) {
+       {std::string("cat('../secret.txt')"), "cat('" + outside + "')",
+        std::string("cat('link.txt')"), std::string("cat('sub/../../secret.txt')"),
+        std::string("cat('')")}) {
     Format format;
     ASSERT_TRUE(Format::Compile(source, &format).ok()) << source;
     std::string out;
@@ -286,8 +287,8 @@ TEST(PftFunctionsTest, CatReadsOnlyInsideTheDatabaseFolder) {
 
 // A format is data: it may neither change the environment nor run commands.
 TEST(PftFunctionsTest, PutenvAndSystemAreRefused) {
-  for (const char* source : {"putenv('PATH=/tmp')", "v20,system('rm -rf x')",
-                             "if p(v20) then SYSTEM('ls') fi"}) {
+  for (const char* source :
+       {"putenv('PATH=/tmp')", "v20,system('rm -rf x')", "if p(v20) then SYSTEM('ls') fi"}) {
     Format format;
     Status st = Format::Compile(source, &format);
     EXPECT_EQ(st.code(), StatusCode::kFormatError) << source;

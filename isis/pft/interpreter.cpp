@@ -98,7 +98,7 @@ class Interpreter {
  private:
   struct Frame {
     const Record* record;
-    int iocc = 0;  // pass of the repeatable group being run; 0 outside groups
+    int iocc = 0;              // pass of the repeatable group being run; 0 outside groups
     Record* edited = nullptr;  // the copy proc() changes, once it has run
   };
 

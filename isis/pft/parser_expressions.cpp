@@ -12,9 +12,9 @@ namespace {
 // The functions whose one argument is a format.
 std::optional<ExprKind> OneFormatFunction(const std::string& name) {
   static const std::pair<const char*, ExprKind> kFunctions[] = {
-      {"val", ExprKind::Val},       {"size", ExprKind::Size},     {"type", ExprKind::Type},
-      {"s", ExprKind::Format},      {"getenv", ExprKind::Getenv}, {"cat", ExprKind::Cat},
-      {"rsum", ExprKind::Rsum},     {"rmax", ExprKind::Rmax},     {"rmin", ExprKind::Rmin},
+      {"val", ExprKind::Val},   {"size", ExprKind::Size},     {"type", ExprKind::Type},
+      {"s", ExprKind::Format},  {"getenv", ExprKind::Getenv}, {"cat", ExprKind::Cat},
+      {"rsum", ExprKind::Rsum}, {"rmax", ExprKind::Rmax},     {"rmin", ExprKind::Rmin},
       {"ravr", ExprKind::Ravr},
   };
   for (const auto& [function, kind] : kFunctions) {
