@@ -1,20 +1,14 @@
 #include "common/find_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <vector>
+
+#include "common/ascii.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
 
 // The entry of `folder` named `name` in any case, or "" when there is none.
 std::string MatchInFolder(const fs::path& folder, const std::string& name) {
@@ -24,7 +18,7 @@ std::string MatchInFolder(const fs::path& folder, const std::string& name) {
   for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
        !ec && it != end; it.increment(ec)) {
     std::string candidate = it->path().filename().string();
-    if (EqualsIgnoringCase(candidate, name)) matches.push_back(candidate);
+    if (EqualsIgnoringAsciiCase(candidate, name)) matches.push_back(candidate);
   }
   if (matches.empty()) return "";
   return *std::min_element(matches.begin(), matches.end());

@@ -3,6 +3,9 @@
 # Packages already present are skipped, so a second run is quick.
 set -euo pipefail
 
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
 PACKAGES=(
   # toolchain
   g++ cmake ninja-build pkg-config clang libclang-rt-14-dev python3
@@ -17,6 +20,8 @@ PACKAGES=(
   libbiblio-isis-perl libmarc-record-perl yaz xvfb xauth poppler-utils
   # fonts so that windows render text headless
   fonts-dejavu-core
+  # the locales that the tests run formats under
+  locales
 )
 
 missing=()
@@ -28,10 +33,18 @@ done
 
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 else
   echo "All build and test packages are present."
 fi
+
+# Locales whose number and letter rules differ from C's: a decimal comma
+# (es_ES) and a dotless/dotted i (tr_TR). The tests run formats under each.
+TEST_LOCALES=(es_ES tr_TR)
+for l in "${TEST_LOCALES[@]}"; do
+  if ! locale -a 2>/dev/null | grep -qx "$l.utf8"; then
+    echo "Generating locale $l.UTF-8"
+    $SUDO localedef -i "$l" -f UTF-8 "$l.UTF-8"
+  fi
+done

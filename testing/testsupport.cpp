@@ -1,8 +1,12 @@
 #include "testing/testsupport.h"
 
+#include <clocale>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include "common/ascii.h"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +57,45 @@ std::string ReadFileBytes(const fs::path& file) {
 void WriteFileBytes(const fs::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool UnderCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && *ci != '\0';
+}
+
+bool ProgramInstalled(const std::string& program) {
+  return std::system(("command -v '" + program + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+ScopedLocale::ScopedLocale(const std::string& name) {
+  const char* current = std::setlocale(LC_ALL, nullptr);
+  previous_ = current ? current : "C";
+  ok_ = std::setlocale(LC_ALL, name.c_str()) != nullptr;
+}
+
+ScopedLocale::~ScopedLocale() {
+  if (ok_) std::setlocale(LC_ALL, previous_.c_str());
+}
+
+const std::vector<std::string>& TestLocales() {
+  static const std::vector<std::string> locales = {"C", "es_ES.UTF-8", "tr_TR.UTF-8"};
+  return locales;
+}
+
+void UnderEachLocale::SetUp() {
+  locale_.emplace(GetParam());
+  QUILLOR_NEEDS(locale_->ok(), "locale " + GetParam() + " is not installed (scripts/install-deps.sh)");
+}
+
+void UnderEachLocale::TearDown() { locale_.reset(); }
+
+std::string LocaleTestName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  for (char& c : name) {
+    if (!IsAsciiAlnum(c)) c = '_';
+  }
+  return name;
 }
 
 }  // namespace testsupport
