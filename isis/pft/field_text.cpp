@@ -1,8 +1,8 @@
 #include "isis/pft/field_text.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "common/ascii.h"
 #include "isis/pft/cp850_case.h"
 
 namespace isis::pft {
@@ -19,7 +19,7 @@ std::string_view ExtractSubfield(std::string_view value, char code) {
   }
   for (size_t p = value.find('^'); p != std::string_view::npos; p = value.find('^', p + 1)) {
     if (p + 1 >= value.size()) break;
-    if (std::tolower(static_cast<unsigned char>(value[p + 1])) == code) {
+    if (AsciiLower(value[p + 1]) == code) {
       size_t start = p + 2;
       size_t end = value.find('^', start);
       return value.substr(start,
@@ -86,7 +86,7 @@ void AppendInMode(std::string& out, std::string_view value, Mode mode, bool uppe
   for (size_t i = 0; i < value.size(); ++i) {
     char c = value[i];
     if (c == '^' && i + 1 < value.size()) {
-      char code = static_cast<char>(std::tolower(static_cast<unsigned char>(value[i + 1])));
+      char code = AsciiLower(value[i + 1]);
       ++i;
       if (out.size() > start) out.append(code == 'a' ? "; " : ", ");
       continue;

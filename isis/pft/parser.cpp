@@ -235,7 +235,7 @@ bool Parser::ParseWordItem(Node& node) {
 
 std::unique_ptr<FieldSelector> Parser::ParseFieldSelector() {
   auto f = std::make_unique<FieldSelector>();
-  f->kind = static_cast<char>(std::tolower(static_cast<unsigned char>(Peek())));
+  f->kind = AsciiLower(Peek());
   ++pos_;
   size_t tag_pos = pos_;
   f->tag = ReadInt();
@@ -249,7 +249,7 @@ std::unique_ptr<FieldSelector> Parser::ParseFieldSelector() {
       char code = Peek();
       if (AtEnd() || IsSpace(code)) Fail("subfield code expected after '^'");
       ++pos_;
-      f->subfield = static_cast<char>(std::tolower(static_cast<unsigned char>(code)));
+      f->subfield = AsciiLower(code);
       changed = true;
     }
     if (Peek() == '[') {

@@ -1,6 +1,5 @@
 // Conditions, numeric expressions and functions of the formatting language.
-#include <cstdlib>
-
+#include "common/decimal.h"
 #include "isis/pft/parser_impl.h"
 
 namespace isis::pft::internal {
@@ -190,7 +189,7 @@ ExprPtr Parser::ParseUnary() {
     }
     if (pos_ == start) Fail("number expected");
     ExprPtr e = Make(ExprKind::Number);
-    e->number = std::strtod(std::string(src_.substr(start, pos_ - start)).c_str(), nullptr);
+    e->number = ParseLeadingDecimal(src_.substr(start, pos_ - start)).value_or(0);
     return e;
   }
   if (!IsAlpha(c)) Fail("numeric expression expected");
@@ -220,7 +219,7 @@ void Parser::ParseDatabase(Expr& e) {
 
 std::unique_ptr<FieldSelector> Parser::ParseFieldArg() {
   SkipBlanks();
-  char k = static_cast<char>(std::tolower(static_cast<unsigned char>(Peek())));
+  char k = AsciiLower(Peek());
   if ((k != 'v' && k != 'd' && k != 'n') || !IsDigit(Peek(1))) Fail("field selector expected");
   return ParseFieldSelector();
 }

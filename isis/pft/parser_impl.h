@@ -3,12 +3,12 @@
 // (conditions, numeric expressions, functions). Internal to isis_pft.
 #pragma once
 
-#include <cctype>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/ascii.h"
 #include "isis/pft/ast.h"
 #include "isis/pft/format.h"
 
@@ -28,15 +28,12 @@ struct Stops {
   bool relation = false;  // a relational operator, "and", "or", "then" (a string operand)
 };
 
-inline bool IsAlpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// Keywords, function names and field kinds are ASCII and read alike under
+// every locale.
+inline bool IsAlpha(char c) { return IsAsciiAlpha(c); }
+inline bool IsDigit(char c) { return IsAsciiDigit(c); }
 inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-
-inline std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
+inline std::string Lower(std::string_view s) { return AsciiLowered(s); }
 
 class Parser {
  public:

@@ -1,37 +1,25 @@
 #include "isis/pft/values.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
+#include "common/ascii.h"
+#include "common/decimal.h"
 #include "isis/pft/cp850_case.h"
 
 namespace isis::pft {
 
 std::string NumberText(double v) {
-  char buf[64];
   if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) {
-    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
-  } else {
-    std::snprintf(buf, sizeof buf, "%g", v);
+    return std::to_string(static_cast<long long>(v));
   }
-  return buf;
+  return GeneralText(v);
 }
 
 double FirstNumber(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    bool digit_next = i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9';
-    if ((c >= '0' && c <= '9') || ((c == '-' || c == '+' || c == '.') && digit_next)) {
-      size_t end = i;
-      if (text[end] == '-' || text[end] == '+') ++end;
-      while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.')) {
-        ++end;
-      }
-      return std::strtod(std::string(text.substr(i, end - i)).c_str(), nullptr);
-    }
+    if (std::optional<double> v = ParseLeadingDecimal(text.substr(i))) return *v;
   }
   return 0;
 }
@@ -54,16 +42,17 @@ int CompareBytes(std::string_view a, std::string_view b) {
 }
 
 std::string FormatNumber(double v, int width, int decimals) {
-  char buf[512];
+  std::string text;
   if (decimals >= 0) {
     // Halves round away from zero (12.5 gives 13), not to even as printf does.
     double scale = std::pow(10.0, decimals);
     if (std::isfinite(v) && std::fabs(v) * scale < 9e15) v = std::round(v * scale) / scale;
-    std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
+    text = FixedText(v, decimals);
   } else {
-    std::snprintf(buf, sizeof buf, "%*E", width, v);
+    text = ExponentText(v, 6);
   }
-  return buf;
+  if (width > 0 && text.size() < static_cast<size_t>(width)) text.insert(0, width - text.size(), ' ');
+  return text;
 }
 
 std::string TypeOf(std::string_view s) {
@@ -72,7 +61,7 @@ std::string TypeOf(std::string_view s) {
   for (char ch : s) {
     auto c = static_cast<unsigned char>(ch);
     if (c < '0' || c > '9') digits = false;
-    if (!(std::isalpha(c) || c >= 0x80 || c == ' ')) letters = false;
+    if (!(IsAsciiAlpha(ch) || c >= 0x80 || c == ' ')) letters = false;
   }
   return digits ? "N" : letters ? "A" : "X";
 }

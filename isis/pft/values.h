@@ -12,7 +12,8 @@ namespace isis::pft {
 // others in the shortest form ("12.5").
 std::string NumberText(double v);
 
-// The first number in `text` ("abc 12.5x" gives 12.5), 0 when there is none.
+// The first number in `text` ("abc 12.5x" gives 12.5, "-.5" gives -0.5), read
+// alike under every locale; 0 when there is none.
 double FirstNumber(std::string_view text);
 
 // Whether `needle` occurs in `hay`, upper and lower case (CP850) alike.
