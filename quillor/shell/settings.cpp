@@ -1,6 +1,5 @@
 #include "quillor/shell/settings.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "common/atomic_file.h"
+#include "common/decimal.h"
 
 namespace quillor::shell {
 namespace {
@@ -30,18 +30,12 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
 }
 
 // The leading numeric value of a settings text: blanks first, an optional sign, digits
-// with an optional fraction; anything after is ignored. A text without a number reads 0.
+// with an optional fraction ("12.5" under every locale); anything after is ignored. A
+// text without a number reads 0.
 double LeadingNumber(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  size_t start = i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  size_t digits_start = i;
-  while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'))
-    ++i;
-  if (i == digits_start) return 0;
-  std::string number(text.substr(start, i - start));
-  return std::strtod(number.c_str(), nullptr);
+  return ParseLeadingDecimal(text.substr(i)).value_or(0);
 }
 
 // The value rounded to an integer of type T, or `fallback` when it does not fit.

@@ -115,7 +115,10 @@ TEST(SettingsFile, FileEndingAfterAnyLineKeepsTheDefaultsOfTheRest) {
 }
 
 // Line 13 stores the F3 notice inverted; the other lines read numbers by their leading value.
-TEST(SettingsFile, NumbersAndFlagsReadByTheirLeadingValue) {
+// Under every locale: numbers in the file are written with a point.
+class SettingsFileUnderLocale : public testsupport::UnderEachLocale {};
+
+TEST_P(SettingsFileUnderLocale, NumbersAndFlagsReadByTheirLeadingValue) {
   struct Case {
     int line;
     std::string value;
@@ -134,6 +137,8 @@ TEST(SettingsFile, NumbersAndFlagsReadByTheirLeadingValue) {
       {2, "99999", [](const Settings& s) { return s.LoanDays == 7; }},  // out of range
       {2, "7.6", [](const Settings& s) { return s.LoanDays == 8; }},
       {8, "-3", [](const Settings& s) { return s.SuspensionDays == -3; }},
+      {8, "-.6", [](const Settings& s) { return s.SuspensionDays == -1; }},
+      {8, "2,6", [](const Settings& s) { return s.SuspensionDays == 2; }},
   };
   TempDir dir;
   std::string path = dir.file("quillor.cfg");
@@ -147,6 +152,8 @@ TEST(SettingsFile, NumbersAndFlagsReadByTheirLeadingValue) {
     EXPECT_TRUE(c.check(s));
   }
 }
+
+QUILLOR_UNDER_EACH_LOCALE(SettingsFileUnderLocale);
 
 TEST(SettingsFile, WriteAndReadRoundTripWithLfOnlyFilesAccepted) {
   TempDir dir;
