@@ -1,8 +1,8 @@
 #include "engine/work_area.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "common/ascii.h"
 #include "common/text.h"
 #include "engine/messages.h"
 
@@ -39,10 +39,7 @@ namespace {
 std::string DatabasePath(const WorkArea& area) {
   std::string path = area.path();
   if (path.size() >= 4) {
-    std::string ending = path.substr(path.size() - 4);
-    std::transform(ending.begin(), ending.end(), ending.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ending == ".mst") path.resize(path.size() - 4);
+    if (EqualsIgnoringAsciiCase(path.substr(path.size() - 4), ".mst")) path.resize(path.size() - 4);
   }
   return path;
 }

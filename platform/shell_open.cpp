@@ -1,9 +1,9 @@
 #include "platform/shell_open.h"
 
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
+#include "common/ascii.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -17,10 +17,10 @@ ShellOpener* current_opener = &default_opener;
 bool HasScheme(const std::string& target) {
   size_t colon = target.find(':');
   if (colon == std::string::npos || colon < 2) return false;
-  if (!std::isalpha(static_cast<unsigned char>(target[0]))) return false;
+  if (!IsAsciiAlpha(target[0])) return false;
   for (size_t i = 1; i < colon; ++i) {
-    unsigned char c = target[i];
-    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+    const char c = target[i];
+    if (!IsAsciiAlnum(c) && c != '+' && c != '-' && c != '.') return false;
   }
   return true;
 }

@@ -1,9 +1,9 @@
 // RTF reader: a single pass over the bytes with an explicit stack of group states, so that
 // input of any shape costs no recursion and nesting beyond kMaxRtfDepth is skipped.
 #include <algorithm>
-#include <cctype>
 #include <map>
 
+#include "common/ascii.h"
 #include "ui/richtext.h"
 
 namespace ui {
@@ -40,7 +40,7 @@ char FromUnicode(long code) {
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  c = AsciiLower(c);
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
@@ -147,28 +147,28 @@ class Reader {
   void ControlSequence() {
     if (pos_ >= in_.size()) return;
     char c = in_[pos_];
-    if (!std::isalpha(static_cast<unsigned char>(c))) {
+    if (!IsAsciiAlpha(c)) {
       ++pos_;
       ControlSymbol(c);
       return;
     }
     size_t start = pos_;
-    while (pos_ < in_.size() && std::isalpha(static_cast<unsigned char>(in_[pos_])) &&
+    while (pos_ < in_.size() && IsAsciiAlpha(in_[pos_]) &&
            pos_ - start < 32) {
       ++pos_;
     }
     std::string_view word = in_.substr(start, pos_ - start);
-    while (pos_ < in_.size() && std::isalpha(static_cast<unsigned char>(in_[pos_]))) ++pos_;
+    while (pos_ < in_.size() && IsAsciiAlpha(in_[pos_])) ++pos_;
     bool has_param = false;
     bool negative = false;
     long param = 0;
     if (pos_ < in_.size() && in_[pos_] == '-' && pos_ + 1 < in_.size() &&
-        std::isdigit(static_cast<unsigned char>(in_[pos_ + 1]))) {
+        IsAsciiDigit(in_[pos_ + 1])) {
       negative = true;
       ++pos_;
     }
     int digits = 0;
-    while (pos_ < in_.size() && std::isdigit(static_cast<unsigned char>(in_[pos_]))) {
+    while (pos_ < in_.size() && IsAsciiDigit(in_[pos_])) {
       if (digits++ < 9) param = param * 10 + (in_[pos_] - '0');
       has_param = true;
       ++pos_;

@@ -1,9 +1,10 @@
 #include "isis/api/field_update.h"
 
-#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "common/ascii.h"
 
 namespace isis {
 namespace {
@@ -38,7 +39,7 @@ std::optional<std::vector<Command>> Parse(std::string_view text) {
   while (true) {
     while (pos < text.size() && IsBlank(text[pos])) ++pos;
     if (pos == text.size()) return commands;
-    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(text[pos++])));
+    const char letter = AsciiLower(text[pos++]);
     if (letter == 'd') {
       if (pos < text.size() && text[pos] == '*') {
         ++pos;

@@ -338,6 +338,25 @@ TEST_F(Isis32Test, AMissingFstFileKeepsTheFstInUse) {
   EXPECT_EQ(ReadTerm(space_, "UNO"), 1);
 }
 
+// The desktop sets the user's locale, whose C library may not pair "i" with
+// "I" (tr_TR); file names and subfield codes still match in either case.
+TEST_F(Isis32Test, FileNamesAndSubfieldCodesMatchInEitherCaseUnderEveryLocale) {
+  testsupport::WriteFileBytes(dir_.path() / "INDICE.PFT", "v1^i");
+  WriteNew("<1>^iIsbn^jx</1>\n");
+  for (const std::string& name : testsupport::TestLocales()) {
+    SCOPED_TRACE(name);
+    testsupport::ScopedLocale locale(name);
+    QUILLOR_NEEDS(locale.ok(), "locale " + name + " is not installed");
+    ASSERT_EQ(IsisSpaPft(space_, ("@" + dir_.path().string() + "/indice").c_str()), 0);
+    ASSERT_EQ(IsisRecRead(space_, 0, 1), 0);
+    char out[100];
+    EXPECT_EQ(IsisRecFormat(space_, 0, out, sizeof out), 4);
+    EXPECT_STREQ(out, "Isbn");
+    EXPECT_EQ(IsisRecSubField(space_, 0, 1, 1, 'I', out, sizeof out), 4);
+    EXPECT_STREQ(out, "Isbn");
+  }
+}
+
 }  // namespace
 
 namespace {

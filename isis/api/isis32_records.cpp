@@ -1,6 +1,7 @@
 // Applications, spaces, the master file and the record buffer.
 #include <cstring>
 
+#include "common/ascii.h"
 #include "isis/api/dump_form.h"
 #include "isis/api/environment.h"
 #include "isis/api/field_update.h"
@@ -293,10 +294,10 @@ namespace {
 
 // The text of the first subfield `code` (either case) up to the next "^".
 std::string_view Subfield(std::string_view field, char code) {
-  const char wanted = static_cast<char>(std::tolower(static_cast<unsigned char>(code)));
+  const char wanted = AsciiLower(code);
   for (size_t pos = field.find('^'); pos != std::string_view::npos && pos + 1 < field.size();
        pos = field.find('^', pos + 1)) {
-    if (std::tolower(static_cast<unsigned char>(field[pos + 1])) != wanted) continue;
+    if (AsciiLower(field[pos + 1]) != wanted) continue;
     const size_t start = pos + 2;
     const size_t end = field.find('^', start);
     return field.substr(start, end == std::string_view::npos ? end : end - start);

@@ -1,18 +1,12 @@
 #include "isis/api/paths.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "common/ascii.h"
 #include "common/find_file.h"
 
 namespace isis::api {
 namespace {
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 }  // namespace
 
@@ -24,7 +18,7 @@ std::string SlashPath(std::string_view path) {
 
 std::string DatabasePath(std::string_view path) {
   std::string out = SlashPath(path);
-  if (out.size() >= 4 && Lower(out.substr(out.size() - 4)) == ".mst") out.resize(out.size() - 4);
+  if (out.size() >= 4 && EqualsIgnoringAsciiCase(out.substr(out.size() - 4), ".mst")) out.resize(out.size() - 4);
   return out;
 }
 

@@ -1,8 +1,8 @@
 // Command-line parsing in the CISIS mx style.
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
+#include "common/ascii.h"
 #include "tools/mx/mx.h"
 
 namespace mx {
@@ -34,21 +34,15 @@ Status Args::GetInt(const std::string& key, int64_t minimum, int64_t* value) con
 
 namespace {
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 // A key is a word of letters and digits before "=": "from", "k1", "pft".
 // "/data/a=b" is therefore a path, not a key.
 bool SplitOption(const std::string& word, std::string* key, std::string* value) {
   size_t eq = word.find('=');
   if (eq == std::string::npos || eq == 0) return false;
   for (size_t i = 0; i < eq; ++i) {
-    if (!std::isalnum(static_cast<unsigned char>(word[i]))) return false;
+    if (!IsAsciiAlnum(word[i])) return false;
   }
-  *key = Lower(word.substr(0, eq));
+  *key = AsciiLowered(word.substr(0, eq));
   *value = word.substr(eq + 1);
   return true;
 }
@@ -62,15 +56,15 @@ Status ParseArgs(const std::vector<std::string>& argv, const std::vector<std::st
     std::string key, value;
     if (word.empty()) return Status::Usage("empty argument");
     if (word[0] == '-' || word[0] == '+') {
-      args->flags.push_back(Lower(word));
+      args->flags.push_back(AsciiLowered(word));
     } else if (SplitOption(word, &key, &value)) {
       if (key == "db") {
         args->db = value;
       } else {
         args->options.emplace_back(key, value);
       }
-    } else if (std::find(bare_flags.begin(), bare_flags.end(), Lower(word)) != bare_flags.end()) {
-      args->flags.push_back(Lower(word));
+    } else if (std::find(bare_flags.begin(), bare_flags.end(), AsciiLowered(word)) != bare_flags.end()) {
+      args->flags.push_back(AsciiLowered(word));
     } else if (args->db.empty()) {
       args->db = word;
     } else {

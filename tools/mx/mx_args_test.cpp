@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "testing/testsupport.h"
 #include "tools/mx/mx.h"
 
 namespace {
 
-TEST(MxArgs, ParsesDatabaseOptionsAndFlags) {
+// Under every locale: tr_TR's C library lowers "I" to itself.
+class MxArgsUnderLocale : public testsupport::UnderEachLocale {};
+
+TEST_P(MxArgsUnderLocale, ParsesDatabaseOptionsAndFlags) {
   mx::Args args;
   ASSERT_TRUE(mx::ParseArgs({"/data/cds", "FROM=3", "pft=v24/", "-all", "now", "+control",
-                             "bool=agua and (fuego)", "k1=a=b"},
+                             "bool=agua and (fuego)", "k1=a=b", "FIXED=1", "VERIFY"},
                             {"now", "verify"}, &args)
                   .ok());
   EXPECT_EQ(args.db, "/data/cds");
@@ -19,7 +23,11 @@ TEST(MxArgs, ParsesDatabaseOptionsAndFlags) {
   EXPECT_TRUE(args.Has("now"));
   EXPECT_TRUE(args.Has("+control"));
   EXPECT_FALSE(args.Get("to").has_value());
+  EXPECT_EQ(args.Get("fixed"), "1");
+  EXPECT_TRUE(args.Has("verify"));
 }
+
+QUILLOR_UNDER_EACH_LOCALE(MxArgsUnderLocale);
 
 TEST(MxArgs, Refusals) {
   struct Case {

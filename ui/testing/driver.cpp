@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include "common/ascii.h"
 
 namespace ui::testing {
 namespace {
@@ -15,14 +15,13 @@ std::string Describe(const Control& c) {
 
 // Virtual-key code of a typed character (US layout), 0 when it has none of its own.
 int VirtualKeyOf(char ch, int* shift) {
-  unsigned char u = static_cast<unsigned char>(ch);
   *shift = 0;
-  if (std::isupper(u)) {
+  if (IsAsciiUpper(ch)) {
     *shift = kShiftMask;
-    return u;
+    return ch;
   }
-  if (std::islower(u)) return std::toupper(u);
-  if (std::isdigit(u) || ch == ' ') return u;
+  if (IsAsciiLower(ch)) return AsciiUpper(ch);
+  if (IsAsciiDigit(ch) || ch == ' ') return ch;
   switch (ch) {
     case ',':
       return 188;
@@ -200,8 +199,7 @@ void Driver::InsertChar(Control& c, int ch) {
     for (int step = 1; step <= n; ++step) {
       int i = (c.list_index() + step) % n;
       std::string entry = c.list(i);
-      if (!entry.empty() && std::toupper(static_cast<unsigned char>(entry[0])) ==
-                                std::toupper(static_cast<unsigned char>(ch))) {
+      if (!entry.empty() && AsciiUpper(entry[0]) == AsciiUpper(ch)) {
         c.UserChoose(i);
         return;
       }
