@@ -13,6 +13,7 @@ namespace isis {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ProgramInstalled;
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;
 using testsupport::TestData;
@@ -174,7 +175,7 @@ std::string RunCommand(const std::string& command) {
 
 // Our decoding (to UTF-8) against the independent reader's, field by field.
 TEST(IsoRead, AgreesWithYazMarcdump) {
-  if (RunCommand("command -v yaz-marcdump").empty()) GTEST_SKIP() << "yaz-marcdump not installed";
+  QUILLOR_NEEDS(ProgramInstalled("yaz-marcdump"), "yaz-marcdump (yaz) is not installed");
   struct Case {
     std::string file, yaz_from;
   } cases[] = {
@@ -198,7 +199,7 @@ TEST(IsoRead, AgreesWithYazMarcdump) {
 // into CP850 and written in the other character set reads, for yaz-marcdump,
 // as the original does (leaders aside, whose position 09 names the set).
 TEST(IsoWrite, YazMarcdumpReadsOurMarc8AndUtf8) {
-  if (RunCommand("command -v yaz-marcdump").empty()) GTEST_SKIP() << "yaz-marcdump not installed";
+  QUILLOR_NEEDS(ProgramInstalled("yaz-marcdump"), "yaz-marcdump (yaz) is not installed");
   auto without_leaders = [](const std::string& lines) {
     std::istringstream in(lines);
     std::string line, out;

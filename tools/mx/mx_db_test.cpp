@@ -299,7 +299,7 @@ std::string RunPerl(const TempDir& dir, const std::string& db, bool include_dele
 }
 
 TEST(MxInterop, CopyIsReadBackByAnIndependentReader) {
-  if (!HavePerlReader()) GTEST_SKIP() << "perl module Biblio::Isis (libbiblio-isis-perl) missing";
+  QUILLOR_NEEDS(HavePerlReader(), "perl module Biblio::Isis (libbiblio-isis-perl) is missing");
   TempDir dir;
   // A source with what a copy must carry: CP850 text, updates (old versions
   // left behind), a logically deleted record, an MFN never written, a record

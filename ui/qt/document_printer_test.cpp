@@ -28,9 +28,8 @@ class PdfPrintingTest : public ::testing::Test {
     if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
   }
   void SetUp() override {
-    if (!RunProgram({"sh", "-c", "command -v pdftotext >/dev/null"}, Wait::kYes).ok()) {
-      GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    }
+    QUILLOR_NEEDS(testsupport::ProgramInstalled("pdftotext"),
+                  "pdftotext (poppler-utils) is not installed");
   }
   // The text of the PDF, pages separated by form feeds; with bbox=true the
   // words with their boxes in points, as pdftotext -bbox writes them.
