@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "ui/richtext.h"
+#include "ui/rtf_fuzz_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string_view input(reinterpret_cast<const char*>(data), size);
-  ui::RichText doc = ui::ParseRtf(input);
-  if (ui::IsRtf(input) && !(ui::ParseRtf(ui::WriteRtf(doc)) == doc)) std::abort();
+  if (!ui::RtfSurvivesRoundTrip(std::string_view(reinterpret_cast<const char*>(data), size))) {
+    std::abort();
+  }
   return 0;
 }
