@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "isis/iso/iso_fuzz_target.h"
 #include "testing/testsupport.h"
 
 namespace isis {
@@ -385,26 +386,12 @@ TEST(IsoWrite, IsisLinesAreEightyCharacters) {
 // Inputs found by fuzzing the reader: none may crash it, and every record it
 // accepts must survive being written and read again.
 TEST(IsoRead, FuzzCorpusReplays) {
-  size_t files = 0;
+  bool any = false;
   for (const auto& entry : fs::directory_iterator(QUILLOR_ISO_CORPUS_DIR)) {
-    ++files;
-    for (IsoCharset charset : {IsoCharset::kByLeader, IsoCharset::kAsStored}) {
-      IsoOptions options;
-      options.charset = charset;
-      ReadAll in = ReadFile(entry.path(), options);
-      for (size_t i = 0; i < in.records.size(); ++i) {
-        std::string bytes, leader;
-        IsoOptions raw = options;
-        raw.charset = IsoCharset::kAsStored;
-        Status s = EncodeIsoRecord(in.records[i], in.leaders[i], raw, bytes);
-        if (!s.ok()) continue;  // e.g. text grown past the limits by conversion
-        Record back;
-        ASSERT_TRUE(DecodeIsoRecord(bytes, raw, back, leader).ok()) << entry.path();
-        EXPECT_EQ(back.fields.size(), in.records[i].fields.size()) << entry.path();
-      }
-    }
+    any = true;
+    EXPECT_TRUE(IsoRecordsSurviveRoundTrip(ReadFileBytes(entry.path()))) << entry.path();
   }
-  EXPECT_GT(files, 0u);
+  EXPECT_TRUE(any) << "empty corpus " << QUILLOR_ISO_CORPUS_DIR;
 }
 
 }  // namespace
