@@ -2,6 +2,7 @@
 //
 //   quillor --init DIR | --init-demo DIR
 //   quillor [--home DIR]          the program folder: DIR, else $QUILLOR_HOME, else "."
+#include <clocale>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   while (home.size() > 1 && home.back() == '/') home.pop_back();
 #ifdef QUILLOR_WITH_GUI
   QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");  // Qt set the user's; numbers in files keep their point
   ui::qt::QtBackend backend;
   ui::BackendScope scope(backend);
   quillor::shell::Form1 main_window(

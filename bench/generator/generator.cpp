@@ -1,9 +1,9 @@
 #include "bench/generator/generator.h"
 
-#include <cctype>
 #include <cstdio>
 #include <vector>
 
+#include "common/ascii.h"
 #include "common/codepage.h"
 
 namespace benchgen {
@@ -151,7 +151,7 @@ std::string Date(Rng& rng) {
 
 std::string Title(Rng& rng, const Vocabulary& v) {
   std::string t = rng.Pick(v.title_words);
-  t[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(t[0])));
+  t[0] = AsciiUpper(t[0]);
   size_t words = 1 + rng.Below(5);
   for (size_t i = 0; i < words; ++i) {
     t += ' ';
