@@ -19,9 +19,8 @@ TEST_P(LocaleFreeText, ParseLeadingDecimal) {
     double value;
     size_t length;
   } cases[] = {
-      {"12.5", 12.5, 4},   {"-.5", -0.5, 3},      {"+3.25x", 3.25, 5}, {"12.", 12, 3},
-      {"7", 7, 1},         {"1.2.3", 1.2, 3},     {"0012,5", 12, 4},   {"-0", 0, 2},
-      {"5e3", 5, 1},       {".75 m", 0.75, 3},
+      {"12.5", 12.5, 4}, {"-.5", -0.5, 3},  {"+3.25x", 3.25, 5}, {"12.", 12, 3}, {"7", 7, 1},
+      {"1.2.3", 1.2, 3}, {"0012,5", 12, 4}, {"-0", 0, 2},        {"5e3", 5, 1},  {".75 m", 0.75, 3},
   };
   for (const Case& c : cases) {
     size_t length = 0;
@@ -45,12 +44,18 @@ TEST_P(LocaleFreeText, WrittenWithAPoint) {
   struct Case {
     std::string written, expected;
   } cases[] = {
-      {FixedText(3.5, 1), "3.5"},          {FixedText(-2.25, 3), "-2.250"},
-      {FixedText(1234567.0, 0), "1234567"}, {FixedText(1e300, 2).substr(0, 4), "1000"},
-      {FixedText(HUGE_VAL, 2), "inf"},     {ExponentText(12.5, 6), "1.250000E+01"},
-      {ExponentText(-0.00125, 2), "-1.25E-03"}, {ExponentText(HUGE_VAL, 6), "INF"},
-      {GeneralText(12.5), "12.5"},         {GeneralText(0.1), "0.1"},
-      {GeneralText(1e20), "1e+20"},        {GeneralText(1234567.0), "1.23457e+06"},
+      {FixedText(3.5, 1), "3.5"},
+      {FixedText(-2.25, 3), "-2.250"},
+      {FixedText(1234567.0, 0), "1234567"},
+      {FixedText(1e300, 2).substr(0, 4), "1000"},
+      {FixedText(HUGE_VAL, 2), "inf"},
+      {ExponentText(12.5, 6), "1.250000E+01"},
+      {ExponentText(-0.00125, 2), "-1.25E-03"},
+      {ExponentText(HUGE_VAL, 6), "INF"},
+      {GeneralText(12.5), "12.5"},
+      {GeneralText(0.1), "0.1"},
+      {GeneralText(1e20), "1e+20"},
+      {GeneralText(1234567.0), "1.23457e+06"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.written, c.expected);
   EXPECT_EQ(FixedText(1e300, 2).size(), 301u + 3u);

@@ -85,7 +85,8 @@ const std::vector<std::string>& TestLocales() {
 
 void UnderEachLocale::SetUp() {
   locale_.emplace(GetParam());
-  QUILLOR_NEEDS(locale_->ok(), "locale " + GetParam() + " is not installed (scripts/install-deps.sh)");
+  QUILLOR_NEEDS(locale_->ok(),
+                "locale " + GetParam() + " is not installed (scripts/install-deps.sh)");
 }
 
 void UnderEachLocale::TearDown() { locale_.reset(); }

@@ -91,15 +91,14 @@ std::string LocaleTestName(const ::testing::TestParamInfo<std::string>& info);
 
 // Skips the current test with `what` when `condition` is false, or fails it
 // under CI (see UnderCi). Returns from the test body or SetUp it is used in.
-#define QUILLOR_NEEDS(condition, what)                                           \
-  do {                                                                           \
-    if (!(condition)) {                                                          \
+#define QUILLOR_NEEDS(condition, what)                                              \
+  do {                                                                              \
+    if (!(condition)) {                                                             \
       if (::testsupport::UnderCi()) GTEST_FAIL() << (what) << " (needed under CI)"; \
-      GTEST_SKIP() << (what);                                                    \
-    }                                                                            \
+      GTEST_SKIP() << (what);                                                       \
+    }                                                                               \
   } while (0)
 
-#define QUILLOR_UNDER_EACH_LOCALE(Suite)                                        \
-  INSTANTIATE_TEST_SUITE_P(Locales, Suite,                                       \
-                           ::testing::ValuesIn(::testsupport::TestLocales()),    \
+#define QUILLOR_UNDER_EACH_LOCALE(Suite)                                                      \
+  INSTANTIATE_TEST_SUITE_P(Locales, Suite, ::testing::ValuesIn(::testsupport::TestLocales()), \
                            ::testsupport::LocaleTestName)

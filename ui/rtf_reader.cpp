@@ -153,8 +153,7 @@ class Reader {
       return;
     }
     size_t start = pos_;
-    while (pos_ < in_.size() && IsAsciiAlpha(in_[pos_]) &&
-           pos_ - start < 32) {
+    while (pos_ < in_.size() && IsAsciiAlpha(in_[pos_]) && pos_ - start < 32) {
       ++pos_;
     }
     std::string_view word = in_.substr(start, pos_ - start);

@@ -18,7 +18,8 @@ std::string SlashPath(std::string_view path) {
 
 std::string DatabasePath(std::string_view path) {
   std::string out = SlashPath(path);
-  if (out.size() >= 4 && EqualsIgnoringAsciiCase(out.substr(out.size() - 4), ".mst")) out.resize(out.size() - 4);
+  if (out.size() >= 4 && EqualsIgnoringAsciiCase(out.substr(out.size() - 4), ".mst"))
+    out.resize(out.size() - 4);
   return out;
 }
 

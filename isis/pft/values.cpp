@@ -51,7 +51,8 @@ std::string FormatNumber(double v, int width, int decimals) {
   } else {
     text = ExponentText(v, 6);
   }
-  if (width > 0 && text.size() < static_cast<size_t>(width)) text.insert(0, width - text.size(), ' ');
+  if (width > 0 && text.size() < static_cast<size_t>(width))
+    text.insert(0, width - text.size(), ' ');
   return text;
 }
 

@@ -63,7 +63,8 @@ Status ParseArgs(const std::vector<std::string>& argv, const std::vector<std::st
       } else {
         args->options.emplace_back(key, value);
       }
-    } else if (std::find(bare_flags.begin(), bare_flags.end(), AsciiLowered(word)) != bare_flags.end()) {
+    } else if (std::find(bare_flags.begin(), bare_flags.end(), AsciiLowered(word)) !=
+               bare_flags.end()) {
       args->flags.push_back(AsciiLowered(word));
     } else if (args->db.empty()) {
       args->db = word;
