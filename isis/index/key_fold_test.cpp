@@ -4,11 +4,16 @@
 
 #include "common/codepage.h"
 #include "common/text.h"
+#include "testing/testsupport.h"
 
 namespace isis::index {
 namespace {
 
-TEST(KeyFoldTest, MakesKeys) {
+// Under every locale: keys fold by table, never by the C library's case rules
+// (tr_TR raises "i" to itself).
+class KeyFoldUnderLocale : public testsupport::UnderEachLocale {};
+
+TEST_P(KeyFoldUnderLocale, MakesKeys) {
   struct Case {
     std::string text, key;
   } cases[] = {
@@ -26,12 +31,15 @@ TEST(KeyFoldTest, MakesKeys) {
       {"\xa8"
        "qui\x82n?",
        "\xa8QUIEN?"},  // ¿ stays ¿
+      {"indice ibid", "INDICE IBID"},
       {"", ""},
       {std::string(40, 'a'), std::string(30, 'A')},         // cut at 30
       {std::string(29, 'a') + " b", std::string(29, 'A')},  // no trailing blank after the cut
   };
   for (const Case& c : cases) EXPECT_EQ(MakeKey(c.text), c.key) << c.text;
 }
+
+QUILLOR_UNDER_EACH_LOCALE(KeyFoldUnderLocale);
 
 // A search term typed in CP1252 reaches the engine as NormalizeKey gives it,
 // converted to CP850 (except "¿", "¡" and "º", which NormalizeKey already
