@@ -43,7 +43,7 @@ int32_t ResultCode(const Status& status) {
 int32_t CopyOut(std::string_view text, char* buffer, int32_t size) {
   if (buffer == nullptr || size < 1) return ISIS_ERR_ARGUMENT;
   const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-  std::memcpy(buffer, text.data(), n);
+  text.copy(buffer, n);  // an empty view may hold no pointer, which memcpy may not take
   buffer[n] = '\0';
   return static_cast<int32_t>(n);
 }
