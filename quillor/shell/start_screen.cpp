@@ -1,8 +1,8 @@
 // The start screen of the main window: the program's name, the three mode buttons with their
 // captions and, in the Centro mode, a background picture behind them.
-#include <cctype>
 #include <string_view>
 
+#include "common/ascii.h"
 #include "quillor/shell/main_window.h"
 
 namespace quillor::shell {
@@ -24,7 +24,7 @@ int EstimatedTextWidth(std::string_view text, const ui::Font& font) {
       ems += 0.3;
     else if (c == 'm' || c == 'w' || c == 'M' || c == 'W')
       ems += 0.85;
-    else if (std::isupper(c) || (c >= 0xC0 && c <= 0xDE))
+    else if (IsAsciiUpper(static_cast<char>(c)) || (c >= 0xC0 && c <= 0xDE))
       ems += 0.68;
     else
       ems += 0.55;
