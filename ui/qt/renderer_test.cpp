@@ -23,6 +23,7 @@
 
 #include "ui/form.h"
 #include "ui/qt/qt_backend.h"
+#include "ui/qt/show_and_wait.h"
 #include "ui/qt/widget_look.h"
 
 namespace ui::qt {
@@ -40,14 +41,7 @@ class RendererTest : public ::testing::Test {
     return qobject_cast<W*>(backend_.WidgetOf(c));
   }
   // Shows the form and waits until its window is on screen and active.
-  void ShowAndWait(ui::Form& form) {
-    form.Show();
-    QMainWindow* window = backend_.WindowOf(form);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-  }
+  void ShowAndWait(ui::Form& form) { ui::qt::ShowAndWait(backend_, form); }
 };
 
 // A form with one control of each kind, two of them inside containers.

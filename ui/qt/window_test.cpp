@@ -19,6 +19,7 @@
 
 #include "ui/form.h"
 #include "ui/qt/qt_backend.h"
+#include "ui/qt/show_and_wait.h"
 #include "ui/qt/widget_look.h"
 
 namespace ui::qt {
@@ -31,14 +32,7 @@ class WindowTest : public ::testing::Test {
   QtBackend backend_;
   ui::BackendScope scope_{backend_};
 
-  void ShowAndWait(ui::Form& form) {
-    form.Show();
-    QMainWindow* window = backend_.WindowOf(form);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-  }
+  void ShowAndWait(ui::Form& form) { ui::qt::ShowAndWait(backend_, form); }
 
   // Runs the program's event loop with `act` posted into it; false when the
   // loop was still running when the guard timer ran out.
