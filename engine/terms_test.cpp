@@ -10,6 +10,7 @@
 
 #include "engine/test_fixture.h"
 #include "isis/index/index_damage_test_util.h"
+#include "isis/masterfile/master_file.h"
 
 namespace engine::testing {
 namespace {
@@ -300,6 +301,32 @@ TEST_F(DamagedIndex, OpenDatabaseSaysSoAndARebuildRepairsIt) {
   RebuildInvertedFile(area_);
   EXPECT_EQ(messages_,
             std::vector<std::string>{"El archivo invertido ha sido creado con 2 claves"});
+  EXPECT_TRUE(TermExists(area_, "PEREZ"));
+}
+
+// A database replaced under its inverted file gets a master file of its
+// own: the old index, which lists the old records, is refused, not searched.
+TEST_F(DamagedIndex, AReplacedDatabaseRefusesItsOldIndex) {
+  AddRecord({{"100", "GARCIA"}});
+  ASSERT_EQ(IsisSpaMf(area_.space, area_.path().c_str()), 0);  // closes the index
+  std::unique_ptr<isis::MasterFile> replaced;
+  ASSERT_TRUE(isis::MasterFile::Create(area_.path(), &replaced).ok());
+  isis::Record other;
+  other.add(100, "PEREZ");
+  ASSERT_TRUE(replaced->Write(other).ok());
+  replaced.reset();
+  messages_.clear();
+  ASSERT_TRUE(OpenDatabase(area_));
+  EXPECT_EQ(LastRc, ISIS_ERR_INDEX);
+  EXPECT_EQ(messages_, kDamaged);
+  messages_.clear();
+  EXPECT_EQ(FindRecordByKey(area_, "GARCIA"), 0);  // not record 1 of the old index
+  EXPECT_EQ(LastRc, ISIS_ERR_INDEX);
+  messages_.clear();
+  RebuildInvertedFile(area_);
+  EXPECT_EQ(messages_,
+            std::vector<std::string>{"El archivo invertido ha sido creado con 1 claves"});
+  EXPECT_FALSE(TermExists(area_, "GARCIA"));
   EXPECT_TRUE(TermExists(area_, "PEREZ"));
 }
 

@@ -91,8 +91,8 @@ int main() {
   std::printf("data file: %s, %.1f MB\n", data.c_str(), fs::file_size(data) / 1e6);
   auto open_lmdb = [&] {
     MDB_env* env = nullptr;
-    MDB_dbi terms = 0, records = 0;
-    int rc = ix::detail::OpenEnvFile(data, MDB_NOTLS | MDB_RDONLY, &env, &terms, &records);
+    MDB_dbi terms = 0, records = 0, stamp = 0;
+    int rc = ix::detail::OpenEnvFile(data, MDB_NOTLS | MDB_RDONLY, &env, &terms, &records, &stamp);
     if (env) mdb_env_close(env);
     return rc == 0;
   };

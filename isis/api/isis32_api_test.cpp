@@ -10,6 +10,7 @@
 #include "isis/api/dump_form.h"
 #include "isis/index/index_damage_test_util.h"
 #include "isis/isis32.h"
+#include "isis/masterfile/master_file.h"
 #include "isis/masterfile/verify.h"
 #include "testing/testsupport.h"
 
@@ -324,6 +325,51 @@ TEST_F(Isis32Test, AFileThatIsNoIndexIsReplacedByARebuild) {
       EXPECT_EQ(SearchHits(space, "AAA"), 1);
     }
     ASSERT_EQ(IsisSpaDelete(space), 0);
+    std::filesystem::remove_all(path_ + ".ifl");
+  }
+}
+
+// A database replaced under its inverted file does not answer from it: the
+// old index gives ISIS_ERR_INDEX until a full inversion or IsisSpaIfCreate
+// makes one for the new master file.
+TEST_F(Isis32Test, AReplacedDatabaseRefusesItsOldIndex) {
+  for (bool rebuild : {true, false}) {
+    SCOPED_TRACE(rebuild ? "full inversion" : "IsisSpaIfCreate");
+    std::unique_ptr<isis::MasterFile> emptied;
+    ASSERT_TRUE(isis::MasterFile::Create(path_, &emptied).ok());
+    emptied.reset();
+    WriteNew("<1>AAA</1>\n");
+    const int32_t old = IsisSpaNew(app_);
+    ASSERT_EQ(IsisSpaMf(old, path_.c_str()), 0);
+    ASSERT_EQ(IsisSpaIfCreate(old), 0);
+    ASSERT_EQ(IsisSpaFst(old, "1 0 v1"), 0);
+    ASSERT_EQ(IsisRecIfUpdate(old, 1), 0);
+    ASSERT_EQ(IsisSpaDelete(old), 0);
+
+    ASSERT_TRUE(isis::MasterFile::Create(path_, &emptied).ok());
+    emptied.reset();
+    WriteNew("<1>BBB</1>\n");
+    const int32_t space = IsisSpaNew(app_);
+    ASSERT_EQ(IsisSpaMf(space, path_.c_str()), 0);
+    EXPECT_EQ(IsisSpaIf(space, path_.c_str()), ISIS_ERR_INDEX);
+    EXPECT_EQ(SearchHits(space, "AAA"), ISIS_ERR_INDEX);
+    ASSERT_EQ(IsisSpaFst(space, "1 0 v1"), 0);
+    if (rebuild) {
+      EXPECT_EQ(IsisRecLnk(space, 1, 9999999), 1);
+      EXPECT_EQ(IsisLnkSort(space), 1);
+      EXPECT_EQ(IsisLnkIfLoad(space), 1);
+    } else {
+      EXPECT_EQ(IsisSpaIfCreate(space), 0);
+      EXPECT_EQ(IsisRecIfUpdate(space, 1), 0);
+    }
+    EXPECT_EQ(SearchHits(space, "AAA"), 0);
+    EXPECT_EQ(SearchHits(space, "BBB"), 1);
+    ASSERT_EQ(IsisSpaDelete(space), 0);
+    const int32_t reopened = IsisSpaNew(app_);  // the new index belongs to it
+    ASSERT_EQ(IsisSpaMf(reopened, path_.c_str()), 0);
+    EXPECT_EQ(IsisSpaIf(reopened, path_.c_str()), 0);
+    EXPECT_EQ(SearchHits(reopened, "BBB"), 1);
+    ASSERT_EQ(IsisSpaDelete(reopened), 0);
     std::filesystem::remove_all(path_ + ".ifl");
   }
 }

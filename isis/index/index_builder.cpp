@@ -346,7 +346,7 @@ class TermTable {
 
 struct IndexBuilder::State {
   MDB_env* out = nullptr;
-  MDB_dbi terms = 0, records = 0;
+  MDB_dbi terms = 0, records = 0, stamp = 0;
   MDB_txn* txn = nullptr;
   size_t records_in_txn = 0;
   uint32_t last_mfn = 0;
@@ -420,8 +420,15 @@ Status IndexBuilder::Begin() {
   std::remove(env.rebuild_path().c_str());
   // Nobody else may open the rebuild file, and it is synced once before the swap.
   int rc = detail::OpenEnvFile(env.rebuild_path(), MDB_NOLOCK | MDB_NOSYNC, &state_->out,
-                               &state_->terms, &state_->records);
+                               &state_->terms, &state_->records, &state_->stamp);
   if (rc != 0) return Fail(detail::LmdbStatus(rc, "cannot create " + env.rebuild_path()));
+  // The master file's stamp as the rebuild starts: should the database be
+  // replaced while its records are read, the new index is refused, not trusted.
+  if (uint64_t stamp = MasterFile::StampOf(file_.db_path_); stamp != 0) {
+    rc = state_->EnsureTxn();
+    if (rc == 0) rc = detail::PutStamp(state_->txn, state_->stamp, stamp);
+    if (rc != 0) return Fail(detail::LmdbStatus(rc, "cannot write " + env.rebuild_path()));
+  }
   return Status::Ok();
 }
 

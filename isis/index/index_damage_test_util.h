@@ -64,8 +64,8 @@ inline bool Put(MDB_txn* txn, MDB_dbi dbi, std::string key, std::string value) {
 template <typename Write>
 bool WriteRaw(const std::string& path, Write write) {
   MDB_env* env = nullptr;
-  MDB_dbi terms = 0, records = 0;
-  if (detail::OpenEnvFile(path, 0, &env, &terms, &records) != 0) return false;
+  MDB_dbi terms = 0, records = 0, stamp = 0;
+  if (detail::OpenEnvFile(path, 0, &env, &terms, &records, &stamp) != 0) return false;
   MDB_txn* txn = nullptr;
   bool ok = mdb_txn_begin(env, nullptr, 0, &txn) == 0 && write(txn, terms, records) &&
             mdb_txn_commit(txn) == 0;

@@ -9,6 +9,7 @@
 #include "isis/index/lmdb_env.h"
 #include "isis/index/lmdb_status.h"
 #include "isis/index/posting_codec.h"
+#include "isis/masterfile/master_file.h"
 
 namespace isis::index {
 using detail::Cursor;
@@ -188,14 +189,49 @@ std::string InvertedFile::FolderFor(const std::string& db_path) {
   return db_path + ".ifl";
 }
 
+namespace {
+
+// Whether the index holds no term and no record.
+Status HoldsNothing(const detail::Env& env, bool* empty) {
+  *empty = false;
+  Txn txn(env.env(), false);
+  MDB_stat terms{}, records{};
+  int rc = txn.rc();
+  if (rc == 0) rc = mdb_stat(txn.get(), env.terms(), &terms);
+  if (rc == 0) rc = mdb_stat(txn.get(), env.records(), &records);
+  if (rc != 0) return LmdbStatus(rc, "cannot read " + env.folder());
+  *empty = terms.ms_entries == 0 && records.ms_entries == 0;
+  return Status::Ok();
+}
+
+}  // namespace
+
 Status InvertedFile::Open(const std::string& db_path, std::unique_ptr<InvertedFile>* out,
                           bool sync) {
   out->reset();
   Status status;
   auto env = detail::Env::Acquire(FolderFor(db_path), sync, &status);
   if (!env) return status;
-  out->reset(new InvertedFile(std::move(env)));
+  std::unique_ptr<InvertedFile> file(new InvertedFile(std::move(env), db_path));
+  if (Status st = file->CheckStamp(); !st.ok()) return st;
+  *out = std::move(file);
   return Status::Ok();
+}
+
+Status InvertedFile::CheckStamp() {
+  const uint64_t master = MasterFile::StampOf(db_path_);
+  if (master == 0) return Status::Ok();  // unknown: a master file made elsewhere
+  std::shared_lock lock(env_->mutex());
+  uint64_t own = 0;
+  if (Status st = env_->ReadStamp(&own); !st.ok()) return st;
+  if (own == master) return Status::Ok();
+  bool empty = false;
+  if (own == 0 && !env_->read_only()) {
+    if (Status st = HoldsNothing(*env_, &empty); !st.ok()) return st;
+    if (empty) return env_->WriteStamp(master);  // a new index of this database
+  }
+  return Status(StatusCode::kIndexError,
+                "the inverted file " + folder() + " belongs to another master file");
 }
 
 Status InvertedFile::OpenForRebuild(const std::string& db_path,
@@ -204,7 +240,7 @@ Status InvertedFile::OpenForRebuild(const std::string& db_path,
   Status status;
   auto env = detail::Env::Acquire(FolderFor(db_path), false, &status, /*allow_damaged=*/true);
   if (!env) return status;
-  out->reset(new InvertedFile(std::move(env)));
+  out->reset(new InvertedFile(std::move(env), db_path));
   return Status::Ok();
 }
 
@@ -217,6 +253,9 @@ Status InvertedFile::Clear() {
   int rc = txn.rc();
   if (rc == 0) rc = mdb_drop(txn.get(), env_->terms(), 0);
   if (rc == 0) rc = mdb_drop(txn.get(), env_->records(), 0);
+  // Empty, it is a new index of the database as it is now.
+  const uint64_t stamp = MasterFile::StampOf(db_path_);
+  if (rc == 0 && stamp != 0) rc = detail::PutStamp(txn.get(), env_->stamp(), stamp);
   if (rc == 0) rc = txn.Commit();
   return rc == 0 ? Status::Ok() : LmdbStatus(rc, "cannot empty the inverted file " + folder());
 }

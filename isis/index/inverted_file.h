@@ -61,6 +61,10 @@ class InvertedFile {
   // file that is not an inverted file (not LMDB's, or without its tables) or
   // a damaged one: shorter than its last page, or a page of its trees out of
   // place, checked before LMDB reads them; kIoError when the system refuses it.
+  // kIndexError as well when the index was built for another master file
+  // than the database's (their stamps differ; see master_file.h): a replaced
+  // or emptied database never answers from its predecessor's index. An
+  // empty index without a stamp takes the master file's.
   static Status Open(const std::string& db_path, std::unique_ptr<InvertedFile>* out,
                      bool sync = false);
 
@@ -70,7 +74,8 @@ class InvertedFile {
   // replaces the file (never written) with a sound one.
   static Status OpenForRebuild(const std::string& db_path, std::unique_ptr<InvertedFile>* out);
 
-  // Removes every term and posting.
+  // Removes every term and posting; the empty index takes the master file's
+  // stamp.
   Status Clear();
 
   // Replaces the keys of record `mfn` by `keys` (any order, duplicates
@@ -103,9 +108,13 @@ class InvertedFile {
 
  private:
   friend class IndexBuilder;
-  explicit InvertedFile(std::shared_ptr<detail::Env> env) : env_(std::move(env)) {}
+  InvertedFile(std::shared_ptr<detail::Env> env, std::string db_path)
+      : env_(std::move(env)), db_path_(std::move(db_path)) {}
+  // Checks that the index belongs to the master file at db_path_.
+  Status CheckStamp();
 
   std::shared_ptr<detail::Env> env_;
+  std::string db_path_;
 };
 
 }  // namespace isis::index

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -70,10 +71,40 @@ bool OnReadOnlyMedia(const std::string& folder) {
   return statvfs(folder.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
 }
 
+int OpenStampTable(MDB_txn* txn, unsigned flags, MDB_dbi* stamp) {
+  const bool read_only = flags & MDB_RDONLY;
+  int rc = mdb_dbi_open(txn, "stamp", read_only ? 0 : MDB_CREATE, stamp);
+  if (rc == MDB_NOTFOUND && read_only) {
+    *stamp = kNoStampTable;
+    return 0;
+  }
+  return rc;
+}
+
+MDB_val StampKey() { return MDB_val{5, const_cast<char*>("stamp")}; }
+
 }  // namespace
 
+int GetStamp(MDB_txn* txn, MDB_dbi table, uint64_t* stamp) {
+  *stamp = 0;
+  if (table == kNoStampTable) return 0;
+  MDB_val k = StampKey(), v;
+  int rc = mdb_get(txn, table, &k, &v);
+  if (rc == MDB_NOTFOUND) return 0;
+  if (rc != 0) return rc;
+  if (v.mv_size != sizeof *stamp) return MDB_CORRUPTED;
+  std::memcpy(stamp, v.mv_data, sizeof *stamp);
+  return 0;
+}
+
+int PutStamp(MDB_txn* txn, MDB_dbi table, uint64_t stamp) {
+  if (table == kNoStampTable) return EACCES;
+  MDB_val k = StampKey(), v{sizeof stamp, &stamp};
+  return mdb_put(txn, table, &k, &v, 0);
+}
+
 int OpenEnvFile(const std::string& path, unsigned flags, MDB_env** env, MDB_dbi* terms,
-                MDB_dbi* records) {
+                MDB_dbi* records, MDB_dbi* stamp) {
   *env = nullptr;
   MDB_env* e = nullptr;
   int rc = mdb_env_create(&e);
@@ -86,6 +117,7 @@ int OpenEnvFile(const std::string& path, unsigned flags, MDB_env** env, MDB_dbi*
   if (rc == 0 && !(flags & MDB_RDONLY)) rc = CreateFlagFor(txn, &create);
   if (rc == 0) rc = mdb_dbi_open(txn, "terms", create | MDB_DUPSORT | MDB_DUPFIXED, terms);
   if (rc == 0) rc = mdb_dbi_open(txn, "records", create | MDB_INTEGERKEY, records);
+  if (rc == 0) rc = OpenStampTable(txn, flags, stamp);
   if (rc == 0) {
     rc = mdb_txn_commit(txn);
   } else if (txn) {
@@ -156,10 +188,10 @@ Status Env::Open() {
   if (Status st = TakeHold(); !st.ok()) return st;
   const std::string data = folder_ + "/data.mdb";
   if (Status st = CheckEnvFile(data, folder_, EnvFileCheck::kStructure); !st.ok()) return st;
-  int rc = OpenEnvFile(data, Flags(), &env_, &terms_, &records_);
+  int rc = OpenEnvFile(data, Flags(), &env_, &terms_, &records_, &stamp_);
   if (rc == EROFS && !read_only_ && OnReadOnlyMedia(folder_)) {
     read_only_ = true;
-    rc = OpenEnvFile(data, Flags(), &env_, &terms_, &records_);
+    rc = OpenEnvFile(data, Flags(), &env_, &terms_, &records_, &stamp_);
   }
   if (rc != 0) return LmdbStatus(rc, "cannot open " + data);
   return Status::Ok();
@@ -239,11 +271,26 @@ Status Env::SwapIn() {
   return st;
 }
 
+Status Env::ReadStamp(uint64_t* out) const {
+  Txn txn(env_, false);
+  int rc = txn.rc();
+  if (rc == 0) rc = GetStamp(txn.get(), stamp_, out);
+  return rc == 0 ? Status::Ok() : LmdbStatus(rc, "cannot read the stamp of " + folder_);
+}
+
+Status Env::WriteStamp(uint64_t stamp) {
+  Txn txn(env_, true);
+  int rc = txn.rc();
+  if (rc == 0) rc = PutStamp(txn.get(), stamp_, stamp);
+  if (rc == 0) rc = txn.Commit();
+  return rc == 0 ? Status::Ok() : LmdbStatus(rc, "cannot write the stamp of " + folder_);
+}
+
 Status Env::Reopen(const std::string& data, EnvFileCheck check) {
   if (Status st = CheckEnvFile(data, folder_, check); !st.ok()) {
     return Status(st.code(), "cannot reopen " + data + ": " + st.message());
   }
-  int rc = OpenEnvFile(data, Flags(), &env_, &terms_, &records_);
+  int rc = OpenEnvFile(data, Flags(), &env_, &terms_, &records_, &stamp_);
   return rc == 0 ? Status::Ok() : LmdbStatus(rc, "cannot reopen " + data);
 }
 

@@ -4,7 +4,10 @@
 //
 // Files, in the folder "<database>.ifl" beside the master file (the folder is
 // found whatever the case of its name):
-//   data.mdb        the LMDB environment (MDB_NOSUBDIR): tables "terms" and "records"
+//   data.mdb        the LMDB environment (MDB_NOSUBDIR): tables "terms" and
+//                   "records", and "stamp" (key "stamp": the 8-byte stamp of
+//                   the master file it was built for; see master_file.h),
+//                   which files made before stamps lack
 //   data.mdb-lock   LMDB's reader table
 //   hold            the holder lock (below)
 //   rebuild.mdb     a full rebuild in progress; absent otherwise
@@ -54,6 +57,10 @@
 
 namespace isis::index::detail {
 
+// The handle of an absent stamp table (a file on read-only media made before
+// stamps); LMDB never gives 0 to a named table.
+inline constexpr MDB_dbi kNoStampTable = 0;
+
 class Env {
  public:
   ~Env();
@@ -76,6 +83,10 @@ class Env {
   MDB_env* env() const { return env_; }
   MDB_dbi terms() const { return terms_; }
   MDB_dbi records() const { return records_; }
+  MDB_dbi stamp() const { return stamp_; }
+  // The stamp of the master file the index was built for: 0 when unknown.
+  Status ReadStamp(uint64_t* out) const;
+  Status WriteStamp(uint64_t stamp);
   const std::string& folder() const { return folder_; }
   bool read_only() const { return read_only_; }
   // Why env() is null: the damaged data file's error (see Acquire); else ok.
@@ -110,6 +121,7 @@ class Env {
   MDB_env* env_ = nullptr;
   MDB_dbi terms_ = 0;
   MDB_dbi records_ = 0;
+  MDB_dbi stamp_ = kNoStampTable;
   int hold_fd_ = -1;
   bool sync_ = false;
   bool read_only_ = false;  // on read-only media: searched, never written
@@ -120,9 +132,15 @@ class Env {
 // Opens an environment file at `path` with the inverted file's tables.
 // `flags` are added to MDB_NOSUBDIR. The tables are created only in a new,
 // empty environment: a file that has other tables, or lacks ours, is not an
-// inverted file and gives MDB_NOTFOUND. Returns an LMDB code.
+// inverted file and gives MDB_NOTFOUND. The stamp table is created when
+// missing unless `flags` has MDB_RDONLY; then `stamp` is kNoStampTable.
+// Returns an LMDB code.
 int OpenEnvFile(const std::string& path, unsigned flags, MDB_env** env, MDB_dbi* terms,
-                MDB_dbi* records);
+                MDB_dbi* records, MDB_dbi* stamp);
+
+// Reads or writes the stamp in `table` (see above) within `txn`.
+int GetStamp(MDB_txn* txn, MDB_dbi table, uint64_t* stamp);
+int PutStamp(MDB_txn* txn, MDB_dbi table, uint64_t stamp);
 
 // A transaction aborted unless committed.
 class Txn {

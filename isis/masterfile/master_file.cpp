@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <span>
 
 #include "common/find_file.h"
@@ -109,6 +110,15 @@ Status MasterFile::Replace(const std::string& source, const std::string& target,
 Status MasterFile::Replace(const std::string& source, const WritersLock& held,
                            FileSystem& files) {
   return detail::ReplacePair(source, held.path(), files);
+}
+
+uint64_t MasterFile::StampOf(const std::string& path) {
+  std::ifstream in(detail::ResolveFile(path, ".mst"), std::ios::binary);
+  unsigned char bytes[kControlBytes];
+  if (!in.read(reinterpret_cast<char*>(bytes), sizeof bytes)) return 0;
+  ControlRecord control;
+  DecodeControl(bytes, &control);
+  return control.stamp;
 }
 
 Status MasterFile::ReopenIfReplaced() {

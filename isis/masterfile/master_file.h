@@ -49,6 +49,13 @@
 //   under the lock, that the path no longer names the files it holds open
 //   refuses that write (kLocked: nothing is written) and reopens the
 //   database, so that its next write goes to the new pair.
+// - Stamp: every master file made here (Create, and so the new pair of a
+//   replacement, and an emptied database) gets a fresh random 8-byte stamp
+//   in its control record (bytes 32-39, which other ISIS software leaves
+//   zero and does not read). A full inversion copies it into the inverted
+//   file, and an index whose stamp differs is refused, so that a replaced or
+//   emptied database never answers from its predecessor's index. 0 (a file
+//   made elsewhere, or before stamps) means unknown.
 #pragma once
 
 #include <cstdint>
@@ -155,6 +162,10 @@ class MasterFile {
   // of an earlier replacement's source.
   static Status CompleteReplacement(const std::string& path,
                                     FileSystem& files = SystemFileSystem());
+
+  // The stamp of the database at `path` (no extension): 0 when unknown, or
+  // when its master file cannot be read.
+  static uint64_t StampOf(const std::string& path);
 
   ~MasterFile();
   MasterFile(const MasterFile&) = delete;
@@ -284,7 +295,7 @@ class MasterFile {
   MasterFileOptions options_;
   bool marks_pending_ = false;
   std::unique_ptr<File> mst_, xrf_;
-  bool replaced_ = false;  // the pair open here is no longer the database's
+  bool replaced_ = false;        // the pair open here is no longer the database's
   mutable std::string scratch_;  // read buffer, reused between reads
   // Write buffers, reused between writes.
   std::string encoded_, one_, image_;

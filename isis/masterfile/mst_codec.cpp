@@ -1,6 +1,7 @@
 #include "isis/masterfile/mst_codec.h"
 
 #include <cstring>
+#include <random>
 
 #include "isis/masterfile/file_io.h"
 
@@ -17,6 +18,15 @@ void Store(unsigned char* base, MstField f, int64_t value) {
 }
 int64_t FieldMax(MstField f) { return f.width == 2 ? 0xFFFF : 0x7FFFFFFF; }
 
+uint64_t LoadStamp(const unsigned char* b) {
+  uint64_t stamp = 0;
+  for (int i = 7; i >= 0; --i) stamp = (stamp << 8) | b[i];
+  return stamp;
+}
+void StoreStamp(uint64_t stamp, unsigned char* b) {
+  for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(stamp >> (8 * i));
+}
+
 }  // namespace
 
 void DecodeControl(const unsigned char* b, ControlRecord* c) {
@@ -28,6 +38,7 @@ void DecodeControl(const unsigned char* b, ControlRecord* c) {
   c->mfcxx1 = LoadLe(b + kCtlMfcxx1, 4);
   c->mfcxx2 = LoadLe(b + kCtlMfcxx2, 4);
   c->mfcxx3 = LoadLe(b + kCtlMfcxx3, 4);
+  c->stamp = LoadStamp(b + kCtlStamp);
 }
 
 void EncodeControl(const ControlRecord& c, unsigned char* b) {
@@ -40,6 +51,14 @@ void EncodeControl(const ControlRecord& c, unsigned char* b) {
   StoreLe(b + kCtlMfcxx1, 4, c.mfcxx1);
   StoreLe(b + kCtlMfcxx2, 4, c.mfcxx2);
   StoreLe(b + kCtlMfcxx3, 4, c.mfcxx3);
+  StoreStamp(c.stamp, b + kCtlStamp);
+}
+
+uint64_t NewDatabaseStamp() {
+  std::random_device random;
+  uint64_t stamp = 0;
+  while (stamp == 0) stamp = (uint64_t{random()} << 32) | random();
+  return stamp;
 }
 
 Status CheckControl(const ControlRecord& c, const std::string& file) {

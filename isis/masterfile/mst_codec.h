@@ -14,10 +14,12 @@
 
 namespace isis {
 
-inline constexpr int kControlBytes = 32;  // the stored fields; the rest of the 64 is zero
+inline constexpr int kControlBytes = 40;  // the stored fields; the rest of the 64 is zero
 
 void DecodeControl(const unsigned char* bytes, ControlRecord* control);
 void EncodeControl(const ControlRecord& control, unsigned char* bytes);
+// A fresh random stamp for a new master file, never 0.
+uint64_t NewDatabaseStamp();
 // kCorrupt when the control record cannot be a master file's (`file` names
 // it in the message).
 Status CheckControl(const ControlRecord& control, const std::string& file);

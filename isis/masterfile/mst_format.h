@@ -14,6 +14,7 @@
 //     NXTMFP                 12    2   next free position in it, from 1
 //     MFTYPE                 14    2   0 = user database
 //     RECCNT, MFCXX1..3      16   4x4  kept as found
+//     stamp                  32    8   this engine's: see master_file.h
 //
 //   record version = leader, directory (one entry per field), data
 //     leader          standard   extended leader   FFI
@@ -62,6 +63,7 @@ inline constexpr int kCtlRecCount = 16;
 inline constexpr int kCtlMfcxx1 = 20;
 inline constexpr int kCtlMfcxx2 = 24;
 inline constexpr int kCtlMfcxx3 = 28;
+inline constexpr int kCtlStamp = 32;
 
 // One integer inside a leader or directory entry.
 struct MstField {
@@ -93,7 +95,7 @@ struct MstLayout {
   int64_t MaxBlocks() const { return (int64_t{1} << (31 - xrf_low_bits)) - 1; }
 };
 
-// The control record as stored (the first 32 bytes of the .mst).
+// The control record as stored (the first 40 bytes of the .mst).
 struct ControlRecord {
   int64_t next_mfn = 1;     // MFN the next new record gets
   int32_t next_block = 1;   // last block allocated to the .mst (from 1)
@@ -103,6 +105,7 @@ struct ControlRecord {
   int32_t mfcxx1 = 0;       // kept as found
   int32_t mfcxx2 = 0;       // data-entry lock count of other ISIS software; kept as found
   int32_t mfcxx3 = 0;       // exclusive-write lock of other ISIS software; kept as found
+  uint64_t stamp = 0;       // shared with the inverted file; 0 when unknown
 };
 
 // The leader of a stored record version, as the engine's leader map gives it.

@@ -53,6 +53,7 @@ Status Rewrite(File& file, const std::string& bytes) {
 std::string EmptyMst() {
   ControlRecord control;
   SetNextFreePosition(kMstControlSize, &control);
+  control.stamp = NewDatabaseStamp();
   std::string mst(kMstBlockSize, '\0');
   EncodeControl(control, reinterpret_cast<unsigned char*>(mst.data()));
   return mst;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/find_file.h"
+#include "isis/index/inverted_file.h"
 #include "isis/masterfile/verify.h"
 #include "tools/mx/mx.h"
 #include "tools/mx/mx_core.h"
@@ -172,11 +173,22 @@ void PrintPending(Context& ctx, const std::vector<int64_t>& pending) {
   ctx.out << "\n";
 }
 
+// The inverted file, when there is one, must open and belong to this master
+// file: one left from a database that was replaced is listed as a problem.
+void CheckInvertedFile(const std::string& db, isis::VerifyReport* report) {
+  namespace ix = isis::index;
+  if (!std::filesystem::is_directory(ix::InvertedFile::FolderFor(db))) return;
+  std::unique_ptr<ix::InvertedFile> file;
+  isis::Status st = ix::InvertedFile::Open(db, &file);
+  if (!st.ok()) report->problems.push_back(st.message() + " (regenerate it with fullinv=)");
+}
+
 Status Verify(Context& ctx) {
   if (ctx.args.db.empty()) return Status::Usage("verify: no database given");
   isis::VerifyReport report;
   isis::Status est = isis::VerifyMasterFile(ctx.args.db, &report);
   if (!est.ok()) return Status::FromEngine(ctx.args.db, est);
+  CheckInvertedFile(ctx.args.db, &report);
   ctx.out << ctx.args.db << ": " << report.layout << " layout, next mfn " << report.next_mfn << ", "
           << report.active << " active, " << report.deleted << " deleted, " << report.absent
           << " absent\n";

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +35,14 @@ Result RunMx(const std::vector<std::string>& argv) {
 std::string WithoutCr(std::string text) {
   std::erase(text, '\r');
   return text;
+}
+
+// The bytes of the master file at `path`, its stamp zeroed: a copy gets a
+// stamp of its own and is otherwise the same file.
+std::string MstWithoutStamp(const std::string& path) {
+  std::string mst = testsupport::ReadFileBytes(path);
+  if (mst.size() >= 40) std::fill(mst.begin() + 32, mst.begin() + 40, '\0');
+  return mst;
 }
 
 class MxDb : public ::testing::Test {
@@ -77,9 +86,10 @@ TEST_F(MxDb, CopyIsTheSameDatabase) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "");  // -all: no display
   // The sample was written by other ISIS software in MFN order without
-  // updates, so our copy of it is byte for byte the same files.
-  EXPECT_EQ(testsupport::ReadFileBytes(dir_.file("copy.mst")),
-            testsupport::ReadFileBytes(cds_ + ".mst"));
+  // updates, so our copy of it is byte for byte the same files, but for the
+  // stamp of its own that the copy's master file carries.
+  EXPECT_EQ(MstWithoutStamp(dir_.file("copy.mst")), MstWithoutStamp(cds_ + ".mst"));
+  EXPECT_NE(testsupport::ReadFileBytes(dir_.file("copy.mst")).substr(32, 8), std::string(8, '\0'));
   EXPECT_EQ(testsupport::ReadFileBytes(dir_.file("copy.xrf")),
             testsupport::ReadFileBytes(cds_ + ".xrf"));
   // No temporary files are left behind.
@@ -133,7 +143,7 @@ TEST_F(MxDb, KilledCopyLeavesTheOldDatabaseOrTheNewWhole) {
     EXPECT_NE(RunMx({dest, "+control"}).out.find(c.nxtmfn), std::string::npos);
   }
   ASSERT_EQ(RunMx({cds_, "-all", "now", "create=" + dest}).code, 0);
-  EXPECT_EQ(testsupport::ReadFileBytes(dest + ".mst"), testsupport::ReadFileBytes(cds_ + ".mst"));
+  EXPECT_EQ(MstWithoutStamp(dest + ".mst"), MstWithoutStamp(cds_ + ".mst"));
   EXPECT_EQ(testsupport::ReadFileBytes(dest + ".xrf"), testsupport::ReadFileBytes(cds_ + ".xrf"));
 }
 

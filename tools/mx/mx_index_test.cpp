@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "isis/index/index_damage_test_util.h"
 #include "tools/mx/mx_test_fixture.h"
@@ -109,6 +110,52 @@ TEST_F(MxIndexTest, ADamagedIndexIsReportedAndRebuilt) {
     ASSERT_EQ(Mx({db_, "fullinv=" + db_}), 0) << DamageName(c.damage) << ": " << err_.str();
     ASSERT_EQ(Mx({db_, "bool=WATER", "count=0"}), 0) << err_.str();
     EXPECT_EQ(out_.str(), "Hits=14\n") << DamageName(c.damage);  // 15 postings
+  }
+}
+
+// A database replaced or emptied under its index gets a master file of its
+// own: the old index is refused (never "Hits=" from another database's
+// postings) until fullinv= builds one for it.
+TEST_F(MxIndexTest, AReplacedDatabaseRefusesItsPredecessorsIndex) {
+  const std::string iso = testsupport::TestData("isis/cds/cds.iso").string();
+  const std::string empty_iso = (std::filesystem::path(db_).parent_path() / "empty.iso").string();
+  { std::ofstream touch(empty_iso); }
+  struct Case {
+    const char* what;
+    std::vector<std::string> replace;  // DB stands for the database
+    const char* hits_after_rebuild;
+  } cases[] = {
+      {"loaded from ISO", {"iso=" + iso, "create=DB", "-all", "now"}, "Hits=14\n"},
+      {"copied onto itself", {"DB", "create=DB", "-all", "now"}, "Hits=14\n"},
+      {"emptied", {"iso=" + empty_iso, "create=DB", "-all", "now"}, "Hits=0\n"},
+  };
+  const std::string message = "mx: the index of " + db_ +
+                              " is damaged or does not belong to its master file: regenerate it "
+                              "with fullinv=\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Mx({"iso=" + iso, "create=" + db_, "-all", "now"}), 0) << err_.str();
+    ASSERT_EQ(Mx({db_, "fullinv=" + db_}), 0) << err_.str();
+    ASSERT_EQ(Mx({db_, "bool=WATER", "count=0"}), 0) << err_.str();
+    ASSERT_EQ(out_.str(), "Hits=14\n");
+
+    std::vector<std::string> args = c.replace;
+    for (std::string& a : args) {
+      if (auto at = a.find("DB"); at != std::string::npos) a.replace(at, 2, db_);
+    }
+    ASSERT_EQ(Mx(args), 0) << err_.str();
+    EXPECT_EQ(Mx({db_, "bool=WATER", "count=0"}), 1);
+    EXPECT_EQ(err_.str(), message);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(Mx({"dict=" + db_}), 1);
+    EXPECT_EQ(err_.str(), message);
+    EXPECT_EQ(Mx({db_, "verify"}), 1);
+    EXPECT_NE(out_.str().find("belongs to another master file"), std::string::npos) << out_.str();
+
+    ASSERT_EQ(Mx({db_, "fullinv=" + db_}), 0) << err_.str();
+    ASSERT_EQ(Mx({db_, "bool=WATER", "count=0"}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), c.hits_after_rebuild);
+    EXPECT_EQ(Mx({db_, "verify"}), 0) << out_.str();
   }
 }
 
