@@ -242,8 +242,12 @@ int32_t IsisSpaIsoIn(int32_t space, const char* file);
 // 0 at the end of the file, negative on an error that ends the input.
 // A malformed record is skipped and the next one read.
 int32_t IsisRecIsoRead(int32_t space, int32_t rec);
-// Names the ISO output file; IsisSpaIsoOutCreate creates (empties) it;
-// IsisRecIsoWrite appends the buffer to it.
+// Names the ISO output file; IsisSpaIsoOutCreate starts it anew (0, or the
+// error when its folder cannot take it); IsisRecIsoWrite appends the buffer
+// to it. A file already there is replaced whole when the first record is
+// written (an output that ends without records, another named or the space
+// freed, leaves it empty): an export that fails before then leaves it as it
+// was.
 int32_t IsisSpaIsoOut(int32_t space, const char* file);
 int32_t IsisSpaIsoOutCreate(int32_t space);
 int32_t IsisRecIsoWrite(int32_t space, int32_t rec);

@@ -10,6 +10,7 @@
 #include "isis/api/dump_form.h"
 #include "isis/index/index_damage_test_util.h"
 #include "isis/isis32.h"
+#include "isis/iso/iso2709.h"
 #include "isis/masterfile/master_file.h"
 #include "isis/masterfile/verify.h"
 #include "testing/testsupport.h"
@@ -492,3 +493,52 @@ TEST_F(Isis32Test, RecordLocksHoldBetweenSpacesUntilReleased) {
   }
   EXPECT_EQ(IsisRecLock(IsisSpaNew(app_), 1), ISIS_ERR_NO_DB);
 }
+
+namespace {
+
+// The titles (field 245) of the records of an ISO file.
+std::vector<std::string> IsoTitles(const std::string& file) {
+  std::vector<std::string> titles;
+  isis::IsoReader reader;
+  if (!reader.Open(file).ok()) return {"unreadable"};
+  isis::Record record;
+  while (reader.Next(record) == isis::IsoReadResult::kRecord) {
+    titles.push_back(record.fields.empty() ? "" : record.fields[0].value);
+  }
+  return titles;
+}
+
+// An export puts a new file in place of the old one only with its first
+// record, whole: one that fails before leaves the old file as it was; one
+// that ends without records leaves an empty file.
+TEST_F(Isis32Test, AnIsoExportReplacesTheOldFileWithItsFirstRecord) {
+  const std::string iso = dir_.file("out.iso");
+  auto put_in_buffer = [&](const char* field) {
+    ASSERT_EQ(IsisRecDummy(space_, 0), 0);
+    ASSERT_EQ(IsisRecFieldUpdate(space_, 0, field), 0);
+  };
+  testsupport::WriteFileBytes(iso, "an earlier export");
+  ASSERT_EQ(IsisSpaIsoOut(space_, iso.c_str()), 0);
+  ASSERT_EQ(IsisSpaIsoOutCreate(space_), 0);
+  EXPECT_EQ(testsupport::ReadFileBytes(iso), "an earlier export");
+  put_in_buffer("a1000|x|");  // a tag ISO 2709 cannot hold
+  EXPECT_LT(IsisRecIsoWrite(space_, 0), 0);
+  EXPECT_EQ(testsupport::ReadFileBytes(iso), "an earlier export");
+  for (const char* field : {"a245|Uno|", "a245|Dos|"}) {
+    put_in_buffer(field);
+    EXPECT_EQ(IsisRecIsoWrite(space_, 0), 0);
+  }
+  EXPECT_EQ(IsoTitles(iso), (std::vector<std::string>{"Uno", "Dos"}));
+
+  ASSERT_EQ(IsisSpaIsoOutCreate(space_), 0);
+  EXPECT_EQ(IsoTitles(iso).size(), 2u);
+  ASSERT_EQ(IsisSpaIsoOut(space_, dir_.file("next.iso").c_str()), 0);
+  EXPECT_EQ(testsupport::ReadFileBytes(iso), "");
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    files += entry.path().filename().string().starts_with("out.iso");
+  }
+  EXPECT_EQ(files, 1);  // no temporary file left beside it
+}
+
+}  // namespace

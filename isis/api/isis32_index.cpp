@@ -90,25 +90,12 @@ Status IndexStoredRecord(Space& s, int64_t mfn) {
 
 // The versions marked pending among MFNs first..last (last 0: all).
 Status PendingVersions(const MasterFile& mf, int64_t first, int64_t last,
-                       std::vector<std::pair<int64_t, int64_t>>* versions) {
-  versions->clear();
-  std::vector<int64_t> mfns;
-  Status st = mf.PendingMfns(&mfns);
-  for (int64_t mfn : mfns) {
-    if (!st.ok() || mfn < first || (last > 0 && mfn > last)) continue;
-    XrfPointer where;
-    st = mf.Locate(mfn, &where);
-    versions->emplace_back(mfn, where.position);
-  }
+                       std::vector<MasterFile::Version>* versions) {
+  Status st = mf.PendingVersions(versions);
+  std::erase_if(*versions, [&](const MasterFile::Version& v) {
+    return v.first < first || (last > 0 && v.first > last);
+  });
   return st;
-}
-
-// Once a full inversion has loaded them, the versions it read are indexed.
-void ClearPendingVersions(MasterFile& mf,
-                          const std::vector<std::pair<int64_t, int64_t>>& versions) {
-  for (const auto& [mfn, position] : versions) {
-    if (!mf.ClearPending(mfn, position).ok()) return;  // left for the next opening
-  }
 }
 
 // The FST of the space, read afresh.
@@ -295,7 +282,8 @@ int32_t IsisLnkIfLoad(int32_t space) {
     s.builder.reset();
     s.link_extractor.reset();
     s.last_term.clear();
-    if (st.ok() && s.mf && s.mf->writable()) isis::api::ClearPendingVersions(*s.mf, s.link_pending);
+    // Left for the next opening when this fails.
+    if (st.ok() && s.mf && s.mf->writable()) s.mf->ClearPending(s.link_pending).IgnoreError();
     s.link_pending.clear();
     return isis::api::CountOrCode(st, keys);
   });

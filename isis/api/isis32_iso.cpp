@@ -46,20 +46,23 @@ int32_t IsisRecIsoRead(int32_t space, int32_t rec) {
 int32_t IsisSpaIsoOut(int32_t space, const char* file) {
   return WithSpace(space, [&](Space& s) -> int32_t {
     if (file == nullptr || *file == '\0') return ISIS_ERR_ARGUMENT;
-    s.iso_out.reset();
+    s.EndIsoOutput();
     s.iso_out_path = isis::api::SlashPath(file);
     return ISIS_OK;
   });
 }
 
+// The old file is left alone until the first record is written; its folder
+// is checked now, so that an output that cannot be made is refused here.
 int32_t IsisSpaIsoOutCreate(int32_t space) {
   return WithSpace(space, [&](Space& s) -> int32_t {
     if (s.iso_out_path.empty()) return ISIS_ERR_NO_ISO;
-    auto writer = std::make_unique<isis::IsoWriter>();
-    if (isis::Status st = writer->Create(s.iso_out_path); !st.ok()) {
+    s.iso_out_fresh = false;
+    isis::IsoWriter probe;  // dropped unclosed: its temporary file goes
+    if (isis::Status st = probe.CreateReplacing(s.iso_out_path); !st.ok()) {
       return isis::api::ResultCode(st);
     }
-    s.iso_out = std::move(writer);
+    s.iso_out_fresh = true;
     return ISIS_OK;
   });
 }
@@ -67,19 +70,17 @@ int32_t IsisSpaIsoOutCreate(int32_t space) {
 int32_t IsisRecIsoWrite(int32_t space, int32_t rec) {
   return WithBuffer(space, rec, [&](Space& s) -> int32_t {
     if (s.iso_out_path.empty()) return ISIS_ERR_NO_ISO;
-    if (!s.iso_out) {
-      auto writer = std::make_unique<isis::IsoWriter>();
-      if (isis::Status st = writer->OpenAppend(s.iso_out_path); !st.ok()) {
-        return isis::api::ResultCode(st);
-      }
-      s.iso_out = std::move(writer);
-    }
     // Closed after every record, so that the file is whole whenever the
-    // program hands it on; the next record reopens it to append.
-    isis::Status st = s.iso_out->Write(s.buffer);
-    isis::Status closed = s.iso_out->Close();
-    s.iso_out.reset();
-    return isis::api::ResultCode(st.ok() ? closed : st);
+    // program hands it on; the next record reopens it to append. A writer
+    // whose record failed is dropped unclosed: a new file then never
+    // replaces the old one.
+    isis::IsoWriter writer;
+    isis::Status st = s.iso_out_fresh ? writer.CreateReplacing(s.iso_out_path)
+                                      : writer.OpenAppend(s.iso_out_path);
+    if (st.ok()) st = writer.Write(s.buffer);
+    if (st.ok()) st = writer.Close();
+    if (st.ok()) s.iso_out_fresh = false;
+    return isis::api::ResultCode(st);
   });
 }
 

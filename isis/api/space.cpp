@@ -5,7 +5,14 @@
 namespace isis::api {
 
 Space::Space() : env(std::make_unique<SpaceEnvironment>(*this)) {}
-Space::~Space() = default;
+Space::~Space() { EndIsoOutput(); }
+
+void Space::EndIsoOutput() {
+  if (!iso_out_fresh) return;
+  iso_out_fresh = false;
+  IsoWriter writer;
+  if (writer.CreateReplacing(iso_out_path).ok()) writer.Close().IgnoreError();
+}
 
 void Space::CloseDatabase() {
   builder.reset();

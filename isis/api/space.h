@@ -61,7 +61,14 @@ struct Space {
 
   std::unique_ptr<IsoReader> iso_in;
   std::string iso_out_path;
-  std::unique_ptr<IsoWriter> iso_out;
+  // IsisSpaIsoOutCreate started a new output whose first record is not
+  // written yet: that record puts a new file in place of the old one whole
+  // (so a failed export leaves the old file as it was); an output that ends
+  // without records (another one named, the space freed) leaves an empty one.
+  bool iso_out_fresh = false;
+
+  // Puts the empty file of a new output without records in place.
+  void EndIsoOutput();
 
   // Closes everything the space holds for its database (not the buffer).
   void CloseDatabase();

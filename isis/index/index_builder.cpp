@@ -352,6 +352,9 @@ struct IndexBuilder::State {
   uint32_t last_mfn = 0;
   bool exclusive = false;
   bool sorted = false;
+  // A stamp the master file lacks, given to it once the new index is in
+  // place; 0 for none.
+  uint64_t stamp_to_adopt = 0;
   TermTable table;
   ChunkedArray<uint32_t> term_of;  // term id of each posting
   ChunkedArray<Packed> postings;   // in the order added
@@ -424,7 +427,10 @@ Status IndexBuilder::Begin() {
   if (rc != 0) return Fail(detail::LmdbStatus(rc, "cannot create " + env.rebuild_path()));
   // The master file's stamp as the rebuild starts: should the database be
   // replaced while its records are read, the new index is refused, not trusted.
-  if (uint64_t stamp = MasterFile::StampOf(file_.db_path_); stamp != 0) {
+  bool adopt = false;
+  const uint64_t stamp = file_.StampForNewIndex(&adopt);
+  if (adopt) state_->stamp_to_adopt = stamp;
+  if (stamp != 0) {
     rc = state_->EnsureTxn();
     if (rc == 0) rc = detail::PutStamp(state_->txn, state_->stamp, stamp);
     if (rc != 0) return Fail(detail::LmdbStatus(rc, "cannot write " + env.rebuild_path()));
@@ -666,6 +672,9 @@ Status IndexBuilder::Load(int64_t* keys) {
   mdb_env_close(s.out);
   s.out = nullptr;
   if (Status st = file_.env_->SwapIn(); !st.ok()) return Fail(st);
+  // Under the writers' lock; a master file that cannot take it (read-only)
+  // stays unknown, which the new index accepts.
+  if (s.stamp_to_adopt != 0) MasterFile::AdoptStamp(file_.db_path_, s.stamp_to_adopt).IgnoreError();
   file_.env_->ReleaseExclusive();
   s.exclusive = false;
   state_.reset();

@@ -246,6 +246,14 @@ Status InvertedFile::OpenForRebuild(const std::string& db_path,
 
 const std::string& InvertedFile::folder() const { return env_->folder(); }
 
+uint64_t InvertedFile::StampForNewIndex(bool* adopt) const {
+  *adopt = false;
+  if (const uint64_t stamp = MasterFile::StampOf(db_path_); stamp != 0) return stamp;
+  if (!FindFileAnyCase(db_path_ + ".mst")) return 0;
+  *adopt = true;
+  return NewDatabaseStamp();
+}
+
 Status InvertedFile::Clear() {
   std::shared_lock lock(env_->mutex());
   if (!env_->damage().ok()) return env_->damage();
@@ -254,10 +262,15 @@ Status InvertedFile::Clear() {
   if (rc == 0) rc = mdb_drop(txn.get(), env_->terms(), 0);
   if (rc == 0) rc = mdb_drop(txn.get(), env_->records(), 0);
   // Empty, it is a new index of the database as it is now.
-  const uint64_t stamp = MasterFile::StampOf(db_path_);
+  bool adopt = false;
+  const uint64_t stamp = StampForNewIndex(&adopt);
   if (rc == 0 && stamp != 0) rc = detail::PutStamp(txn.get(), env_->stamp(), stamp);
   if (rc == 0) rc = txn.Commit();
-  return rc == 0 ? Status::Ok() : LmdbStatus(rc, "cannot empty the inverted file " + folder());
+  if (rc != 0) return LmdbStatus(rc, "cannot empty the inverted file " + folder());
+  // A master file that cannot take the stamp (read-only) stays unknown,
+  // which every index accepts.
+  if (adopt) MasterFile::AdoptStamp(db_path_, stamp).IgnoreError();
+  return Status::Ok();
 }
 
 namespace {

@@ -29,6 +29,7 @@ namespace isis::index {
 namespace detail {
 class Env;
 }
+class IndexChecker;
 
 // Answer of a dictionary lookup that could read the dictionary.
 struct TermRead {
@@ -108,10 +109,17 @@ class InvertedFile {
 
  private:
   friend class IndexBuilder;
+  friend class IndexChecker;
   InvertedFile(std::shared_ptr<detail::Env> env, std::string db_path)
       : env_(std::move(env)), db_path_(std::move(db_path)) {}
   // Checks that the index belongs to the master file at db_path_.
   Status CheckStamp();
+  // The stamp a new index of the database carries: its master file's, or,
+  // for a master file that has none (made by other software), a fresh one
+  // with `*adopt` set: once the index holding it is in place, the master
+  // file takes it too (MasterFile::AdoptStamp), so that the database is
+  // protected from then on. 0 when there is no master file.
+  uint64_t StampForNewIndex(bool* adopt) const;
 
   std::shared_ptr<detail::Env> env_;
   std::string db_path_;

@@ -121,6 +121,22 @@ uint64_t MasterFile::StampOf(const std::string& path) {
   return control.stamp;
 }
 
+Status MasterFile::AdoptStamp(const std::string& path, uint64_t stamp) {
+  std::unique_ptr<MasterFile> mf;
+  Status st = Open(path, OpenMode::kReadWrite, &mf);
+  if (!st.ok()) return st;
+  FileLock lock(*mf->mst_);
+  if (!lock.status().ok()) return lock.status();
+  if (st = mf->RequireCurrentPair(); !st.ok()) return st;
+  ControlRecord control;
+  st = mf->ReadControlRecord(&control);
+  if (!st.ok() || control.stamp != 0) return st;
+  control.stamp = stamp;
+  unsigned char bytes[kControlBytes];
+  EncodeControl(control, bytes);
+  return mf->mst_->WriteAt(kCtlStamp, bytes + kCtlStamp, 8);
+}
+
 Status MasterFile::ReopenIfReplaced() {
   if (!replaced_) return Status::Ok();
   Status st = OpenPair();

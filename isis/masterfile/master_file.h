@@ -63,6 +63,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "isis/masterfile/file_io.h"
@@ -166,6 +167,11 @@ class MasterFile {
   // The stamp of the database at `path` (no extension): 0 when unknown, or
   // when its master file cannot be read.
   static uint64_t StampOf(const std::string& path);
+  // Gives the database at `path` the stamp `stamp` when it has none (0), under
+  // the writers' lock: only bytes 32-39 of the control record change, so a
+  // master file made by other software stays readable by it. A stamp already
+  // there is kept (Ok). The errors of Open, or of the write.
+  static Status AdoptStamp(const std::string& path, uint64_t stamp);
 
   ~MasterFile();
   MasterFile(const MasterFile&) = delete;
@@ -227,10 +233,16 @@ class MasterFile {
   // stored but its inverted file may not reflect it yet. ClearPending takes
   // the flag off once the index update of the version at `position` (from
   // Locate) committed; a later version written meanwhile keeps its own flag.
-  // PendingMfns lists the MFNs whose current version carries the flag.
+  // PendingMfns lists the MFNs whose current version carries the flag, and
+  // PendingVersions those versions as (MFN, position), in MFN order; a full
+  // inversion takes them before it reads the records and clears them, all
+  // under one hold of the writers' lock, once its index is in place.
+  using Version = std::pair<int64_t, int64_t>;  // (MFN, position)
   void SetMarksPending(bool marks) { marks_pending_ = marks; }
   Status ClearPending(int64_t mfn, int64_t position);
+  Status ClearPending(std::span<const Version> versions);
   Status PendingMfns(std::vector<int64_t>* mfns) const;
+  Status PendingVersions(std::vector<Version>* versions) const;
 
   // Record locks, held by this object across processes (a byte-range lock on
   // the record's .xrf entry) until UnlockRecord or the object goes: kLocked

@@ -32,29 +32,47 @@ Status MasterFile::ScanPointers(
   return Status::Ok();
 }
 
-Status MasterFile::PendingMfns(std::vector<int64_t>* mfns) const {
-  mfns->clear();
-  return ScanPointers([mfns](int64_t mfn, const XrfPointer& p) {
+Status MasterFile::PendingVersions(std::vector<Version>* versions) const {
+  versions->clear();
+  return ScanPointers([versions](int64_t mfn, const XrfPointer& p) {
     const bool stored =
         p.state == XrfPointer::State::kActive || p.state == XrfPointer::State::kDeleted;
-    if (stored && p.pending) mfns->push_back(mfn);
+    if (stored && p.pending) versions->emplace_back(mfn, p.position);
   });
+}
+
+Status MasterFile::PendingMfns(std::vector<int64_t>* mfns) const {
+  std::vector<Version> versions;
+  Status st = PendingVersions(&versions);
+  mfns->clear();
+  for (const auto& [mfn, position] : versions) mfns->push_back(mfn);
+  return st;
+}
+
+Status MasterFile::ClearPending(int64_t mfn, int64_t position) {
+  const Version version{mfn, position};
+  return ClearPending(std::span<const Version>(&version, 1));
 }
 
 // Under the writers' lock, so that the pointer compared is the one replaced:
 // a writer that moved the pointer meanwhile left its own version pending.
-Status MasterFile::ClearPending(int64_t mfn, int64_t position) {
+Status MasterFile::ClearPending(std::span<const Version> versions) {
   Status st = RequireWritable();
   if (!st.ok()) return st;
   FileLock lock(*mst_);
   if (!lock.status().ok()) return lock.status();
-  XrfPointer now;
-  st = Locate(mfn, &now);
-  if (!st.ok() || !now.pending || now.position != position) return st;
-  unsigned char pointer[4];
-  StoreLe(pointer, 4,
-          PackPointer(layout_, position, now.state == XrfPointer::State::kDeleted, false));
-  return xrf_->WriteAt(XrfPointerOffset(mfn), pointer, sizeof pointer);
+  for (const auto& [mfn, position] : versions) {
+    XrfPointer now;
+    st = Locate(mfn, &now);
+    if (!st.ok()) return st;
+    if (!now.pending || now.position != position) continue;
+    unsigned char pointer[4];
+    StoreLe(pointer, 4,
+            PackPointer(layout_, position, now.state == XrfPointer::State::kDeleted, false));
+    st = xrf_->WriteAt(XrfPointerOffset(mfn), pointer, sizeof pointer);
+    if (!st.ok()) return st;
+  }
+  return Status::Ok();
 }
 
 Status MasterFile::LockRecord(int64_t mfn) {

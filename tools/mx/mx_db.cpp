@@ -1,6 +1,7 @@
 // The core of mx: a database's records as the source (from=, to=), the dump
 // display, copying into a new database (create=), the control record
-// (+control) and the structural check (verify).
+// (+control) and the structural check (verify; verify=index adds the
+// index's agreement with the records, once the files are found sound).
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
@@ -199,7 +200,7 @@ Status Verify(Context& ctx) {
   }
   if (report.sound()) {
     ctx.out << ctx.args.db << ": sound\n";
-    return Status::Ok();
+    return ctx.args.Get("verify") ? VerifyIndexAgreement(ctx) : Status::Ok();
   }
   return Status::Failed(ctx.args.db + ": damaged (" + std::to_string(report.problems.size()) +
                         " problem" + (report.problems.size() == 1 ? "" : "s") + " listed)");
@@ -221,12 +222,15 @@ Status Configure(Context& ctx, Plan& plan) {
     plan.AddOutput(std::move(output));
   }
   if (args.Has("+control")) plan.AddAction(PrintControl);
-  if (args.Has("verify")) plan.AddAction(Verify);
+  if (std::optional<std::string> what = args.Get("verify"); what && *what != "index") {
+    return Status::Usage("verify=" + *what + ": only verify=index is known");
+  }
+  if (args.Has("verify") || args.Get("verify")) plan.AddAction(Verify);
   return Status::Ok();
 }
 
 const bool kRegistered = RegisterModule({.name = "database",
-                                         .keys = {"from", "to", "count", "create"},
+                                         .keys = {"from", "to", "count", "create", "verify"},
                                          .flags = {"-all", "now", "+control", "verify"},
                                          .configure = Configure});
 

@@ -7,17 +7,24 @@
 //                         blank and its posting count, from k1 (and up to k2)
 //   bool=EXPRESSION       a search in DB's inverted file: a line "Hits=N", then
 //                         the records found (count=0: the line alone)
+//   verify=index          (with DB) after verify's checks, that DB's inverted
+//                         file agrees with its records under DB's FST (or fst=)
+// fullinv= of DB's own records takes the pending mark off those it indexed.
 // Progress goes to stderr; stdout carries only terms, hits and records.
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
+#include "common/find_file.h"
 #include "isis/index/index_builder.h"
+#include "isis/index/index_check.h"
 #include "isis/index/inverted_file.h"
 #include "isis/index/key_extractor.h"
 #include "isis/index/key_fold.h"
 #include "isis/index/search.h"
 #include "tools/mx/format_environment.h"
 #include "tools/mx/mx.h"
+#include "tools/mx/mx_core.h"
 
 namespace mx {
 namespace {
@@ -45,15 +52,19 @@ Status OpenExisting(const std::string& db, std::unique_ptr<ix::InvertedFile>* ou
   return st.ok() ? Status::Ok() : IndexFailure(db, st);
 }
 
+// The FST of fst= (or `db`'s own .fst for fst=@ or none) loaded for `db`.
+Status LoadFst(Context& ctx, const std::string& db, ix::KeyExtractor* extractor) {
+  std::string fst = ctx.args.Get("fst").value_or("@");
+  if (fst == "@") fst = "@" + db + ".fst";
+  isis::Status st = ix::KeyExtractor::Load(fst, db, extractor);
+  return st.ok() ? Status::Ok() : Status::Failed("fst=: " + st.message());
+}
+
 class FullInvertOutput : public RecordOutput {
  public:
   static Status Make(Context& ctx, const std::string& target, std::unique_ptr<RecordOutput>* out) {
     auto self = std::unique_ptr<FullInvertOutput>(new FullInvertOutput(ctx, target));
-    std::string fst = ctx.args.Get("fst").value_or("@");
-    if (fst == "@") fst = "@" + target + ".fst";
-    if (isis::Status st = ix::KeyExtractor::Load(fst, target, &self->extractor_); !st.ok()) {
-      return Status::Failed("fst=: " + st.message());
-    }
+    if (Status st = LoadFst(ctx, target, &self->extractor_); !st.ok()) return st;
     // A damaged inverted file is what fullinv= repairs: it opens for that.
     if (isis::Status st = ix::InvertedFile::OpenForRebuild(target, &self->file_); !st.ok()) {
       return Status::FromEngine("fullinv=" + target, st);
@@ -64,6 +75,7 @@ class FullInvertOutput : public RecordOutput {
       return Status::Failed("fullinv=" + target + ": the database is in use by another program");
     }
     if (!st.ok()) return Status::FromEngine("fullinv=" + target, st);
+    if (!ctx.args.db.empty() && SameDatabase(ctx.args.db, target)) self->TakePendingVersions();
     *out = std::move(self);
     return Status::Ok();
   }
@@ -72,6 +84,7 @@ class FullInvertOutput : public RecordOutput {
     if (record.mfn < 1 || record.mfn > 0xFFFFFFFFll) {
       return Status::Failed("fullinv: record without a valid MFN");
     }
+    NoteIndexedVersion(record.mfn);
     isis::Status st =
         builder_->Add(static_cast<uint32_t>(record.mfn), extractor_.Extract(record, env_));
     return st.ok() ? Status::Ok() : Status::FromEngine("fullinv", st);
@@ -85,6 +98,13 @@ class FullInvertOutput : public RecordOutput {
       return Status::FromEngine("fullinv=" + target_, st);
     }
     ctx_.err << "mx: " << target_ << ": " << keys << " keys\n";
+    // Left for the next opening (which indexes them again) when this fails.
+    if (target_mf_ && !indexed_pending_.empty()) {
+      if (isis::Status st = target_mf_->ClearPending(indexed_pending_); !st.ok()) {
+        ctx_.err << "mx: " << target_ << ": pending index updates stay marked: " << st.ToString()
+                 << "\n";
+      }
+    }
     return Status::Ok();
   }
 
@@ -92,12 +112,45 @@ class FullInvertOutput : public RecordOutput {
   FullInvertOutput(Context& ctx, std::string target)
       : ctx_(ctx), target_(std::move(target)), env_(ctx, /*use_index=*/false) {}
 
+  // Whether the databases at `a` and `b` are one: the records the run reads
+  // are then the target's own.
+  static bool SameDatabase(const std::string& a, const std::string& b) {
+    std::optional<std::string> mst_a = FindFileAnyCase(a + ".mst");
+    std::optional<std::string> mst_b = FindFileAnyCase(b + ".mst");
+    std::error_code ec;
+    return mst_a && mst_b && std::filesystem::equivalent(*mst_a, *mst_b, ec);
+  }
+
+  // The versions marked pending before any record is read: those the run
+  // indexes lose the mark once the new index is in place; a version written
+  // meanwhile keeps its own. A master file that cannot be written (read-only
+  // media) keeps its marks.
+  void TakePendingVersions() {
+    if (isis::MasterFile::Open(target_, isis::OpenMode::kReadWrite, &target_mf_).ok() &&
+        target_mf_->PendingVersions(&pending_).ok()) {
+      return;
+    }
+    target_mf_.reset();
+    pending_.clear();
+  }
+
+  // Records come in ascending MFN order.
+  void NoteIndexedVersion(int64_t mfn) {
+    while (next_pending_ < pending_.size() && pending_[next_pending_].first < mfn) ++next_pending_;
+    if (next_pending_ < pending_.size() && pending_[next_pending_].first == mfn) {
+      indexed_pending_.push_back(pending_[next_pending_]);
+    }
+  }
+
   Context& ctx_;
   std::string target_;
   FormatEnvironment env_;
   ix::KeyExtractor extractor_;
   std::unique_ptr<ix::InvertedFile> file_;
   std::unique_ptr<ix::IndexBuilder> builder_;
+  std::unique_ptr<isis::MasterFile> target_mf_;  // open when the run reads its records
+  std::vector<isis::MasterFile::Version> pending_, indexed_pending_;
+  size_t next_pending_ = 0;
 };
 
 Status PrintDictionary(Context& ctx, const std::string& db) {
@@ -166,8 +219,8 @@ Status Configure(Context& ctx, Plan& plan) {
     if (!st.ok()) return st;
     plan.AddOutput(std::move(output));
     plan.ReplaceDisplay();
-  } else if (args.Get("fst")) {
-    return Status::Usage("fst= needs fullinv=");
+  } else if (args.Get("fst") && !args.Get("verify")) {
+    return Status::Usage("fst= needs fullinv= or verify=index");
   }
   if (auto db = args.Get("dict")) {
     if (db->empty()) return Status::Usage("dict=: no database name");
@@ -179,6 +232,33 @@ Status Configure(Context& ctx, Plan& plan) {
   if (auto expression = args.Get("bool")) return Search(ctx, plan, *expression);
   return Status::Ok();
 }
+
+}  // namespace
+
+Status VerifyIndexAgreement(Context& ctx) {
+  const std::string& db = ctx.args.db;
+  ix::KeyExtractor extractor;
+  if (Status st = LoadFst(ctx, db, &extractor); !st.ok()) return st;
+  FormatEnvironment env(ctx, /*use_index=*/false);
+  ix::IndexAgreement agreement;
+  isis::Status st = ix::CheckIndexAgreement(db, extractor, env, &agreement);
+  if (st.code() == isis::StatusCode::kNoDatabase) return Status::FromEngine(db, st);
+  if (!st.ok()) return IndexFailure(db, st);
+  ctx.out << db << ": index of " << agreement.records << " active records, "
+          << agreement.postings << " postings";
+  if (agreement.pending > 0) ctx.out << " (" << agreement.pending << " pending, not compared)";
+  ctx.out << "\n";
+  for (const std::string& line : agreement.listed) ctx.out << "  " << line << "\n";
+  if (agreement.agrees()) {
+    ctx.out << db << ": the index agrees with the records\n";
+    return Status::Ok();
+  }
+  return Status::Failed(db + ": the index disagrees with the records in " +
+                        std::to_string(agreement.disagreements) +
+                        " places: regenerate it with fullinv=");
+}
+
+namespace {
 
 const bool kRegistered = RegisterModule({.name = "index",
                                          .keys = {"fst", "fullinv", "dict", "k1", "k2", "bool"},
