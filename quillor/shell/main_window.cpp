@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "quillor/globalchanges/frame5.h"
 #include "quillor/operators/operator_admin.h"
 #include "quillor/operators/operators.h"
 #include "quillor/shell/about_box.h"
@@ -100,6 +101,9 @@ Form1::Form1(MainWindowOptions options)
   BuildModeFrames();
   BuildMenus();
   worksheet_ = std::make_unique<worksheet::Worksheet>(*this, WorksheetHooks());
+  global_changes_ = std::make_unique<globalchanges::Frame5>(
+      *this, FrameGlobales, CheckLimitarGlobales,
+      globalchanges::GlobalChangesHooks{[this] { return options_.program_folder; }, {}});
   MarkAreasInPreparation();
   OnLoad = [this] { StartUp(); };
   OnUnload = [this](bool&) { ShutDown(); };
@@ -275,7 +279,8 @@ void Form1::BuildUtilitiesTab() {
       .Move(240, 360, 5100, 315)
       .SetEnabled(false)
       .SetCaption("Limitar los cambios a los registros de la \xFAltima b\xFAsqueda");
-  FrameListados.SetContainer(tabs, 2).Move(120, 5120, 11140, 1400).SetCaption("Listados");
+  // Below "Cambios globales", which is as tall as its set-up needs (globalchanges::Frame5).
+  FrameListados.SetContainer(tabs, 2).Move(120, 7320, 11140, 1400).SetCaption("Listados");
   ComboListado.SetContainer(&FrameListados).Move(240, 360, 3000, 315).SetListOnly(true);
 }
 

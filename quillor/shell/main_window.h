@@ -28,6 +28,9 @@
 namespace quillor::operators {
 class FCreaClaves;
 }
+namespace quillor::globalchanges {
+class Frame5;
+}
 
 namespace quillor::shell {
 
@@ -80,6 +83,8 @@ class Form1 : public ui::Form {
 
   // The cataloguing worksheet inside Fields.
   worksheet::Worksheet& worksheet() { return *worksheet_; }
+  // "Cambios globales" inside FrameGlobales.
+  globalchanges::Frame5& global_changes() { return *global_changes_; }
 
   // ---- Start screen ----
   ui::ControlArray& PicFunciones() { return Array("PicFunciones"); }
@@ -202,6 +207,7 @@ class Form1 : public ui::Form {
   std::unique_ptr<FrmAyuda> help_;
   std::unique_ptr<FrmAcercaDe> about_;
   std::unique_ptr<worksheet::Worksheet> worksheet_;
+  std::unique_ptr<globalchanges::Frame5> global_changes_;
 };
 
 }  // namespace quillor::shell

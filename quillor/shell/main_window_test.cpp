@@ -317,7 +317,6 @@ TEST_F(MainWindowTest, TheEditHeaderTabsInTheOrderTheEyeReads) {
 TEST_F(MainWindowTest, AreasInPreparationSaySoAndOfferNothingToActOn) {
   WriteOperators({{"Ana", "ana", "111111"}});
   auto w = Start("ana");
-  w->last_search_hits = 3;  // would enable "Limitar los cambios..." once global changes exist
   constexpr int kNoTab = -1;
   struct Case {
     const char* name;
@@ -332,7 +331,6 @@ TEST_F(MainWindowTest, AreasInPreparationSaySoAndOfferNothingToActOn) {
       {"maintenance", "mnuCatalogacion", 2, &w->FrameMantenimiento},
       {"backups", "mnuCatalogacion", 2, &w->FrameBackups},
       {"conversions", "mnuCatalogacion", 2, &w->FrameConversiones},
-      {"global changes", "mnuCatalogacion", 2, &w->FrameGlobales},
       {"listings", "mnuCatalogacion", 2, &w->FrameListados},
       {"reader", "mnuCirculacion", kNoTab, &w->FrmUsuario},
       {"item", "mnuCirculacion", kNoTab, &w->FrmDocumento},
