@@ -1,5 +1,7 @@
 #include "quillor/globalchanges/walk_window.h"
 
+#include <algorithm>
+
 #include "common/text.h"
 #include "engine/records.h"
 #include "engine/work_area.h"
@@ -34,6 +36,15 @@ bool LoadToChange(engine::WorkArea& area, int32_t mfn) {
 // A write that stored nothing; an index update that failed after the store has shown its
 // own message and leaves the record to be indexed later.
 bool WriteFailed(int32_t rc) { return rc != 0 && rc != ISIS_ERR_INDEX && rc != ISIS_ERR_FORMAT; }
+
+// The start of the first line where the two texts differ (where the change is to be seen).
+int FirstChangedLine(const std::string& a, const std::string& b) {
+  const size_t differs =
+      static_cast<size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+  if (differs == 0) return 0;
+  const size_t line_end = a.rfind('\n', differs - 1);
+  return line_end == std::string::npos ? 0 : static_cast<int>(line_end + 1);
+}
 
 }  // namespace
 
@@ -103,11 +114,17 @@ void FormCambiosGlobales::ShowFrom(size_t position) {
   Finish();
 }
 
+// Shows the record before and after the change, both boxes at the first line it changes.
 void FormCambiosGlobales::Cambiar() {
-  txtViejo.SetText(ShownDump(engine::BibArea));
+  const std::string before = ShownDump(engine::BibArea);
   current_altered_ = ApplyChange(engine::BibArea, change_);
+  const std::string after = ShownDump(engine::BibArea);
   lblTarea.SetCaption("Tarea: " + task_);
-  TxtNuevo.SetText(ShownDump(engine::BibArea));
+  txtViejo.SetText(before);
+  TxtNuevo.SetText(after);
+  const int changed_line = FirstChangedLine(before, after);
+  txtViejo.SetSelStart(changed_line);
+  TxtNuevo.SetSelStart(changed_line);
 }
 
 // Writes the record shown when the change altered it (its lock goes with the write), else
