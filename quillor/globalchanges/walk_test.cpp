@@ -114,6 +114,27 @@ TEST_F(WalkTest, AcceptAllAsksThenWritesEveryRecordIndexedAndLogged) {
   EXPECT_EQ(log.str(), expected);
 }
 
+// A record the master file cannot hold is reported once, neither counted nor logged, and
+// "aceptar todos" stops on the next record.
+TEST_F(WalkTest, AcceptAllStopsAtAWriteThatFails) {
+  const int32_t a = ZqxRecord(), b = ZqxRecord();
+  hits = {a, b};
+  Type({.operation = 4, .tag = "500"});
+  frame().TxtNuevoTexto.SetText(std::string(1100000, 'y'));  // beyond a record's size
+  Cambiar([&] {
+    d.AnswerNext(ui::MsgAnswer::kYes);
+    d.Click(walk().Command2);
+    EXPECT_TRUE(walk().visible());
+    EXPECT_EQ(Shown(), b);
+    Escape();
+  });
+  EXPECT_EQ(d.Messages().back(), "No se pudo grabar el registro " + std::to_string(a) + " (error " +
+                                     std::to_string(ISIS_ERR_TOO_LARGE) + ").");
+  EXPECT_EQ(walk().changed_count(), 0);
+  EXPECT_EQ(Stored(a, 500), Occurrences{"##^aZqx"});
+  EXPECT_FALSE(std::filesystem::exists(home_path() / "log.txt"));
+}
+
 TEST_F(WalkTest, SkipsARecordAnotherDeskHolds) {
   const int32_t a = ZqxRecord(), b = ZqxRecord();
   const int32_t other_desk = IsisSpaNew(engine::EngineApp);

@@ -128,22 +128,24 @@ void FormCambiosGlobales::Cambiar() {
 }
 
 // Writes the record shown when the change altered it (its lock goes with the write), else
-// leaves it; a written record goes to the log after the task line.
-void FormCambiosGlobales::WriteShown() {
-  if (current_mfn_ == 0) return;
+// leaves it; a written record goes to the log after the task line. False when the write
+// failed (with a message naming the record).
+bool FormCambiosGlobales::WriteShown() {
+  if (current_mfn_ == 0) return true;
   const int32_t mfn = current_mfn_;
   current_mfn_ = 0;
   if (!current_altered_) {
     engine::LeaveRecord(engine::BibArea, mfn);
-    return;
+    return true;
   }
   engine::WriteRecord(engine::BibArea);
   if (WriteFailed(engine::LastRc)) {
+    const int32_t rc = engine::LastRc;
     engine::LeaveRecord(engine::BibArea, mfn);
     ui::MsgBox("No se pudo grabar el registro " + std::to_string(mfn) + " (error " +
-                   std::to_string(engine::LastRc) + ").",
+                   std::to_string(rc) + ").",
                ui::MsgButtons::kOk, ui::MsgIcon::kExclamation);
-    return;
+    return false;
   }
   ++changed_count_;
   if (!log_->Append(task_, mfn, engine::DumpRecord(engine::BibArea)) && !log_failed_) {
@@ -152,6 +154,7 @@ void FormCambiosGlobales::WriteShown() {
         "No se pudo escribir el archivo log.txt: los registros cambiados no quedan en \xE9l.",
         ui::MsgButtons::kOk, ui::MsgIcon::kExclamation);
   }
+  return true;
 }
 
 void FormCambiosGlobales::Accept() {
@@ -168,8 +171,10 @@ void FormCambiosGlobales::AcceptAll() {
     return;
   ui::HourglassScope busy;
   while (visible() && current_mfn_ != 0) {
-    Accept();
-    ui::DoEvents();  // the window stays responsive; Escape stops the walk
+    const bool written = WriteShown();
+    ShowFrom(position_ + 1);
+    if (!written) return;  // the operator sees the next record and decides
+    ui::DoEvents();        // the window stays responsive; Escape stops the walk
   }
 }
 

@@ -1,7 +1,8 @@
 // The window "cambios globales" (FormCambiosGlobales): the walk over the records a global
 // change alters. Each record is shown before and after the change and written only when the
 // operator accepts it ("aceptar"), or with all the rest ("aceptar todos"); Escape hides the
-// window and leaves the record shown unwritten. A record being written holds its lock; one
+// window and leaves the record shown unwritten. A write that fails is reported and stops
+// "aceptar todos" on the next record. A record being written holds its lock; one
 // that another desk holds is skipped with a message naming it.
 //
 // On every activation the set-up is read afresh (read_set_up), the records the change alters
@@ -51,7 +52,7 @@ class FormCambiosGlobales : public ui::Form {
   void Cambiar();
   void Accept();
   void AcceptAll();
-  void WriteShown();
+  bool WriteShown();
   void Finish();
   void Leave();
 
