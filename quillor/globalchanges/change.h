@@ -6,7 +6,8 @@
 // or removed inside subfield values only, never in the indicators or the codes; a control
 // field (an occurrence without "^") is one value.
 //
-// Pure functions; the stored text is CP850 (OEM), the typed text CP1252 (ANSI).
+// Pure functions but DefaultIndicators, which reads the worksheet's FieldDefinitions. The
+// stored text is CP850 (OEM), the typed text CP1252 (ANSI).
 #pragma once
 
 #include <cstdint>

@@ -70,6 +70,27 @@ TEST_F(GlobalChangesTest, SetUpReadsTheBoxes) {
   EXPECT_EQ(c.indicators, "##");  // no worksheet definition
 }
 
+// The default indicators come from the last definition of the tag in the worksheet in use.
+TEST(DefaultIndicators, LastDefinitionWinsAndMissingOnesAreBlank) {
+  auto field = [](int16_t tag, std::vector<std::string> first, std::vector<std::string> second) {
+    worksheet::FieldDefinition f;
+    f.tag = tag;
+    f.firstIndicators = std::move(first);
+    f.secondIndicators = std::move(second);
+    return f;
+  };
+  worksheet::FieldDefinitions = {
+      {},
+      field(650, {"1 Primario"}, {"0 LC"}),
+      field(650, {"# Sin informaci\xF3n"}, {"4 Fuente no especificada"}),
+      field(700, {"1 Apellido"}, {}),
+  };
+  EXPECT_EQ(DefaultIndicators(650), "#4");
+  EXPECT_EQ(DefaultIndicators(700), "1#");
+  EXPECT_EQ(DefaultIndicators(959), "##");
+  worksheet::FieldDefinitions.clear();
+}
+
 // Input that cannot make a sound change is refused before the window opens.
 TEST_F(GlobalChangesTest, RefusesAnIncompleteSetUp) {
   struct Case {
