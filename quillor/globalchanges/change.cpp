@@ -74,16 +74,20 @@ std::string PrependToSubfieldA(std::string_view occurrence, std::string_view tex
   return out;
 }
 
+// Every old text in the values of every occurrence replaced by `replacement`.
+std::vector<std::string> ReplaceText(const GlobalChange& c, std::vector<std::string> occurrences,
+                                     std::string_view replacement) {
+  for (std::string& line : occurrences) line = ReplaceInValues(line, c.old_stored, replacement);
+  return occurrences;
+}
+
 std::vector<std::string> ReplaceOccurrence(const GlobalChange& c,
                                            std::vector<std::string> occurrences) {
-  if (c.occurrence >= 1) {
-    if (c.occurrence <= static_cast<int>(occurrences.size())) {
-      std::string& line = occurrences[c.occurrence - 1];
-      line = ReplaceSubfield(line, c.subfield[0], c.new_stored);
-    }
-    return occurrences;
+  if (c.occurrence < 1) return ReplaceText(c, std::move(occurrences), c.new_stored);
+  if (c.occurrence <= static_cast<int>(occurrences.size())) {
+    std::string& line = occurrences[c.occurrence - 1];
+    line = ReplaceSubfield(line, c.subfield[0], c.new_stored);
   }
-  for (std::string& line : occurrences) line = ReplaceInValues(line, c.old_stored, c.new_stored);
   return occurrences;
 }
 
@@ -105,12 +109,6 @@ std::vector<std::string> AddText(const GlobalChange& c, std::vector<std::string>
     else
       line += c.new_stored;
   }
-  return occurrences;
-}
-
-std::vector<std::string> ReplaceText(const GlobalChange& c, std::vector<std::string> occurrences,
-                                     std::string_view replacement) {
-  for (std::string& line : occurrences) line = ReplaceInValues(line, c.old_stored, replacement);
   return occurrences;
 }
 
