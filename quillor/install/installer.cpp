@@ -221,29 +221,6 @@ fs::path EnvPath(const char* name, const char* fallback) {
 fs::path DefaultDataDir() { return EnvPath("QUILLOR_DATA_DIR", QUILLOR_SOURCE_DATA_DIR); }
 fs::path DefaultImagesDir() { return EnvPath("QUILLOR_IMAGES_DIR", QUILLOR_BUILT_IMAGES_DIR); }
 
-bool WriteDatedFst(const fs::path& ori, const fs::path& fst, std::chrono::sys_days today,
-                   std::string* error) {
-  try {
-    const std::string literal = "'" + DateText(today) + "'";
-    std::istringstream lines(ReadText(ori));
-    std::string table, line;
-    while (std::getline(lines, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      for (size_t at; (at = line.find("DATE")) != std::string::npos;) {
-        line.replace(at, 4, literal);
-      }
-      table += line + "\r\n";
-    }
-    WriteText(fst, table);
-    return true;
-  } catch (const Failure& failure) {
-    if (error) *error = failure.message();
-  } catch (const fs::filesystem_error& e) {
-    if (error) *error = std::string("No se pudo escribir la FST de préstamos: ") + e.what();
-  }
-  return false;
-}
-
 InitResult InitLibrary(const InitOptions& options) {
   if (options.target.empty()) return {false, "Falta la carpeta de la biblioteca"};
   const fs::path target = FolderNamed(options.target);

@@ -30,6 +30,9 @@
 #include <filesystem>
 #include <string>
 
+#include "quillor/circulation/dated_fst.h"
+#include "quillor/circulation/dates.h"
+
 namespace quillor::install {
 
 struct InitOptions {
@@ -38,8 +41,7 @@ struct InitOptions {
   std::filesystem::path data_dir;    // the sources; empty: DefaultDataDir()
   std::filesystem::path images_dir;  // drawn pictures; empty: DefaultImagesDir()
   // Day the library is made: dates the loans FST and the demo's relative dates.
-  std::chrono::sys_days today =
-      std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+  std::chrono::sys_days today = circulation::Today();
 };
 
 struct InitResult {
@@ -55,10 +57,7 @@ std::filesystem::path DefaultDataDir();
 // $QUILLOR_IMAGES_DIR, else the pictures drawn by the build.
 std::filesystem::path DefaultImagesDir();
 
-// Rewrites `fst` from the template `ori`, replacing every "DATE" with the
-// format literal of `today` ('yyyymmdd'), lines joined by CR LF. The table is
-// written to a temporary file and renamed, so a failure leaves the old one.
-bool WriteDatedFst(const std::filesystem::path& ori, const std::filesystem::path& fst,
-                   std::chrono::sys_days today, std::string* error);
+// The dated loans table is written as circulation writes it.
+using circulation::WriteDatedFst;
 
 }  // namespace quillor::install

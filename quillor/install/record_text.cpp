@@ -21,14 +21,6 @@ bool ParseTag(std::string_view text, int* tag) {
 
 }  // namespace
 
-std::string DateText(std::chrono::sys_days day) {
-  std::chrono::year_month_day ymd{day};
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%04d%02u%02u", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-  return buffer;
-}
-
 bool ExpandDates(std::string& value, std::chrono::sys_days today) {
   std::string out;
   size_t pos = 0;

@@ -20,11 +20,12 @@
 #include <vector>
 
 #include "isis/record.h"
+#include "quillor/circulation/dates.h"
 
 namespace quillor::install {
 
 // The date as "yyyymmdd".
-std::string DateText(std::chrono::sys_days day);
+using circulation::DateText;
 
 // Replaces the date placeholders of `value`. False (and `value` unchanged)
 // when a placeholder is malformed.
