@@ -4,7 +4,6 @@
 #include <array>
 
 #include "engine/records.h"
-#include "engine/terms.h"
 #include "engine/work_area.h"
 #include "quillor/circulation/loans.h"
 
@@ -13,6 +12,11 @@ namespace quillor::circulation {
 namespace {
 
 using engine::UsersArea;
+
+// The line of the users FST that makes the DNI term ("20 0 v20"): a posting
+// of that line is a reader's field 20; other lines (words of the names) may
+// make the same term.
+constexpr int32_t kDniFstLine = 20;
 
 // The reader's fields with their tags, in the order a save adds them.
 template <typename R>
@@ -61,15 +65,15 @@ std::vector<int32_t> OtherReadersWithDni(const std::string& dni, int32_t except_
   std::vector<int32_t> others;
   const std::string key = IndexForm(dni);
   if (key.empty()) return others;
-  const std::string term = engine::FindTerm(UsersArea, key);
-  if (term.substr(0, term.find_last_not_of(' ') + 1) != key) return others;  // absent
-  std::vector<int32_t> postings = engine::Postings;
-  postings.erase(std::unique(postings.begin(), postings.end()), postings.end());
-  for (int32_t mfn : postings) {
-    if (mfn == except_mfn) continue;
-    engine::ReadRecord(UsersArea, mfn);
-    if (engine::LastRc != 0 || engine::IsDeleted(UsersArea)) continue;
-    if (IndexForm(engine::GetField(UsersArea, 20, 1)) == key) others.push_back(mfn);
+  IsisTrmRead term{};
+  key.copy(term.key, sizeof term.key - 1);
+  const int32_t count = engine::ReportIndexResult(UsersArea, IsisTrmReadMap(UsersArea.space, 0, &term));
+  if (count < 1) return others;
+  std::vector<IsisTrmPosting> postings(count);
+  IsisTrmPostingMap(UsersArea.space, 0, 1, count, postings.data());
+  for (const IsisTrmPosting& p : postings) {
+    if (p.tag != kDniFstLine || p.mfn == except_mfn) continue;
+    if (others.empty() || others.back() != p.mfn) others.push_back(p.mfn);
   }
   return others;
 }

@@ -48,9 +48,10 @@ std::string SuspensionText(const std::string& date, const std::string& reason);
 // texts, so it lasts through its end date, reason or not.
 bool SuspensionExpired(const std::string& suspension, const std::string& today);
 
-// The active readers other than `except_mfn` whose DNI equals `dni` in the
-// users index's form, in MFN order. UsersArea's buffer is left with whatever
-// record was read last.
+// The active readers other than `except_mfn` whose DNI (field 20) equals
+// `dni` in the users index's form, in MFN order: the postings of the DNI term
+// made by the FST's DNI line (line 20), so no record is read and UsersArea's
+// buffer is left as it was. Deleted readers have no postings.
 std::vector<int32_t> OtherReadersWithDni(const std::string& dni, int32_t except_mfn);
 
 }  // namespace quillor::circulation

@@ -1,0 +1,137 @@
+// Browsing by record number or by the hits of a search, the term list, the
+// search and its scope, and the buttons that hand the reader to others.
+#include <algorithm>
+
+#include "common/text.h"
+#include "engine/records.h"
+#include "engine/terms.h"
+#include "engine/work_area.h"
+#include "quillor/users/frm_usuarios.h"
+
+namespace quillor::users {
+
+namespace {
+
+using engine::UsersArea;
+
+constexpr int kTermsListed = 100;
+
+std::string TrimmedTerm(const std::string& term) {
+  const size_t first = term.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return term.substr(first, term.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+int32_t FrmUsuarios::HitAt(int position) const {
+  return position >= 1 && position <= static_cast<int>(hits_.size()) ? hits_[position - 1] : 0;
+}
+
+void FrmUsuarios::SetScroll(int max, int value) {
+  quiet_ = true;
+  ScrollMfn.SetRange(std::min(1, max), max);
+  ScrollMfn.SetValue(value);
+  quiet_ = false;
+}
+
+void FrmUsuarios::Moved() {
+  if (quiet_) return;
+  AlertaGrabar();
+  const int value = ScrollMfn.value();
+  current_mfn_ = CheckAlcance.value() == 1 ? HitAt(value) : value;
+  Read(current_mfn_);
+  ShowRecord();
+}
+
+void FrmUsuarios::ListTerms() {
+  if (normalizing_) return;
+  const std::string key = NormalizeKey(TxtExpresion.text());
+  if (key != TxtExpresion.text()) {
+    normalizing_ = true;
+    TxtExpresion.SetText(key);
+    normalizing_ = false;
+  }
+  TxtExpresion.SetSelStart(static_cast<int>(key.size()));
+  if (key.empty()) return;
+  ListTerminos.SetVisible(true).Clear();
+  for (std::string term = engine::FindTerm(UsersArea, key);
+       !term.empty() && ListTerminos.list_count() < kTermsListed;
+       term = engine::NextTerm(UsersArea, term)) {
+    ListTerminos.AddItem(term);
+  }
+}
+
+void FrmUsuarios::TakeTerm() {
+  if (ListTerminos.list_index() < 0) return;
+  TxtExpresion.SetText(TrimmedTerm(ListTerminos.list(ListTerminos.list_index())));
+  TxtExpresion.SetFocus();
+}
+
+void FrmUsuarios::ShowScope(bool on) {
+  CheckAlcance.SetCaption(on ? kTheSearch : kAllReaders);
+  CheckAlcance.SetBackColor(on ? std::optional<ui::Color>(kToolTipColour) : std::nullopt);
+}
+
+void FrmUsuarios::Search() {
+  std::string expression = TxtExpresion.text();
+  if (expression.empty()) return;
+  const int32_t n = engine::SearchMfns(UsersArea, expression);
+  quiet_ = true;
+  if (n <= 0) {
+    Tell(kNoHits);
+    CheckAlcance.SetValue(0);
+    ShowScope(false);
+    quiet_ = false;
+    SetScroll(engine::LastMfn(UsersArea), current_mfn_ > 0 ? current_mfn_ : ScrollMfn.value());
+    return;
+  }
+  hits_ = engine::HitMfns;
+  search_active_ = true;
+  CheckAlcance.SetEnabled(true);
+  Tell(" " + std::to_string(n) + kHitsSuffix);
+  CheckAlcance.SetValue(1);
+  ShowScope(true);
+  quiet_ = false;
+  SetScroll(n, 1);
+  AlertaGrabar();
+  current_mfn_ = HitAt(1);
+  Read(current_mfn_);
+  ShowRecord();
+}
+
+void FrmUsuarios::ScopeClicked() {
+  if (quiet_) return;
+  const bool on = CheckAlcance.value() == 1;
+  ShowScope(on);
+  if (on) {
+    SetScroll(static_cast<int>(hits_.size()), 1);
+    AlertaGrabar();
+    current_mfn_ = HitAt(1);
+  } else {
+    const int position = ScrollMfn.value();
+    SetScroll(engine::LastMfn(UsersArea), position);
+    AlertaGrabar();
+    current_mfn_ = HitAt(position);
+    if (current_mfn_ > 0) SetScroll(ScrollMfn.max(), current_mfn_);
+  }
+  Read(current_mfn_);
+  ShowRecord();
+}
+
+void FrmUsuarios::History() {
+  if (TxtDni.text().empty() || !hooks_.open_history) return;
+  hooks_.open_history(TxtDni.text(), TxtApellido.text() + ", " + txtNombre.text());
+}
+
+// The reader shown, or every hit while the search scope is on.
+void FrmUsuarios::PrintCards() {
+  if (!hooks_.print_cards) return;
+  if (CheckAlcance.value() == 1 && !hits_.empty()) {
+    hooks_.print_cards(hits_);
+  } else if (current_mfn_ > 0) {
+    hooks_.print_cards({current_mfn_});
+  }
+}
+
+}  // namespace quillor::users
