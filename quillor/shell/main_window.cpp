@@ -11,6 +11,7 @@
 #include "quillor/shell/about_box.h"
 #include "quillor/shell/config_dialog.h"
 #include "quillor/shell/program.h"
+#include "quillor/users/frm_usuarios.h"
 
 namespace quillor::shell {
 
@@ -85,6 +86,7 @@ Form1::Form1(MainWindowOptions options)
       ComboMigracion(Add(ControlKind::kComboBox, "ComboMigracion")),
       ComboListado(Add(ControlKind::kComboBox, "ComboListado")),
       FrameCirculacion(Add(ControlKind::kFrame, "FrameCirculacion")),
+      BotonUsuario(Add(ControlKind::kButton, "BotonUsuario")),
       FrmUsuario(Add(ControlKind::kFrame, "FrmUsuario")),
       ImgUsuario(Add(ControlKind::kPicture, "ImgUsuario")),
       FrmDocumento(Add(ControlKind::kFrame, "FrmDocumento")),
@@ -286,6 +288,8 @@ void Form1::BuildUtilitiesTab() {
 
 void Form1::BuildModeFrames() {
   FrameCirculacion.SetVisible(false).SetCaption("");
+  BotonUsuario.SetContainer(&FrameCirculacion).Move(2160, 120, 1200, 420).SetCaption("Usuario");
+  BotonUsuario.OnClick = [this](ui::Control&) { OpenUsersEditor(); };
   FrmUsuario.SetContainer(&FrameCirculacion).Move(840, 700, 10000, 3900).SetCaption("Usuario");
   ImgUsuario.SetContainer(&FrmUsuario)
       .Move(240, 360, 1440, 1440)

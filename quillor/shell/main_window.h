@@ -31,6 +31,9 @@ class FCreaClaves;
 namespace quillor::globalchanges {
 class Frame5;
 }
+namespace quillor::users {
+class FrmUsuarios;
+}
 
 namespace quillor::shell {
 
@@ -80,6 +83,8 @@ class Form1 : public ui::Form {
   std::function<void()> ask_to_save_record;
   // F3 on a worksheet subfield: the pick list for worksheet::PedidoDiccionario.
   std::function<void(worksheet::PickList)> open_pick_list;
+  // "H" of the users editor: the loan history of a reader (DNI, "Surname, Names").
+  std::function<void(const std::string& dni, const std::string& name)> open_reader_history;
 
   // The cataloguing worksheet inside Fields.
   worksheet::Worksheet& worksheet() { return *worksheet_; }
@@ -138,6 +143,7 @@ class Form1 : public ui::Form {
 
   // ---- Circulation and public catalogue ----
   ui::Control& FrameCirculacion;
+  ui::Control& BotonUsuario;
   ui::Control& FrmUsuario;
   ui::Control& ImgUsuario;
   ui::Control& FrmDocumento;
@@ -192,6 +198,7 @@ class Form1 : public ui::Form {
   void ShowAbout();
   void OpenConfiguration();
   void OpenOperatorAdmin();
+  void OpenUsersEditor();
   std::string Picture(std::string_view name) const;
   std::string StartButtonPicture(int index, bool under_mouse) const;
 
@@ -204,6 +211,7 @@ class Form1 : public ui::Form {
   int last_tab_ = -1;
   std::unique_ptr<FormConfiguracion> config_;
   std::unique_ptr<operators::FCreaClaves> operator_admin_;
+  std::unique_ptr<users::FrmUsuarios> users_editor_;
   std::unique_ptr<FrmAyuda> help_;
   std::unique_ptr<FrmAcercaDe> about_;
   std::unique_ptr<worksheet::Worksheet> worksheet_;

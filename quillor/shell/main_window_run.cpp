@@ -10,6 +10,7 @@
 #include "quillor/shell/config_dialog.h"
 #include "quillor/shell/main_window.h"
 #include "quillor/shell/startup.h"
+#include "quillor/users/frm_usuarios.h"
 #include "ui/dialogs.h"
 
 namespace quillor::shell {
@@ -310,6 +311,17 @@ void Form1::OpenOperatorAdmin() {
   if (!operator_admin_)
     operator_admin_ = std::make_unique<operators::FCreaClaves>(OperatorFile(options_));
   operator_admin_->Open();
+}
+
+void Form1::OpenUsersEditor() {
+  if (!users_editor_) {
+    users::UsersEditorHooks hooks;
+    hooks.open_history = [this](const std::string& dni, const std::string& name) {
+      if (open_reader_history) open_reader_history(dni, name);
+    };
+    users_editor_ = std::make_unique<users::FrmUsuarios>(CurrentMode, std::move(hooks));
+  }
+  users_editor_->Open();
 }
 
 }  // namespace quillor::shell

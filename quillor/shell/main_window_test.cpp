@@ -200,6 +200,25 @@ TEST_F(MainWindowTest, ModesSetTitlesColoursAndAreas) {
   EXPECT_EQ(w->window_state(), ui::WindowState::kMaximized);
 }
 
+// The desk's "Usuario" opens the users editor; its "H" reaches the main window's hook.
+TEST_F(MainWindowTest, TheDesksUsuarioButtonOpensTheUsersEditor) {
+  WriteOperators({{"Ana", "ana", "111111"}});
+  auto w = Start("ana");
+  std::string history_of;
+  w->open_reader_history = [&](const std::string& dni, const std::string&) { history_of = dni; };
+  d.ClickMenu("mnuCirculacion");
+  d.OnModal("FrmUsuarios", [&](ui::Form& f) {
+    EXPECT_EQ(f.caption(), "Base de Usuarios");
+    d.Click("Command1");
+    d.Type("TxtDni", "123");
+    d.Click("BtnHistorial");
+    d.AnswerNext(ui::MsgAnswer::kNo);
+    d.Close();
+  });
+  d.Click(w->BotonUsuario);
+  EXPECT_EQ(history_of, "123");
+}
+
 // After "Cambiar de operador" the window shows the start screen of the new operator's rights
 // and a title naming that operator alone, however many changes came before.
 TEST_F(MainWindowTest, ChangingOperatorShowsTheNewOperatorsStartScreen) {
