@@ -218,6 +218,53 @@ isis::Record Generate(int64_t n) {
   return r;
 }
 
+std::string ReaderDni(int64_t n) { return Digits(static_cast<uint64_t>(30000000 + n), 8); }
+
+isis::Record GenerateReader(int64_t n) {
+  static const std::vector<std::string> kTypes = {"Alumno", "Alumno", "Alumno", "Docente",
+                                                  "Miembro de la comunidad"};
+  const Vocabulary& v = Words();
+  Rng rng(static_cast<uint64_t>(n) ^ 0x5EADE25ull);
+  isis::Record r;
+  r.mfn = n;
+  r.add(10, rng.Pick(v.surnames));
+  r.add(15, rng.Pick(v.forenames));
+  r.add(20, ReaderDni(n));
+  const std::string& type = rng.Pick(kTypes);
+  r.add(30, type);
+  r.add(40, rng.Pick(v.places) + " " + std::to_string(100 + rng.Below(4000)));
+  r.add(60, "0342 " + Digits(rng.Below(1000), 3) + "-" + Digits(rng.Below(10000), 4));
+  if (type == "Alumno") {
+    r.add(70, std::to_string(1 + rng.Below(7)) + Utf8ToOem(".º ") + static_cast<char>('A' + rng.Below(3)));
+    r.add(75, rng.Chance(50) ? Utf8ToOem("Mañana") : "Tarde");
+  }
+  if (rng.Chance(2)) r.add(150, "20991231");
+  return r;
+}
+
+isis::Record GenerateLoan(int64_t n, int64_t readers) {
+  const Vocabulary& v = Words();
+  Rng rng(static_cast<uint64_t>(n) ^ 0x10A45ull);
+  const int64_t reader = 1 + static_cast<int64_t>(rng.Below(static_cast<size_t>(readers)));
+  const isis::Record borrower = GenerateReader(reader);
+  const std::string inventory = Digits(static_cast<uint64_t>(n), 6);
+  const std::string year = Digits(2015 + rng.Below(10), 4), month = Digits(1 + rng.Below(12), 2);
+  const size_t day = 1 + rng.Below(20);
+  isis::Record r;
+  r.mfn = n;
+  r.add(10, inventory);
+  r.add(12, "^a" + inventory + "^m" + Digits(rng.Below(1000), 3) + "^ddomicilio");
+  r.add(20, *borrower.occurrence(20, 1));
+  r.add(25, *borrower.occurrence(10, 1) + ", " + *borrower.occurrence(15, 1));
+  r.add(26, *borrower.occurrence(30, 1));
+  r.add(30, Title(rng, v));
+  r.add(100, rng.Pick(v.operators));
+  r.add(60, year + month + Digits(day, 2));
+  r.add(50, year + month + Digits(day + 7, 2));
+  if (!rng.Chance(10)) r.add(70, year + month + Digits(day + rng.Below(12), 2));
+  return r;
+}
+
 std::string VocabularyWord(int64_t k) {
   const auto& words = Words().all_words;
   size_t size = words.size();

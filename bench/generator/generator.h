@@ -31,6 +31,19 @@ isis::Record Generate(int64_t n);
 // The same into `record`, reusing its storage (for tight loops).
 void Generate(int64_t n, isis::Record& record);
 
+// Reader n (n >= 1) of a users database, mfn n: 10 surname, 15 names, 20 DNI
+// (ReaderDni(n), unique), 30 type, 40 address, 60 telephone, 70 grade and 75
+// shift (pupils), 150 a suspension (one reader in fifty).
+isis::Record GenerateReader(int64_t n);
+std::string ReaderDni(int64_t n);
+
+// Loan n (n >= 1) of a loans database whose borrowers are readers 1..readers,
+// mfn n, with the fields of a loan record in their order (10, 12, 20, 25, 26,
+// 30, 100, 60, 50) and a return date (70) on all but one loan in ten. The
+// inventory number (field 10) is n in six digits, so open loans never share
+// one; the borrower's DNI, name and type are the reader's.
+isis::Record GenerateLoan(int64_t n, int64_t readers);
+
 // A search word that occurs in generated titles and subjects (for search and
 // index benchmarks): word k of the vocabulary, k taken modulo its size.
 std::string VocabularyWord(int64_t k);

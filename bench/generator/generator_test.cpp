@@ -54,4 +54,21 @@ TEST(Generator, AverageSizeFitsAMillionRecordsInAStandardMasterFile) {
   EXPECT_LT(average, 520);  // 1,000,000 records under the 512 MB limit
 }
 
+TEST(Generator, LoansBelongToGeneratedReaders) {
+  const int64_t kReaders = 50;
+  int open = 0;
+  for (int64_t n = 1; n <= 500; ++n) {
+    isis::Record loan = benchgen::GenerateLoan(n, kReaders);
+    const std::string dni = *loan.occurrence(20, 1);
+    const int64_t reader = std::stoll(dni) - 30000000;
+    ASSERT_GE(reader, 1);
+    ASSERT_LE(reader, kReaders);
+    EXPECT_EQ(*benchgen::GenerateReader(reader).occurrence(20, 1), dni);
+    EXPECT_LE(*loan.occurrence(60, 1), *loan.occurrence(50, 1));
+    if (loan.occurrences(70) == 0) ++open;
+  }
+  EXPECT_GT(open, 20);
+  EXPECT_LT(open, 100);
+}
+
 }  // namespace

@@ -52,7 +52,9 @@ bool WriteDatedFst(const std::filesystem::path& ori, const std::filesystem::path
     if (error) *error = "No se puede leer el archivo " + ori.string() + kNotUpdated;
     return false;
   }
-  if (WriteFileAtomically(fst.string(), DatedFstText(*text, day))) {
+  const std::string table = DatedFstText(*text, day);
+  if (ReadWhole(fst) == table) return true;  // already today's: spare the synced rewrite
+  if (WriteFileAtomically(fst.string(), table)) {
     if (error) *error = "No se puede escribir el archivo " + fst.string() + kNotUpdated;
     return false;
   }

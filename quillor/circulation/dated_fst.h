@@ -16,7 +16,7 @@ namespace quillor::circulation {
 //
 // The new table is written beside `fst` under a name unique to the process
 // and renamed over it, so readers see the old table or the new one, never a
-// part. False when the template cannot be read or the table cannot be
+// part. A table that already holds the text is left as it is. False when the template cannot be read or the table cannot be
 // written; the table in use is then untouched and `error` (when given) says,
 // in Spanish, which file failed:
 //   "No se puede leer el archivo <ori>: no se actualizó el índice de préstamos."
