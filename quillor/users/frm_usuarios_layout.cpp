@@ -63,7 +63,7 @@ std::vector<ui::Control*> FrmUsuarios::DataBoxes() {
 }
 
 void FrmUsuarios::LayOut() {
-  SetCaption("Base de Usuarios").Move(0, 0, 9800, 6600);
+  SetCaption("Base de Usuarios").Move(0, 0, 9800, 6900);
   SetDefaultButton(&BtnLimpiar);
 
   struct RecordButton {
@@ -102,8 +102,8 @@ void FrmUsuarios::LayOut() {
   BtnHistorial.Move(kBoxLeft + 2100, kFirstRow + 2 * kRowStep, 375, kRowHeight)
       .SetCaption("H")
       .SetToolTip("Historial de pr\xE9stamos de este usuario");
-  LblEstado.Move(kLabelLeft, kFirstRow + 10 * kRowStep + 120, kBoxLeft + kBoxWidth - kLabelLeft, 375)
-      .SetFont(ui::Font{"MS Sans Serif", 12, true})
+  LblEstado.Move(kLabelLeft, kFirstRow + 10 * kRowStep + 120, 9380, 375)
+      .SetFont(ui::Font{"MS Sans Serif", 11, true})
       .SetCaption(kEnabled)
       .SetForeColor(kEnabledColour)
       .SetToolTip("Clic: suspender o levantar la suspensi\xF3n");

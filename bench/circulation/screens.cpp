@@ -1,0 +1,75 @@
+// Screenshots of the users editor on the demo library through Qt: a suspended
+// reader, a deleted one, and the term list open, as PNG files in
+// FOLDER/screens (the library is made in FOLDER/library).
+//
+//   circulation_screens FOLDER     (under a display: xvfb-run -a, or offscreen)
+#include <QApplication>
+#include <QMainWindow>
+#include <filesystem>
+#include <iostream>
+
+#include "bench/startup/qt_session.h"
+#include "engine/messages.h"
+#include "engine/records.h"
+#include "engine/work_area.h"
+#include "quillor/install/installer.h"
+#include "quillor/users/frm_usuarios.h"
+#include "ui/qt/qt_backend.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Open(engine::WorkArea& area, int entry, const fs::path& library, const std::string& name) {
+  area = engine::WorkAreas[entry];
+  area.folder = (library / name).string() + "/";
+  area.name = name;
+  engine::OpenDatabase(area);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: circulation_screens FOLDER\n";
+    return 2;
+  }
+  const fs::path folder = fs::absolute(argv[1]);
+  const fs::path library = folder / "library";
+  if (!fs::exists(library)) {
+    quillor::install::InitOptions options;
+    options.target = library;
+    options.demo = true;
+    if (!quillor::install::InitLibrary(options).ok) return 1;
+  }
+  QApplication app(argc, argv);
+  ui::qt::QtBackend backend;
+  ui::BackendScope scope(backend);
+  engine::StartEngine(5);
+  Open(engine::LoansArea, 1, library, "presta");
+  Open(engine::UsersArea, 2, library, "usua");
+
+  quillor::users::FrmUsuarios editor(quillor::shell::DeploymentMode::kEscolar);
+  editor.Show();
+  fs::create_directories(folder / "screens");
+  auto shot = [&](const std::string& name) {
+    startup::Settle(300);
+    const std::string path = (folder / "screens" / (name + ".png")).string();
+    backend.WindowOf(editor)->grab().save(QString::fromStdString(path));
+    std::cout << path << "\n";
+  };
+  editor.ScrollMfn.SetValue(39);  // the demo's suspended reader
+  shot("usuarios-suspendido");
+  engine::DeleteRecord(engine::UsersArea, 3);
+  editor.ScrollMfn.SetValue(3);
+  shot("usuarios-borrado");
+  editor.TxtExpresion.SetFocus();
+  editor.TxtExpresion.SetText("ro");
+  shot("usuarios-terminos");
+  engine::ReadRecordToChange(engine::UsersArea, 3);
+  engine::UndeleteRecord(engine::UsersArea);
+  engine::WriteRecord(engine::UsersArea);
+  editor.Hide();
+  engine::StopEngine();
+  return 0;
+}
