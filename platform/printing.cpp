@@ -28,10 +28,11 @@ class CapturePrinter : public Printer {
   ~CapturePrinter() override { KillDoc(); }
 
   std::string Name() const override { return name_; }
-  void PrintText(std::string_view text) override { Add({false, std::string(text), {}}); }
+  void PrintText(std::string_view text) override { Add({false, std::string(text), {}, false, {}}); }
   void PrintRichText(std::string_view rtf, const Margins& margins) override {
-    Add({true, std::string(rtf), margins});
+    Add({true, std::string(rtf), margins, false, {}});
   }
+  void PrintDrawing(const Drawing& drawing) override { Add({false, "", {}, true, drawing}); }
   PrintStatus EndDoc() override {
     if (open_ < 0) return {};
     (*documents_)[open_].ended = true;

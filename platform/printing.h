@@ -23,6 +23,28 @@ struct Margins {
   int bottom = 0;
 };
 
+// A page drawn at fixed places, in twips from the paper's top-left corner:
+// filled black rectangles (bar codes, rules) and texts of one line each,
+// whose `top` is the top of the line. Used where text and marks must line up
+// exactly (reader cards), which flowing text cannot promise.
+struct Drawing {
+  struct Rectangle {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+  };
+  struct Text {
+    int left = 0;
+    int top = 0;
+    std::string text;
+    double points = 10;  // font size
+    bool bold = false;
+  };
+  std::vector<Rectangle> rectangles;
+  std::vector<Text> texts;
+};
+
 struct PrintStatus {
   bool ok = true;
   std::string error;  // why the document did not come out, when !ok
@@ -43,6 +65,9 @@ class Printer {
   // something, laid out within `margins` and continued page by page until
   // every character is printed. Malformed RTF prints what can be read.
   virtual void PrintRichText(std::string_view rtf, const Margins& margins) = 0;
+  // Adds one page drawn as `drawing` says, starting on a new page when the
+  // document already holds something. A printer that cannot draw drops it.
+  virtual void PrintDrawing(const Drawing& drawing) { (void)drawing; }
   // Sends the open document to the printer. An EndDoc with no open
   // document does nothing and succeeds.
   virtual PrintStatus EndDoc() = 0;
@@ -75,6 +100,8 @@ class CapturePrinterSystem : public PrinterSystem {
     bool rich = false;  // PrintRichText (true) or PrintText
     std::string text;   // as given
     Margins margins;    // for rich text
+    bool drawn = false;  // PrintDrawing: the page is `drawing`
+    Drawing drawing;
   };
   struct Document {
     std::string printer;

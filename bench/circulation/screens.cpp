@@ -1,6 +1,7 @@
 // Screenshots of the users editor on the demo library through Qt: a suspended
 // reader, a deleted one, and the term list open, as PNG files in
-// FOLDER/screens (the library is made in FOLDER/library).
+// FOLDER/screens (the library is made in FOLDER/library); and the first page
+// of the demo readers' cards as FOLDER/screens/carnets.pdf.
 //
 //   circulation_screens FOLDER     (under a display: xvfb-run -a, or offscreen)
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include "engine/work_area.h"
 #include "quillor/install/installer.h"
 #include "quillor/users/frm_usuarios.h"
+#include "quillor/users/reader_cards.h"
+#include "ui/qt/document_printer.h"
 #include "ui/qt/qt_backend.h"
 
 namespace {
@@ -70,6 +73,13 @@ int main(int argc, char** argv) {
   engine::UndeleteRecord(engine::UsersArea);
   engine::WriteRecord(engine::UsersArea);
   editor.Hide();
+  const std::string pdf = (folder / "screens" / "carnets.pdf").string();
+  std::unique_ptr<platform::Printer> printer = ui::qt::OpenPdfPrinter(pdf);
+  if (!quillor::users::PrintReaderCards(*printer, {1, 2, 3, 4, 5, 6, 7, 8, 9, 39},
+                                        "Escuela N.\xBA 1234 Mariano Moreno").ok) {
+    return 1;
+  }
+  std::cout << pdf << "\n";
   engine::StopEngine();
   return 0;
 }

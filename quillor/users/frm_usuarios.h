@@ -34,8 +34,8 @@ struct UsersEditorHooks {
   std::function<void(const std::string& dni, const std::string& name)> open_history;
   // A suspension was lifted by hand: the desk hides its "SUSPENDIDO" badge.
   std::function<void()> suspension_lifted;
-  // "Carnets": print reader cards for these MFNs.
-  std::function<void(const std::vector<int32_t>& mfns)> print_cards;
+  // Printed on the reader cards ("Carnets"), which go to the default printer.
+  std::string institution;
 };
 
 class FrmUsuarios : public ui::Form {
@@ -86,6 +86,10 @@ class FrmUsuarios : public ui::Form {
   static constexpr const char* kReasonPrompt = "Ingrese el motivo de la suspensi\xF3n";
   static constexpr const char* kNoHits = "No hay hallazgos para esa b\xFAsqueda";
   static constexpr const char* kHitsSuffix = " usuarios encontrados";
+  static constexpr const char* kCardsForEveryone =
+      "\xBF" "Imprimir los carnets de todos los usuarios? (No: solo el del usuario mostrado)";
+  static constexpr const char* kNoPrinter =
+      "No hay una impresora predeterminada: no se imprimieron los carnets.";
   // "El usuario tiene N préstamos pendientes: no se puede eliminar."
   static std::string OpenLoansMessage(int count);
 

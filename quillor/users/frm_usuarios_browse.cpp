@@ -7,6 +7,7 @@
 #include "engine/terms.h"
 #include "engine/work_area.h"
 #include "quillor/users/frm_usuarios.h"
+#include "quillor/users/reader_cards.h"
 
 namespace quillor::users {
 
@@ -124,14 +125,31 @@ void FrmUsuarios::History() {
   hooks_.open_history(TxtDni.text(), TxtApellido.text() + ", " + txtNombre.text());
 }
 
-// The reader shown, or every hit while the search scope is on.
+// The hits while the search scope is on; otherwise every reader or the one
+// shown, as the operator answers.
 void FrmUsuarios::PrintCards() {
-  if (!hooks_.print_cards) return;
+  AlertaGrabar();
+  std::vector<int32_t> mfns;
   if (CheckAlcance.value() == 1 && !hits_.empty()) {
-    hooks_.print_cards(hits_);
-  } else if (current_mfn_ > 0) {
-    hooks_.print_cards({current_mfn_});
+    mfns = hits_;
+  } else {
+    const ui::MsgAnswer who = Ask(kCardsForEveryone, ui::MsgButtons::kYesNoCancel);
+    if (who == ui::MsgAnswer::kCancel) return;
+    if (who == ui::MsgAnswer::kYes) {
+      for (int32_t mfn = 1; mfn <= engine::LastMfn(UsersArea); ++mfn) mfns.push_back(mfn);
+    } else if (current_mfn_ > 0) {
+      mfns.push_back(current_mfn_);
+    }
   }
+  std::unique_ptr<platform::Printer> printer = platform::Printers().OpenPrinter("");
+  if (!printer) {
+    Tell(kNoPrinter);
+    return;
+  }
+  const platform::PrintStatus status = PrintReaderCards(*printer, mfns, hooks_.institution);
+  // Printing went through the buffer: the record browsed is read again.
+  if (!unsaved_new_) Read(current_mfn_);
+  if (!status.ok) Tell(status.error);
 }
 
 }  // namespace quillor::users

@@ -82,6 +82,28 @@ bool PrintPages(QPainter& painter, QPrinter& printer, QTextDocument& doc, const 
   return true;
 }
 
+// Draws a page of fixed marks and lines of text.
+bool DrawFixedPage(QPainter& painter, QPrinter& printer, const platform::Drawing& drawing,
+              bool& first_page) {
+  if (!first_page && !printer.newPage()) return false;
+  first_page = false;
+  const double scale = printer.resolution() / kTwipsPerInch;
+  for (const platform::Drawing::Rectangle& r : drawing.rectangles) {
+    painter.fillRect(QRectF(r.left * scale, r.top * scale, r.width * scale, r.height * scale),
+                     Qt::black);
+  }
+  painter.setPen(Qt::black);
+  for (const platform::Drawing::Text& t : drawing.texts) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(t.points);
+    font.setBold(t.bold);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, &printer);
+    painter.drawText(QPointF(t.left * scale, t.top * scale + metrics.ascent()), FromCp1252(t.text));
+  }
+  return true;
+}
+
 }  // namespace
 
 DocumentPrinter::DocumentPrinter(std::string name, std::function<void(QPrinter&)> configure)
@@ -92,18 +114,25 @@ void DocumentPrinter::PrintText(std::string_view text) {
   if (!items_.empty() && !items_.back().rich) {
     items_.back().text += text;
   } else {
-    items_.push_back({false, std::string(text), kTextMargins});
+    items_.push_back({false, std::string(text), kTextMargins, nullptr});
   }
 }
 
 void DocumentPrinter::PrintRichText(std::string_view rtf, const Margins& margins) {
-  items_.push_back({true, std::string(rtf), margins});
+  items_.push_back({true, std::string(rtf), margins, nullptr});
+}
+
+void DocumentPrinter::PrintDrawing(const platform::Drawing& drawing) {
+  drawings_.push_back(std::make_unique<platform::Drawing>(drawing));
+  items_.push_back({false, "", {}, drawings_.back().get()});
 }
 
 PrintStatus DocumentPrinter::EndDoc() {
   if (items_.empty()) return {};
   std::vector<Item> items = std::move(items_);
   items_.clear();
+  std::vector<std::unique_ptr<platform::Drawing>> drawings = std::move(drawings_);
+  drawings_.clear();
   QPrinter printer(QPrinter::HighResolution);
   configure_(printer);
   printer.setFullPage(true);  // margins count from the paper's edge
@@ -113,6 +142,10 @@ PrintStatus DocumentPrinter::EndDoc() {
   bool first_page = true;
   bool ok = true;
   for (const Item& item : items) {
+    if (item.drawing) {
+      ok = ok && DrawFixedPage(painter, printer, *item.drawing, first_page);
+      continue;
+    }
     QTextDocument doc;
     if (item.rich) {
       FillFromRtf(doc, item.text, printer.resolution());

@@ -23,18 +23,24 @@ class DocumentPrinter : public platform::Printer {
   std::string Name() const override { return name_; }
   void PrintText(std::string_view text) override;
   void PrintRichText(std::string_view rtf, const platform::Margins& margins) override;
+  void PrintDrawing(const platform::Drawing& drawing) override;
   platform::PrintStatus EndDoc() override;
-  void KillDoc() override { items_.clear(); }
+  void KillDoc() override {
+    items_.clear();
+    drawings_.clear();
+  }
 
  private:
   struct Item {
     bool rich;
     std::string text;
     platform::Margins margins;
+    const platform::Drawing* drawing;  // a drawn page (owned by drawings_), or nullptr
   };
   std::string name_;
   std::function<void(QPrinter&)> configure_;
   std::vector<Item> items_;
+  std::vector<std::unique_ptr<platform::Drawing>> drawings_;
 };
 
 // What platform::QtPrinterSystem makes its printers with:

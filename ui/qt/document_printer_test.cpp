@@ -113,6 +113,36 @@ TEST_F(PdfPrintingTest, EachKindOfTextStartsItsOwnPages) {
   EXPECT_LT(text.find("dos"), text.find("tres"));
 }
 
+// A drawn page: its own page, marks and texts where the twips put them.
+TEST_F(PdfPrintingTest, DrawnPagesPutMarksAndTextsAtTheirPlaces) {
+  QUILLOR_NEEDS(testsupport::ProgramInstalled("pdftoppm"), "pdftoppm is not installed");
+  const std::string pdf = tmp_.file("dibujo.pdf");
+  std::unique_ptr<Printer> printer = OpenPdfPrinter(pdf);
+  printer->PrintText("antes");
+  platform::Drawing page;
+  page.rectangles.push_back({1440, 1440, 1440, 720});  // 1 x 0.5 inch at (1, 1) inch
+  page.texts.push_back({1440, 2880, "DNI: 30111222", 10, true});
+  printer->PrintDrawing(page);
+  ASSERT_TRUE(printer->EndDoc().ok);
+  const std::string text = PdfText(pdf, true);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(text, m, std::regex(R"re(xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>DNI:)re")));
+  EXPECT_NEAR(std::stod(m[1]), 72, 2);   // 1440 twips = 72 points
+  EXPECT_NEAR(std::stod(m[2]), 144, 3);  // the line's top at 2 inches
+  // Page 2 at 72 dpi, grey: inside the rectangle black, beside it white.
+  const std::string prefix = tmp_.file("pagina");
+  ASSERT_TRUE(RunProgram({"pdftoppm", "-r", "72", "-gray", "-f", "2", "-l", "2", pdf, prefix},
+                         Wait::kYes)
+                  .ok());
+  const std::string pgm = testsupport::ReadFileBytes(prefix + "-2.pgm");
+  ASSERT_EQ(pgm.rfind("P5\n595 842\n255\n", 0), 0u) << pgm.substr(0, 20);
+  const size_t header = std::string("P5\n595 842\n255\n").size();
+  auto pixel = [&](int x, int y) { return static_cast<unsigned char>(pgm[header + y * 595 + x]); };
+  EXPECT_LT(pixel(100, 90), 64);    // inside (72..144, 72..108)
+  EXPECT_GT(pixel(160, 90), 192);   // right of it
+  EXPECT_GT(pixel(100, 120), 192);  // below it
+}
+
 TEST_F(PdfPrintingTest, KilledDocumentsPrintNothingAndFailuresAreReported) {
   const std::string pdf = tmp_.file("cancelado.pdf");
   std::unique_ptr<Printer> printer = OpenPdfPrinter(pdf);
