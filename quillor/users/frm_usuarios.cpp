@@ -68,6 +68,7 @@ void FrmUsuarios::Wire() {
   CheckAlcance.OnClick = [this](ui::Control&) { ScopeClicked(); };
   BtnHistorial.OnClick = [this](ui::Control&) { History(); };
   BtnCarnets.OnClick = [this](ui::Control&) { PrintCards(); };
+  BtnImportar.OnClick = [this](ui::Control&) { ImportList(); };
 }
 
 void FrmUsuarios::Loaded() {

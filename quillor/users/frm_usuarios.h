@@ -90,6 +90,8 @@ class FrmUsuarios : public ui::Form {
       "\xBF" "Imprimir los carnets de todos los usuarios? (No: solo el del usuario mostrado)";
   static constexpr const char* kNoPrinter =
       "No hay una impresora predeterminada: no se imprimieron los carnets.";
+  static constexpr const char* kListFilter =
+      "Listas de alumnos (*.csv)|*.csv|Todos los archivos (*.*)|*.*";
   // "El usuario tiene N préstamos pendientes: no se puede eliminar."
   static std::string OpenLoansMessage(int count);
 
@@ -119,6 +121,7 @@ class FrmUsuarios : public ui::Form {
   ui::Control& grabarRegistro;
   ui::Control& AnularCambios;
   ui::Control& BtnCarnets;
+  ui::Control& BtnImportar;
   ui::Control& lblMfn;
   ui::Control& ScrollMfn;
 
@@ -144,6 +147,7 @@ class FrmUsuarios : public ui::Form {
   void Lift();
   void History();
   void PrintCards();
+  void ImportList();
   void ShowNewMfn();
 
   // Status line.

@@ -1,12 +1,15 @@
 // Browsing by record number or by the hits of a search, the term list, the
 // search and its scope, and the buttons that hand the reader to others.
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "common/text.h"
 #include "engine/records.h"
 #include "engine/terms.h"
 #include "engine/work_area.h"
 #include "quillor/users/frm_usuarios.h"
+#include "quillor/users/frm_importar_usuarios.h"
 #include "quillor/users/reader_cards.h"
 
 namespace quillor::users {
@@ -150,6 +153,28 @@ void FrmUsuarios::PrintCards() {
   // Printing went through the buffer: the record browsed is read again.
   if (!unsaved_new_) Read(current_mfn_);
   if (!status.ok) Tell(status.error);
+}
+
+// Readers from a class list: the file chosen, its preview, the rows kept.
+void FrmUsuarios::ImportList() {
+  AlertaGrabar();
+  in_dialog_ = true;
+  const std::string path = ui::AskOpenFile(kListFilter);
+  in_dialog_ = false;
+  if (path.empty()) return;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  if (!(in && bytes << in.rdbuf())) {
+    Tell("No se puede leer el archivo " + path);
+    return;
+  }
+  FrmImportarUsuarios preview;
+  if (preview.Open(CsvTextOf(bytes.str())) > 0) {
+    quiet_ = true;
+    if (CheckAlcance.value() == 0) ScrollMfn.SetMax(engine::LastMfn(UsersArea));
+    quiet_ = false;
+  }
+  if (!unsaved_new_) Read(current_mfn_);
 }
 
 }  // namespace quillor::users

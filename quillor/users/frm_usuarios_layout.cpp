@@ -49,6 +49,7 @@ FrmUsuarios::FrmUsuarios(shell::DeploymentMode mode, UsersEditorHooks hooks)
       grabarRegistro(Add(ControlKind::kButton, "grabarRegistro")),
       AnularCambios(Add(ControlKind::kButton, "AnularCambios")),
       BtnCarnets(Add(ControlKind::kButton, "BtnCarnets")),
+      BtnImportar(Add(ControlKind::kButton, "BtnImportar")),
       lblMfn(Add(ControlKind::kLabel, "lblMfn")),
       ScrollMfn(Add(ControlKind::kScrollBar, "ScrollMfn")),
       mode_(mode),
@@ -82,11 +83,14 @@ void FrmUsuarios::LayOut() {
     b.button->Move(left, 120, 1050, 375).SetCaption(b.caption).SetToolTip(b.tip);
     left += 1110;
   }
-  BtnCarnets.Move(left + 240, 120, 1050, 375)
+  BtnCarnets.Move(left + 120, 120, 1050, 375)
       .SetCaption("Carnets")
       .SetToolTip("Imprimir carnets de lectores");
-  Add(ControlKind::kLabel, "lblRegistro").Move(kSearchLeft + 1500, 180, 700, 255).SetCaption("MFN:");
-  lblMfn.Move(kSearchLeft + 2200, 180, 900, 255).SetFont(ui::Font{"MS Sans Serif", 8.25, true});
+  BtnImportar.Move(left + 1230, 120, 1050, 375)
+      .SetCaption("Importar")
+      .SetToolTip("Agregar usuarios desde una lista de alumnos (CSV)");
+  Add(ControlKind::kLabel, "lblRegistro").Move(kSearchLeft + 1700, 180, 600, 255).SetCaption("MFN:");
+  lblMfn.Move(kSearchLeft + 2300, 180, 800, 255).SetFont(ui::Font{"MS Sans Serif", 8.25, true});
   ScrollMfn.Move(120, 600, 9380, 255).SetHorizontal(true).SetRange(0, 0);
 
   std::vector<ui::Control*> boxes = DataBoxes();
