@@ -339,5 +339,30 @@ TEST_F(UsersEditorTest, AReaderHeldByAnotherDeskIsNotSaved) {
   EXPECT_EQ(Stored(kRodriguez, 80), "");
 }
 
+// Record numbers beyond a 16-bit scroll bar's range browse like any other.
+class LargeUsersDatabaseTest : public circulation::testing::LibraryTest {};
+
+TEST_F(LargeUsersDatabaseTest, NumbersBeyond32767Browse) {
+  engine::Options().index_on_write = false;
+  for (int n = 1; n <= 32770; ++n) {
+    engine::NewRecord(UsersArea);
+    engine::AddField(UsersArea, "10", "R" + std::to_string(n));
+    engine::WriteRecord(UsersArea);
+  }
+  ui::testing::Driver d;
+  FrmUsuarios editor(shell::DeploymentMode::kEscolar);
+  d.OnModal("FrmUsuarios", [&](ui::Form&) {
+    EXPECT_EQ(editor.ScrollMfn.max(), 32770);
+    EXPECT_EQ(editor.lblMfn.caption(), "32770");
+    EXPECT_EQ(editor.TxtApellido.text(), "R32770");
+    d.Scroll(editor.ScrollMfn, 32768);
+    EXPECT_EQ(editor.TxtApellido.text(), "R32768");
+    d.Click(editor.Command1);
+    EXPECT_EQ(editor.lblMfn.caption(), "32771");
+    editor.Hide();
+  });
+  editor.Open();
+}
+
 }  // namespace
 }  // namespace quillor::users
