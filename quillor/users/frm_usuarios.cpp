@@ -136,6 +136,10 @@ bool FrmUsuarios::LoadForSave() {
   if (unsaved_new_ && engine::RecordMfn(UsersArea) == current_mfn_) return true;
   if (current_mfn_ > 0 && engine::ReadRecordToChange(UsersArea, current_mfn_)) return true;
   if (engine::LastRc == ISIS_ERR_REC_LOCKED) return false;  // the engine has said so
+  if (current_mfn_ > 0 && engine::LastRc != ISIS_ERR_NO_RECORD) {
+    Tell("Error " + std::to_string(engine::LastRc) + " al leer el usuario: no se grab\xF3.");
+    return false;
+  }
   engine::NewRecord(UsersArea);
   current_mfn_ = engine::LastMfn(UsersArea);
   ShowNewMfn();

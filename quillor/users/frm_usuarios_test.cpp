@@ -320,9 +320,18 @@ TEST_F(UsersEditorTest, AReservedNumberNeverSavedShowsEmpty) {
     GoTo(f, 60);
     EXPECT_EQ(f.TxtApellido.text(), "");
     EXPECT_EQ(f.LblEstado.caption(), "HABILITADO");
+    // Saved there, the reader takes a number of its own.
+    d.Type(f.TxtApellido, "Luna");
+    d.Type(f.TxtDni, "60000009");
+    d.Click(f.grabarRegistro);
+    EXPECT_EQ(d.LastMessage(), FrmUsuarios::kSaved);
+    EXPECT_EQ(f.lblMfn.caption(), "62");
     GoTo(f, kRodriguez);
     EXPECT_EQ(f.TxtApellido.text(), "Rodr\xEDguez");
   });
+  EXPECT_EQ(Stored(62, 10), "Luna");
+  engine::ReadRecord(UsersArea, 60);
+  EXPECT_NE(engine::LastRc, 0);
 }
 
 TEST_F(UsersEditorTest, AReaderHeldByAnotherDeskIsNotSaved) {
