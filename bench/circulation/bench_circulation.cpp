@@ -4,7 +4,8 @@
 // circulation) and reused. Beside each operation, SQLite doing the same on an
 // equivalent table with its indexes (sqlite_side.h).
 //
-//   QUILLOR_BENCH_LOANS=N, QUILLOR_BENCH_READERS=N change the sizes.
+//   QUILLOR_BENCH_LOANS=N, QUILLOR_BENCH_READERS=N change the sizes;
+//   QUILLOR_BENCH_SQLITE_WAL=1 runs SQLite with its write-ahead log.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -52,9 +52,10 @@ void Step(sqlite3* db, sqlite3_stmt* s) {
 SqliteLibrary::SqliteLibrary(const std::string& file, int64_t loans, int64_t readers) {
   const bool fresh = !std::filesystem::exists(file);
   sqlite3_open(file.c_str(), &db_);
-  if (fresh) {
-    Exec(kSchema);
-  }
+  if (fresh) Exec(kSchema);
+  // QUILLOR_BENCH_SQLITE_WAL=1: write-ahead log, synced at checkpoints only.
+  const char* wal = std::getenv("QUILLOR_BENCH_SQLITE_WAL");
+  if (wal && *wal == '1') Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
   insert_loan_ = Prepare(
       "INSERT INTO loans(inventory, item, dni, name, type, title, operator, loan_date, "
       "due_date, return_date) VALUES (?,?,?,?,?,?,?,?,?,?)");

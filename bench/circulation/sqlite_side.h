@@ -1,7 +1,8 @@
 // The same loans and readers in SQLite, as a yardstick: one table each, with
 // indexes equivalent to the loans and users index keys (open loans by DNI
 // and by inventory number, loan date, month, reader type; readers by DNI and
-// surname). Default durability (rollback journal, synchronous FULL); each
+// surname). Default durability (rollback journal, synchronous FULL), or with
+// QUILLOR_BENCH_SQLITE_WAL=1 a write-ahead log synced at checkpoints; each
 // statement is its own transaction, as each engine write is.
 #pragma once
 
