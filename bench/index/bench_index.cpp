@@ -158,8 +158,9 @@ int64_t FullInversion(int64_t* postings) {
     std::abort();
   }
   Index().reset();
+  // As mx fullinv= does: the old file is replaced without being read.
   std::unique_ptr<ix::InvertedFile> file;
-  if (!ix::InvertedFile::Open(DbPath(), &file).ok()) std::abort();
+  if (!ix::InvertedFile::OpenForRebuild(DbPath(), &file).ok()) std::abort();
   std::unique_ptr<isis::MasterFile> mf = OpenMasterFile();
   isis::pft::MemoryEnvironment env;
   int64_t keys = 0;

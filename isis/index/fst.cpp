@@ -74,8 +74,9 @@ uint16_t Clamp16(size_t n) { return static_cast<uint16_t>(std::min<size_t>(n, 0x
 
 class KeySink {
  public:
-  KeySink(const FstLine& line, uint32_t mfn, std::vector<KeyEntry>* out)
-      : line_(line), mfn_(mfn), out_(out) {}
+  KeySink(const FstLine& line, uint32_t mfn, std::vector<KeyEntry>* out,
+          std::vector<std::string>* spare)
+      : line_(line), mfn_(mfn), out_(out), spare_(spare) {}
   void set_occ(size_t occ) { occ_ = Clamp16(occ); }
   void Add(std::string_view text, size_t cnt) {
     if (!line_.prefix.empty()) {
@@ -84,7 +85,12 @@ class KeySink {
       with_prefix_.assign(line_.prefix).append(body);
       text = with_prefix_;
     }
-    std::string key = MakeKey(text);
+    std::string key;
+    if (spare_ && !spare_->empty()) {
+      key = std::move(spare_->back());
+      spare_->pop_back();
+    }
+    MakeKeyInto(text, &key);
     if (key.empty()) return;
     out_->push_back({std::move(key), {mfn_, static_cast<uint16_t>(line_.id), occ_, Clamp16(cnt)}});
   }
@@ -93,6 +99,7 @@ class KeySink {
   const FstLine& line_;
   uint32_t mfn_;
   std::vector<KeyEntry>* out_;
+  std::vector<std::string>* spare_;
   uint16_t occ_ = 1;
   std::string with_prefix_;  // reused for every key of a prefixed line
 };
@@ -129,6 +136,7 @@ void SplitDelimited(std::string_view line, char open, char close, KeySink* sink)
 bool IsStopword(std::string_view word, const Stopwords& stopwords) {
   char folded[kMaxKeyLength];
   size_t n = std::min(word.size(), kMaxKeyLength);
+  if (n > stopwords.longest()) return false;  // most words: no folding, no lookup
   for (size_t i = 0; i < n; ++i) {
     folded[i] = static_cast<char>(FoldKeyByte(static_cast<unsigned char>(word[i])));
   }
@@ -168,6 +176,7 @@ Stopwords Stopwords::Parse(std::string_view text) {
   Stopwords s;
   ForEachLine(text, [&](std::string_view line) {
     std::string key = MakeKey(line);
+    s.longest_ = std::max(s.longest_, key.size());
     if (!key.empty()) s.words_.insert(std::move(key));
   });
   return s;
@@ -207,8 +216,8 @@ Status ParseFst(std::string_view text, std::vector<FstLine>* lines) {
 }
 
 void SplitKeys(const FstLine& line, std::string_view output, const Stopwords& stopwords,
-               uint32_t mfn, std::vector<KeyEntry>* out) {
-  KeySink sink(line, mfn, out);
+               uint32_t mfn, std::vector<KeyEntry>* out, std::vector<std::string>* spare) {
+  KeySink sink(line, mfn, out, spare);
   size_t occ = 0;
   int technique = line.technique >= 5 ? line.technique - 4 : line.technique;
   ForEachLine(output, [&](std::string_view text) {

@@ -41,6 +41,8 @@ class Stopwords {
 
   bool contains(std::string_view folded_word) const;
   bool empty() const { return words_.empty(); }
+  // Bytes of the longest word: a longer one is no stopword.
+  size_t longest() const { return longest_; }
 
  private:
   // Looked up by string_view, without making a string of each word.
@@ -49,6 +51,7 @@ class Stopwords {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
   };
   std::unordered_set<std::string, Hash, std::equal_to<>> words_;
+  size_t longest_ = 0;
 };
 
 // Parses FST text (CR LF or LF lines, blank lines ignored): kFstError with a
@@ -57,9 +60,10 @@ class Stopwords {
 Status ParseFst(std::string_view text, std::vector<FstLine>* lines);
 
 // Appends to `out` the keys that `line`'s technique cuts from `output`, the
-// format's output for record `mfn`.
+// format's output for record `mfn`. Keys are made in strings taken from the
+// back of `spare`, when given, before new ones are allocated.
 void SplitKeys(const FstLine& line, std::string_view output, const Stopwords& stopwords,
-               uint32_t mfn, std::vector<KeyEntry>* out);
+               uint32_t mfn, std::vector<KeyEntry>* out, std::vector<std::string>* spare = nullptr);
 
 // Sorts entries and drops duplicates: the canonical key list of a record.
 void Canonicalize(std::vector<KeyEntry>* entries);

@@ -348,6 +348,7 @@ struct IndexBuilder::State {
   MDB_env* out = nullptr;
   MDB_dbi terms = 0, records = 0, stamp = 0;
   MDB_txn* txn = nullptr;
+  MDB_cursor* records_cursor = nullptr;  // within txn
   size_t records_in_txn = 0;
   uint32_t last_mfn = 0;
   bool exclusive = false;
@@ -374,12 +375,23 @@ struct IndexBuilder::State {
   void ArrangeRuns();
 
   int Commit() {
+    if (records_cursor) mdb_cursor_close(records_cursor);
+    records_cursor = nullptr;
     int rc = txn ? mdb_txn_commit(txn) : 0;
     txn = nullptr;
     records_in_txn = 0;
     return rc;
   }
   int EnsureTxn() { return txn ? 0 : mdb_txn_begin(out, nullptr, 0, &txn); }
+  // Appends a record's entry through a cursor kept for the transaction,
+  // which spares each append the search for the last page.
+  int AppendRecord(uint32_t mfn, std::string_view bytes) {
+    int rc = EnsureTxn();
+    if (rc == 0 && !records_cursor) rc = mdb_cursor_open(txn, records, &records_cursor);
+    MDB_val k{sizeof mfn, &mfn}, v = Val(bytes);
+    if (rc == 0) rc = mdb_cursor_put(records_cursor, &k, &v, MDB_APPEND);
+    return rc;
+  }
 };
 
 IndexBuilder::IndexBuilder(InvertedFile& file) : file_(file) {}
@@ -388,6 +400,7 @@ IndexBuilder::~IndexBuilder() { Abandon(); }
 
 void IndexBuilder::Abandon() {
   if (!state_) return;
+  if (state_->records_cursor) mdb_cursor_close(state_->records_cursor);
   if (state_->txn) mdb_txn_abort(state_->txn);
   if (state_->out) mdb_env_close(state_->out);
   std::remove(file_.env_->rebuild_path().c_str());
@@ -456,9 +469,7 @@ Status IndexBuilder::AddPrepared(uint32_t mfn, const PreparedKeys& prepared) {
   s.last_mfn = mfn;
   if (prepared.keys.empty()) return Status::Ok();
 
-  int rc = s.EnsureTxn();
-  MDB_val k{sizeof mfn, &mfn}, v = Val(prepared.bytes);
-  if (rc == 0) rc = mdb_put(s.txn, s.records, &k, &v, MDB_APPEND);
+  int rc = s.AppendRecord(mfn, prepared.bytes);
   if (rc == 0 && ++s.records_in_txn >= kRecordsPerCommit) rc = s.Commit();
   if (rc != 0) {
     const std::string& path = file_.env_->rebuild_path();

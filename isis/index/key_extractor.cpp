@@ -82,6 +82,12 @@ std::vector<KeyEntry> KeyExtractor::ExtractInterpreted(const Record& record,
 void KeyExtractor::ExtractKeys(const Record& record, pft::Environment& env, Run run,
                                std::vector<KeyEntry>* out) const {
   std::vector<KeyEntry>& keys = *out;
+  // The strings of the keys replaced make the new keys: extracting record
+  // after record into the same lists then allocates next to nothing.
+  static thread_local std::vector<std::string> spare;
+  for (KeyEntry& e : keys) {
+    if (e.key.capacity() > std::string().capacity()) spare.push_back(std::move(e.key));
+  }
   keys.clear();
   if (record.deleted()) return;
   // Most lines give a key or two: room for those up front saves regrowing.
@@ -94,7 +100,7 @@ void KeyExtractor::ExtractKeys(const Record& record, pft::Environment& env, Run 
   for (size_t i = 0; i < lines_.size(); ++i) {
     bool ran = run == Run::kDirect && direct_[i] && direct_[i]->Run(record, size, output);
     if (!ran && !formats_[i].Run(record, env, output, pft::kNoLimit, options).ok()) continue;
-    SplitKeys(lines_[i], output, stopwords_, mfn, &keys);
+    SplitKeys(lines_[i], output, stopwords_, mfn, &keys, &spare);
   }
 }
 

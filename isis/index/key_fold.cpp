@@ -75,9 +75,19 @@ std::string FoldKeyText(std::string_view text) {
 }
 
 std::string MakeKey(std::string_view text) {
+  std::string key;
+  MakeKeyInto(text, &key);
+  return key;
+}
+
+void MakeKeyInto(std::string_view text, std::string* key) {
   text = TrimBlanks(text);
   if (text.size() > kMaxKeyLength) text = TrimBlanks(text.substr(0, kMaxKeyLength));
-  return FoldKeyText(text);
+  key->resize(text.size());
+  const auto& fold = tables().fold;
+  for (size_t i = 0; i < text.size(); ++i) {
+    (*key)[i] = static_cast<char>(fold[static_cast<unsigned char>(text[i])]);
+  }
 }
 
 }  // namespace isis::index

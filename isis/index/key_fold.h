@@ -26,5 +26,7 @@ std::string FoldKeyText(std::string_view text);
 // The key for `text`: folded, blanks trimmed at both ends, cut at
 // kMaxKeyLength bytes (and trimmed again, so a key never ends in a blank).
 std::string MakeKey(std::string_view text);
+// The same into `key` (replaced), reusing its storage.
+void MakeKeyInto(std::string_view text, std::string* key);
 
 }  // namespace isis::index
