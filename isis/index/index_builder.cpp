@@ -33,6 +33,7 @@ struct PreparedKeys {
   std::vector<KeyEntry> keys;  // canonical, each 1 to kMaxKeyLength bytes
   std::vector<uint64_t> hashes;
   std::string bytes;  // the record's entry in the records table
+  bool ready = false;  // made ready by Prepare since the keys were extracted
 };
 
 namespace {
@@ -65,6 +66,7 @@ void Prepare(uint32_t mfn, PreparedKeys* out) {
   out->hashes.clear();
   for (const KeyEntry& e : keys) out->hashes.push_back(HashKey(e.key));
   out->bytes = detail::EncodeRecordKeys(keys);
+  out->ready = true;
 }
 
 }  // namespace
@@ -503,13 +505,22 @@ Status IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
     size_t size = 0;
   };
   RecordScanner scanner(mf, from, to);
-  // Reads the next batch and extracts its keys, leaving them unsorted: the
-  // sorting is done by this thread in Prepare, which balances the two.
+  // Set while this thread is done adding the current batch and waits.
+  std::atomic<bool> adding_done = true;
+  // Reads the next batch and extracts its keys; then, until this thread has
+  // added the current batch, prepares them (this thread prepares the rest),
+  // so that whichever thread has less to do takes that work.
   auto read_and_extract = [&](Batch& b) {
     b.size = 0;
     while (b.size < kLinkBatch && scanner.Next(b.records[b.size])) ++b.size;
     for (size_t i = 0; i < b.size; ++i) {
       extractor.ExtractUnsorted(b.records[i], env, &b.keys[i].keys);
+      b.keys[i].ready = false;
+    }
+    for (size_t i = 0; i < b.size && !adding_done.load(std::memory_order_relaxed); ++i) {
+      if (b.records[i].mfn <= 0xFFFFFFFFll) {
+        detail::Prepare(static_cast<uint32_t>(b.records[i].mfn), &b.keys[i]);
+      }
     }
   };
   // A pipeline over two batches: the worker reads the next batch and
@@ -521,6 +532,7 @@ Status IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
   for (size_t k = 0; batches[k % 2].size > 0; ++k) {
     Batch& now = batches[k % 2];
     Batch& next = batches[(k + 1) % 2];
+    adding_done = false;
     worker.Start([&] { read_and_extract(next); });
     for (size_t i = 0; i < now.size; ++i) {
       const Record& record = now.records[i];
@@ -529,15 +541,17 @@ Status IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
         st = Fail(Status(StatusCode::kInvalidArgument, "MFN beyond the index's range"));
       } else {
         auto mfn = static_cast<uint32_t>(record.mfn);
-        detail::Prepare(mfn, &now.keys[i]);
+        if (!now.keys[i].ready) detail::Prepare(mfn, &now.keys[i]);
         st = AddPrepared(mfn, now.keys[i]);
       }
       if (!st.ok()) {
+        adding_done = true;
         worker.Wait();
         return st;
       }
       if (progress) progress(record.mfn);
     }
+    adding_done = true;
     worker.Wait();
   }
   if (!scanner.status().ok()) return Fail(scanner.status());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "isis/index/index_builder.h"
+#include "isis/index/index_check.h"
 #include "isis/index/index_test_util.h"
 #include "isis/index/inverted_file.h"
 #include "isis/masterfile/master_file.h"
@@ -64,13 +65,12 @@ TEST(KeyExtractorTest, IndexesTheSampleDatabase) {
   EXPECT_EQ(techniques[0], (Posting{1, 24, 1, 1}));
 }
 
-// A rebuild cuts keys on one thread and sorts them on another: the index it
-// makes is the one that indexing each record as it is written makes.
-TEST(KeyExtractorTest, ARebuildEqualsIndexingEachRecord) {
-  testsupport::TempDir dir;
-  std::string db = testsupport::CopyTestData("isis/cds", dir.path()).string() + "/cds";
+// Every record of `db` indexed as it is written, then the whole database
+// rebuilt: the two indexes are the same, terms, postings and each record's
+// keys, and the rebuilt one agrees with the records.
+void ExpectRebuildEqualsIndexingEachRecord(const std::string& db, const std::string& fst_text) {
   KeyExtractor fst;
-  ASSERT_TRUE(KeyExtractor::Load("@" + db + ".fst", db, &fst).ok());
+  ASSERT_TRUE(KeyExtractor::Load(fst_text, db, &fst).ok());
   std::unique_ptr<MasterFile> mf;
   ASSERT_TRUE(MasterFile::Open(db, OpenMode::kReadOnly, &mf).ok());
   auto file = testing::OpenOrDie(db);
@@ -78,10 +78,16 @@ TEST(KeyExtractorTest, ARebuildEqualsIndexingEachRecord) {
   pft::MemoryEnvironment env;
   RecordScanner scanner(*mf);
   Record record;
+  std::vector<uint32_t> mfns;
   while (scanner.Next(record)) {
-    ASSERT_TRUE(file->Update(static_cast<uint32_t>(record.mfn), fst.Extract(record, env)).ok());
+    mfns.push_back(static_cast<uint32_t>(record.mfn));
+    ASSERT_TRUE(file->Update(mfns.back(), fst.Extract(record, env)).ok());
   }
   const std::string one_by_one = testing::DumpIndex(*file);
+  std::vector<std::vector<KeyEntry>> keys_one_by_one(mfns.size());
+  for (size_t i = 0; i < mfns.size(); ++i) {
+    ASSERT_TRUE(file->RecordKeys(mfns[i], &keys_one_by_one[i]).ok());
+  }
 
   IndexBuilder builder(*file);
   ASSERT_TRUE(builder.Begin().ok());
@@ -89,6 +95,39 @@ TEST(KeyExtractorTest, ARebuildEqualsIndexingEachRecord) {
   ASSERT_TRUE(builder.Load().ok());
   EXPECT_EQ(testing::DumpIndex(*file), one_by_one);
   EXPECT_FALSE(one_by_one.empty());
+  for (size_t i = 0; i < mfns.size(); ++i) {
+    std::vector<KeyEntry> rebuilt;
+    ASSERT_TRUE(file->RecordKeys(mfns[i], &rebuilt).ok());
+    ASSERT_EQ(rebuilt, keys_one_by_one[i]) << "mfn " << mfns[i];
+  }
+  IndexAgreement agreement;
+  ASSERT_TRUE(CheckIndexAgreement(db, fst, env, &agreement).ok());
+  EXPECT_TRUE(agreement.agrees()) << agreement.listed.front();
+}
+
+// A rebuild cuts keys on one thread and sorts them on either: the index it
+// makes is the one that indexing each record as it is written makes, for the
+// sample and for a database of many batches of records.
+TEST(KeyExtractorTest, ARebuildEqualsIndexingEachRecord) {
+  testsupport::TempDir dir;
+  std::string cds = testsupport::CopyTestData("isis/cds", dir.path()).string() + "/cds";
+  ExpectRebuildEqualsIndexingEachRecord(cds, "@" + cds + ".fst");
+
+  const std::string many = dir.file("many");
+  std::unique_ptr<MasterFile> mf;
+  ASSERT_TRUE(MasterFile::Create(many, &mf).ok());
+  std::vector<Record> records(5000);  // batches of 2048 records
+  for (size_t i = 0; i < records.size(); ++i) {
+    records[i].add(100, "^aAutor " + std::to_string(i % 97) + "^bde la obra " + std::to_string(i));
+    records[i].add(650, "Tema " + std::to_string(i % 13) + " y subtema largo de cien " +
+                            std::to_string(i % 7));
+    if (i % 5 == 0) records[i].add(650, "Otro tema de la obra numero " + std::to_string(i));
+    if (i % 11 == 0) records[i].status = RecordStatus::Deleted;
+  }
+  ASSERT_TRUE(mf->Write(std::span<Record>(records)).ok());
+  mf.reset();
+  ExpectRebuildEqualsIndexingEachRecord(
+      many, "1 0 v100^a\n2 4 v100^b\n3 8 'P:',(v650/)\n4 0 |T:|v100^b\n5 2 (v650/)\n");
 }
 
 // Loan keys: an FST with a date literal, rewritten while the database is
