@@ -17,14 +17,16 @@ std::string_view ExtractSubfield(std::string_view value, char code) {
     size_t end = value.find('^', 2);
     return value.substr(2, end == std::string_view::npos ? std::string_view::npos : end - 2);
   }
-  for (size_t p = value.find('^'); p != std::string_view::npos; p = value.find('^', p + 1)) {
-    if (p + 1 >= value.size()) break;
-    if (AsciiLower(value[p + 1]) == code) {
-      size_t start = p + 2;
-      size_t end = value.find('^', start);
-      return value.substr(start,
-                          end == std::string_view::npos ? std::string_view::npos : end - start);
-    }
+  // One pass with plain loops: values are short and a search call per
+  // delimiter costs more than the bytes it passes over (formats and full
+  // inversions select subfields of every record).
+  const size_t n = value.size();
+  for (size_t p = 0; p + 1 < n; ++p) {
+    if (value[p] != '^' || AsciiLower(value[p + 1]) != code) continue;
+    const size_t start = p + 2;
+    size_t end = start;
+    while (end < n && value[end] != '^') ++end;
+    return value.substr(start, end - start);
   }
   return {};
 }
