@@ -3,12 +3,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "isis/api/dump_form.h"
 #include "isis/index/index_damage_test_util.h"
+#include "isis/index/inverted_file.h"
 #include "isis/isis32.h"
 #include "isis/iso/iso2709.h"
 #include "isis/masterfile/master_file.h"
@@ -539,6 +541,51 @@ TEST_F(Isis32Test, AnIsoExportReplacesTheOldFileWithItsFirstRecord) {
     files += entry.path().filename().string().starts_with("out.iso");
   }
   EXPECT_EQ(files, 1);  // no temporary file left beside it
+}
+
+}  // namespace
+
+namespace {
+
+// A master file made by other software has no stamp: emptying its index or
+// inverting it in full gives it one, changing no other byte, so that from
+// then on an index made for another master file is refused.
+TEST(Isis32StampTest, AnIndexMadeHereStampsAMasterFileThatHasNone) {
+  struct Case {
+    const char* what;
+    std::function<int32_t(int32_t space)> make_index;
+  } cases[] = {
+      {"emptied", [](int32_t s) { return IsisSpaIfCreate(s); }},
+      {"inverted",
+       [](int32_t s) {
+         EXPECT_GE(IsisRecLnk(s, 1, 9999999), 0);
+         EXPECT_GE(IsisLnkSort(s), 0);
+         return IsisLnkIfLoad(s) > 0 ? 0 : -1;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempDir dir;
+    const std::string db = (testsupport::CopyTestData("isis/cds", dir.path()) / "cds").string();
+    const std::string mst = testsupport::ReadFileBytes(db + ".mst");
+    ASSERT_EQ(isis::MasterFile::StampOf(db), 0u);
+    const int32_t app = IsisAppNew();
+    const int32_t space = IsisSpaNew(app);
+    ASSERT_EQ(IsisSpaMf(space, db.c_str()), 0);
+    ASSERT_EQ(IsisSpaFst(space, ("@" + db + ".fst").c_str()), 0);
+    ASSERT_EQ(IsisSpaIf(space, db.c_str()), 0);
+    EXPECT_EQ(c.make_index(space), 0);
+    IsisAppDelete(app);
+    const std::string stamped = testsupport::ReadFileBytes(db + ".mst");
+    EXPECT_NE(isis::MasterFile::StampOf(db), 0u);
+    EXPECT_EQ(stamped.substr(0, 32) + stamped.substr(40), mst.substr(0, 32) + mst.substr(40));
+
+    std::unique_ptr<isis::MasterFile> emptied;
+    ASSERT_TRUE(isis::MasterFile::Create(db, &emptied).ok());
+    emptied.reset();
+    std::unique_ptr<isis::index::InvertedFile> index;
+    EXPECT_EQ(isis::index::InvertedFile::Open(db, &index).code(), isis::StatusCode::kIndexError);
+  }
 }
 
 }  // namespace
