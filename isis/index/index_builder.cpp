@@ -503,20 +503,34 @@ Status IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
     std::vector<Record> records{kLinkBatch};
     std::vector<PreparedKeys> keys{kLinkBatch};
     size_t size = 0;
+    std::atomic<bool> read = false;          // size and records are final
+    std::atomic<size_t> next_to_extract = 0;  // records claimed by either thread
   };
   RecordScanner scanner(mf, from, to);
-  // Set while this thread is done adding the current batch and waits.
+  // Set while this thread is done adding the current batch.
   std::atomic<bool> adding_done = true;
-  // Reads the next batch and extracts its keys; then, until this thread has
-  // added the current batch, prepares them (this thread prepares the rest),
-  // so that whichever thread has less to do takes that work.
+  // The environment serves one thread at a time; records whose keys need no
+  // interpreter are cut by both threads at once.
+  std::mutex env_mutex;
+  bool all_direct = true;
+  for (size_t i = 0; i < extractor.lines().size(); ++i) all_direct &= extractor.direct(i);
+  auto extract_claimed = [&](Batch& b, bool directly) {
+    for (size_t i; (i = b.next_to_extract.fetch_add(1)) < b.size;) {
+      b.keys[i].ready = false;
+      if (directly && extractor.ExtractUnsortedDirectly(b.records[i], &b.keys[i].keys)) continue;
+      std::lock_guard lock(env_mutex);
+      extractor.ExtractUnsorted(b.records[i], env, &b.keys[i].keys);
+    }
+  };
+  // Reads the next batch and extracts its keys, helped by this thread once
+  // it has added the current one; then, until this thread has added the
+  // current batch, prepares them (this thread prepares the rest), so that
+  // whichever thread has less to do takes that work.
   auto read_and_extract = [&](Batch& b) {
     b.size = 0;
     while (b.size < kLinkBatch && scanner.Next(b.records[b.size])) ++b.size;
-    for (size_t i = 0; i < b.size; ++i) {
-      extractor.ExtractUnsorted(b.records[i], env, &b.keys[i].keys);
-      b.keys[i].ready = false;
-    }
+    b.read.store(true, std::memory_order_release);
+    extract_claimed(b, false);
     for (size_t i = 0; i < b.size && !adding_done.load(std::memory_order_relaxed); ++i) {
       if (b.records[i].mfn <= 0xFFFFFFFFll) {
         detail::Prepare(static_cast<uint32_t>(b.records[i].mfn), &b.keys[i]);
@@ -525,7 +539,7 @@ Status IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
   };
   // A pipeline over two batches: the worker reads the next batch and
   // extracts its keys while this thread prepares and adds the keys of the
-  // current batch. The scanner and `env` are used by one thread at a time.
+  // current batch. The scanner is used by one thread at a time.
   Batch batches[2];
   read_and_extract(batches[0]);
   Worker worker;
@@ -533,6 +547,8 @@ Status IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
     Batch& now = batches[k % 2];
     Batch& next = batches[(k + 1) % 2];
     adding_done = false;
+    next.read = false;
+    next.next_to_extract = 0;
     worker.Start([&] { read_and_extract(next); });
     for (size_t i = 0; i < now.size; ++i) {
       const Record& record = now.records[i];
@@ -552,6 +568,7 @@ Status IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
       if (progress) progress(record.mfn);
     }
     adding_done = true;
+    if (all_direct && next.read.load(std::memory_order_acquire)) extract_claimed(next, true);
     worker.Wait();
   }
   if (!scanner.status().ok()) return Fail(scanner.status());

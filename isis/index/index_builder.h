@@ -50,7 +50,8 @@ class IndexBuilder {
   // Reads records [from, to] (to = 0: the last) of `mf` and adds the keys that
   // `extractor` gives them; `progress`, when set, is called with each MFN.
   // Records are read and their keys extracted on a second thread (one
-  // thread at a time uses `env`) while this one adds the keys. postings()
+  // thread at a time uses `env`) while this one adds the keys, and cuts
+  // keys too when it is done first. postings()
   // then counts what was added. kLocked, the master file's error when a
   // record cannot be read, or Add's.
   Status Link(const MasterFile& mf, const KeyExtractor& extractor, pft::Environment& env,

@@ -62,24 +62,29 @@ std::vector<KeyEntry> KeyExtractor::Extract(const Record& record, pft::Environme
 
 void KeyExtractor::Extract(const Record& record, pft::Environment& env,
                            std::vector<KeyEntry>* keys) const {
-  ExtractKeys(record, env, Run::kDirect, keys);
+  ExtractKeys(record, &env, Run::kDirect, keys);
   Canonicalize(keys);
 }
 
 void KeyExtractor::ExtractUnsorted(const Record& record, pft::Environment& env,
                                    std::vector<KeyEntry>* keys) const {
-  ExtractKeys(record, env, Run::kDirect, keys);
+  ExtractKeys(record, &env, Run::kDirect, keys);
+}
+
+bool KeyExtractor::ExtractUnsortedDirectly(const Record& record,
+                                           std::vector<KeyEntry>* keys) const {
+  return ExtractKeys(record, nullptr, Run::kDirectOnly, keys);
 }
 
 std::vector<KeyEntry> KeyExtractor::ExtractInterpreted(const Record& record,
                                                        pft::Environment& env) const {
   std::vector<KeyEntry> keys;
-  ExtractKeys(record, env, Run::kInterpreted, &keys);
+  ExtractKeys(record, &env, Run::kInterpreted, &keys);
   Canonicalize(&keys);
   return keys;
 }
 
-void KeyExtractor::ExtractKeys(const Record& record, pft::Environment& env, Run run,
+bool KeyExtractor::ExtractKeys(const Record& record, pft::Environment* env, Run run,
                                std::vector<KeyEntry>* out) const {
   std::vector<KeyEntry>& keys = *out;
   // The strings of the keys replaced make the new keys: extracting record
@@ -89,7 +94,7 @@ void KeyExtractor::ExtractKeys(const Record& record, pft::Environment& env, Run 
     if (e.key.capacity() > std::string().capacity()) spare.push_back(std::move(e.key));
   }
   keys.clear();
-  if (record.deleted()) return;
+  if (record.deleted()) return true;
   // Most lines give a key or two: room for those up front saves regrowing.
   keys.reserve(lines_.size() * 2);
   pft::RunOptions options;
@@ -98,10 +103,12 @@ void KeyExtractor::ExtractKeys(const Record& record, pft::Environment& env, Run 
   uint32_t mfn = static_cast<uint32_t>(record.mfn);
   const DirectFormat::RecordSize size(record);
   for (size_t i = 0; i < lines_.size(); ++i) {
-    bool ran = run == Run::kDirect && direct_[i] && direct_[i]->Run(record, size, output);
-    if (!ran && !formats_[i].Run(record, env, output, pft::kNoLimit, options).ok()) continue;
+    bool ran = run != Run::kInterpreted && direct_[i] && direct_[i]->Run(record, size, output);
+    if (!ran && run == Run::kDirectOnly) return false;
+    if (!ran && !formats_[i].Run(record, *env, output, pft::kNoLimit, options).ok()) continue;
     SplitKeys(lines_[i], output, stopwords_, mfn, &keys, &spare);
   }
+  return true;
 }
 
 Status IndexRecord(InvertedFile& file, const std::string& fst, const std::string& db_path,

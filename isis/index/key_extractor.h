@@ -39,6 +39,11 @@ class KeyExtractor {
   // (Canonicalize makes them what Extract gives).
   void ExtractUnsorted(const Record& record, pft::Environment& env,
                        std::vector<KeyEntry>* keys) const;
+  // The keys ExtractUnsorted gives, made without the format interpreter and
+  // so without an environment, by any number of threads at once: false, with
+  // `keys` unspecified, when a line of the FST needs the interpreter for
+  // this record.
+  bool ExtractUnsortedDirectly(const Record& record, std::vector<KeyEntry>* keys) const;
   // The same keys with every line run by the format interpreter: the
   // reference that the direct runs are checked and measured against.
   std::vector<KeyEntry> ExtractInterpreted(const Record& record, pft::Environment& env) const;
@@ -48,9 +53,12 @@ class KeyExtractor {
   bool direct(size_t i) const { return direct_[i].has_value(); }
 
  private:
-  enum class Run { kDirect, kInterpreted };
-  // Appends the keys of every line to `keys` (replaced), unsorted.
-  void ExtractKeys(const Record& record, pft::Environment& env, Run run,
+  // Lines run directly where they can (kDirectOnly: or not at all), or by
+  // the interpreter.
+  enum class Run { kDirect, kDirectOnly, kInterpreted };
+  // Appends the keys of every line to `keys` (replaced), unsorted; false
+  // when kDirectOnly meets a line it cannot run (`env` may then be null).
+  bool ExtractKeys(const Record& record, pft::Environment* env, Run run,
                    std::vector<KeyEntry>* keys) const;
 
   std::vector<FstLine> lines_;
