@@ -244,30 +244,40 @@ void SplitKeys(const FstLine& line, std::string_view output, const Stopwords& st
 }
 
 void Canonicalize(std::vector<KeyEntry>* entries) {
-  // Sorted through small items carrying the key's first eight bytes as one
-  // number (zero-padded, so its order is the bytes' order): most comparisons
-  // end there, without comparing strings or moving entries.
+  // Sorted through small items carrying the key's first sixteen bytes as two
+  // numbers (zero-padded, so their order is the bytes' order) and its
+  // length: nearly every comparison ends there, and two keys of at most
+  // sixteen bytes that agree in all three are the same key, so only their
+  // postings are compared; no strings are compared or entries moved.
   struct Item {
-    uint64_t head;
-    size_t index;
+    uint64_t head, next;
+    uint32_t index;
+    uint8_t length;  // kMaxKeyLength at most
   };
   static thread_local std::vector<Item> items;
   std::vector<KeyEntry>& e = *entries;
   items.resize(e.size());
   for (size_t i = 0; i < e.size(); ++i) {
-    uint64_t head = 0;
     const std::string& key = e[i].key;
-    for (size_t b = 0; b < 8; ++b) {
-      head = (head << 8) | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0);
+    uint64_t word[2] = {0, 0};
+    for (size_t b = 0; b < 16; ++b) {
+      word[b / 8] = (word[b / 8] << 8) | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0);
     }
-    items[i] = {head, i};
+    items[i] = {word[0], word[1], static_cast<uint32_t>(i),
+                static_cast<uint8_t>(std::min<size_t>(key.size(), 255))};
   }
   std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-    return a.head != b.head ? a.head < b.head : e[a.index] < e[b.index];
+    if (a.head != b.head) return a.head < b.head;
+    if (a.next != b.next) return a.next < b.next;
+    if (a.length <= 16 && b.length <= 16) {
+      if (a.length != b.length) return a.length < b.length;
+      return e[a.index].posting < e[b.index].posting;
+    }
+    return e[a.index] < e[b.index];
   });
   // Entry j takes the place of entry items[j].index: moved round each cycle
   // of that permutation; a placed item is marked with an index past the end.
-  const size_t placed = e.size();
+  const auto placed = static_cast<uint32_t>(e.size());
   for (size_t j = 0; j < e.size(); ++j) {
     if (items[j].index == placed) continue;
     KeyEntry first = std::move(e[j]);

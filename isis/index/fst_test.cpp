@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
+#include "isis/index/key_fold.h"
+
 namespace isis::index {
 namespace {
 
@@ -84,11 +89,28 @@ TEST(FstTest, Techniques) {
   EXPECT_EQ(Keys(0, "", "   \n"), V{});
 }
 
+// Keys that share their first sixteen bytes or are prefixes of one another,
+// NUL bytes included, equal keys with several postings, and repeats: the
+// order is the entries' own and each entry is kept once.
 TEST(FstTest, CanonicalizeSortsAndDropsDuplicates) {
-  std::vector<KeyEntry> e = {{"B", {1, 1, 1, 1}}, {"A", {1, 1, 1, 1}}, {"B", {1, 1, 1, 1}}};
-  Canonicalize(&e);
-  ASSERT_EQ(e.size(), 2u);
-  EXPECT_EQ(e[0].key, "A");
+  const std::string shared = "P:CONSTITUCIONAL";  // sixteen bytes
+  const std::string pieces[] = {"",  "A", std::string(1, '\0'), "AB", "Z", std::string("A\0", 2),
+                                "S", "ES"};
+  std::mt19937 rng(11);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<KeyEntry> e;
+    const size_t n = rng() % 40;
+    for (size_t i = 0; i < n; ++i) {
+      std::string key = (rng() % 2 ? shared : "P:") + pieces[rng() % 8] + pieces[rng() % 8];
+      e.push_back({key.substr(0, kMaxKeyLength),
+                   {7, static_cast<uint16_t>(rng() % 2), 1, static_cast<uint16_t>(1 + rng() % 2)}});
+    }
+    std::vector<KeyEntry> expected = e;
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    Canonicalize(&e);
+    ASSERT_EQ(e, expected) << "round " << round;
+  }
 }
 
 }  // namespace
