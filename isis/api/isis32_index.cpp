@@ -80,7 +80,7 @@ Status IndexStoredRecord(Space& s, int64_t mfn) {
     indexed = now.position;
     Record record;
     st = s.mf->Read(mfn, record);
-    if (st.ok()) st = index::IndexRecord(*s.inv, s.fst, s.path, record, *s.env);
+    if (st.ok()) st = index::IndexRecord(*s.inv, s.update_extractor, s.fst, s.path, record, *s.env);
     if (st.ok()) st = s.mf->Locate(mfn, &now);
   }
   KillPoint("index-update:committed");

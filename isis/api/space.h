@@ -47,6 +47,7 @@ struct Space {
   pft::Format format;
   bool has_format = false;
   std::string fst;  // "@" and a file, or FST text; "" for none
+  index::KeyExtractorCache update_extractor;  // compiled fst for record updates
 
   std::unique_ptr<SpaceEnvironment> env;  // ref/l/npost for formats
 

@@ -22,18 +22,37 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
 
 }  // namespace
 
-Status KeyExtractor::Load(const std::string& fst, const std::string& db_path, KeyExtractor* out) {
-  std::string text = fst;
+// The texts an extractor is made from, as the files read now: the FST
+// (`name` is its file, or "FST" for FST text) and the stopword list ("" when
+// the database has none).
+struct KeyExtractorSources {
   std::string name = "FST";
+  std::string fst_text;
+  std::string stopword_text;
+
+  bool operator==(const KeyExtractorSources&) const = default;
+};
+
+static Status ReadSources(const std::string& fst, const std::string& db_path, KeyExtractorSources* out) {
+  KeyExtractorSources sources;
+  sources.fst_text = fst;
   if (!fst.empty() && fst[0] == '@') {
-    name = fst.substr(1);
-    text.clear();
-    if (!ReadWholeFile(name, &text)) {
-      return Status(StatusCode::kFstError, "cannot read FST file " + name);
+    sources.name = fst.substr(1);
+    sources.fst_text.clear();
+    if (!ReadWholeFile(sources.name, &sources.fst_text)) {
+      return Status(StatusCode::kFstError, "cannot read FST file " + sources.name);
     }
   }
+  ReadWholeFile(db_path + ".stw", &sources.stopword_text);  // none: no stopwords
+  *out = std::move(sources);
+  return Status::Ok();
+}
+
+Status KeyExtractor::Build(const KeyExtractorSources& sources, const std::string& db_path,
+                           KeyExtractor* out) {
+  const std::string& name = sources.name;
   KeyExtractor loaded;
-  if (Status st = ParseFst(text, &loaded.lines_); !st.ok()) {
+  if (Status st = ParseFst(sources.fst_text, &loaded.lines_); !st.ok()) {
     return Status(st.code(), name + ": " + st.message(), st.position());
   }
   pft::CompileOptions options;
@@ -49,8 +68,32 @@ Status KeyExtractor::Load(const std::string& fst, const std::string& db_path, Ke
     loaded.formats_.push_back(std::move(format));
     loaded.direct_.push_back(DirectFormat::Recognise(line.format, options));
   }
-  if (auto stw = FindFileAnyCase(db_path + ".stw")) loaded.stopwords_ = Stopwords::Load(*stw);
+  loaded.stopwords_ = Stopwords::Parse(sources.stopword_text);
   *out = std::move(loaded);
+  return Status::Ok();
+}
+
+Status KeyExtractor::Load(const std::string& fst, const std::string& db_path, KeyExtractor* out) {
+  KeyExtractorSources sources;
+  if (Status st = ReadSources(fst, db_path, &sources); !st.ok()) return st;
+  return Build(sources, db_path, out);
+}
+
+KeyExtractorCache::KeyExtractorCache() = default;
+KeyExtractorCache::~KeyExtractorCache() = default;
+
+Status KeyExtractorCache::Get(const std::string& fst, const std::string& db_path,
+                              const KeyExtractor** out) {
+  auto sources = std::make_unique<KeyExtractorSources>();
+  if (Status st = ReadSources(fst, db_path, sources.get()); !st.ok()) return st;
+  if (!extractor_ || db_path != db_path_ || !(*sources == *sources_)) {
+    auto built = std::make_unique<KeyExtractor>();
+    if (Status st = KeyExtractor::Build(*sources, db_path, built.get()); !st.ok()) return st;
+    extractor_ = std::move(built);
+    sources_ = std::move(sources);
+    db_path_ = db_path;
+  }
+  *out = extractor_.get();
   return Status::Ok();
 }
 
@@ -111,14 +154,14 @@ bool KeyExtractor::ExtractKeys(const Record& record, pft::Environment* env, Run 
   return true;
 }
 
-Status IndexRecord(InvertedFile& file, const std::string& fst, const std::string& db_path,
-                   const Record& record, pft::Environment& env) {
+Status IndexRecord(InvertedFile& file, KeyExtractorCache& extractors, const std::string& fst,
+                   const std::string& db_path, const Record& record, pft::Environment& env) {
   if (record.mfn < 1 || record.mfn > 0xFFFFFFFFll) {
     return Status(StatusCode::kInvalidArgument, "record without a valid MFN");
   }
-  KeyExtractor extractor;
-  if (Status st = KeyExtractor::Load(fst, db_path, &extractor); !st.ok()) return st;
-  return file.Update(static_cast<uint32_t>(record.mfn), extractor.Extract(record, env));
+  const KeyExtractor* extractor = nullptr;
+  if (Status st = extractors.Get(fst, db_path, &extractor); !st.ok()) return st;
+  return file.Update(static_cast<uint32_t>(record.mfn), extractor->Extract(record, env));
 }
 
 }  // namespace isis::index

@@ -1,9 +1,12 @@
 // An FST ready to run over records: its lines parsed, each line's format
-// compiled once, and the database's stopword list loaded. Load one for every
-// index update: the FST file may be rewritten while the database is open, and
-// each update must follow the file as it is on disk at that moment.
+// compiled once, and the database's stopword list loaded. The FST file may be
+// rewritten while the database is open (the dated loans table is, daily), and
+// each index update must follow the file as it is on disk at that moment:
+// updates go through a KeyExtractorCache, which rereads the files each time
+// and compiles again only when their text changed.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +20,8 @@
 
 namespace isis::index {
 
+struct KeyExtractorSources;
+
 class KeyExtractor {
  public:
   // `fst` is "@" followed by the path of an FST file, or FST text itself.
@@ -26,6 +31,9 @@ class KeyExtractor {
   // file, malformed line, a format that does not compile); `out` is then
   // left as it was.
   static Status Load(const std::string& fst, const std::string& db_path, KeyExtractor* out);
+  // The same from texts already read.
+  static Status Build(const KeyExtractorSources& sources, const std::string& db_path,
+                      KeyExtractor* out);
 
   // The keys of `record` (none for a deleted record), sorted and unique.
   // A line whose format fails at run time gives no keys; the other lines
@@ -67,14 +75,33 @@ class KeyExtractor {
   Stopwords stopwords_;
 };
 
+// The extractor of an FST as its files are now. Each Get reads the FST file
+// and the stopword list (a few kilobytes) and compares them with the texts
+// the kept extractor was made from; only a change compiles again, which
+// would otherwise be most of the cost of a record's index update.
+class KeyExtractorCache {
+ public:
+  KeyExtractorCache();
+  ~KeyExtractorCache();
+
+  // `fst` and `db_path` as for KeyExtractor::Load, with its errors; `out`
+  // stays valid until the next Get.
+  Status Get(const std::string& fst, const std::string& db_path, const KeyExtractor** out);
+
+ private:
+  std::string db_path_;
+  std::unique_ptr<KeyExtractorSources> sources_;
+  std::unique_ptr<KeyExtractor> extractor_;
+};
+
 class InvertedFile;
 
-// Indexes `record` now, as every write of a record does: loads the FST `fst`
-// afresh from disk (see KeyExtractor::Load), extracts the record's keys and
+// Indexes `record` now, as every write of a record does: takes the FST `fst`
+// as it is on disk now (through `extractors`), extracts the record's keys and
 // replaces its postings in `file` (a deleted record loses all of them).
 // kFstError when the FST does not load, kInvalidArgument for a record
 // without a valid MFN, or the inverted file's error (InvertedFile::Update).
-Status IndexRecord(InvertedFile& file, const std::string& fst, const std::string& db_path,
-                   const Record& record, pft::Environment& env);
+Status IndexRecord(InvertedFile& file, KeyExtractorCache& extractors, const std::string& fst,
+                   const std::string& db_path, const Record& record, pft::Environment& env);
 
 }  // namespace isis::index

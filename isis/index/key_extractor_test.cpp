@@ -144,11 +144,12 @@ TEST(KeyExtractorTest, EachUpdateFollowsTheFstFileAsItIsNow) {
   loan.add(50, "20040410");
   loan.add(60, "20040401");
   pft::MemoryEnvironment env;
+  KeyExtractorCache extractors;  // one for the database, as a space keeps it
   auto index_with = [&](const std::string& date) {
     testsupport::WriteFileBytes(db + ".fst", "1 0 if v50 < '" + date +
                                                  "' and a(v70) then 'VENCIDOS' fi\r\n"
                                                  "2 0 v60\r\n3 0 if a(v70) then v10 fi\r\n");
-    Status st = IndexRecord(*file, "@" + db + ".fst", db, loan, env);
+    Status st = IndexRecord(*file, extractors, "@" + db + ".fst", db, loan, env);
     ASSERT_TRUE(st.ok()) << st.ToString();
   };
   index_with("20040405");
@@ -167,7 +168,32 @@ TEST(KeyExtractorTest, EachUpdateFollowsTheFstFileAsItIsNow) {
   TermRead first;
   ASSERT_TRUE(file->Read("", &first).ok());
   EXPECT_EQ(first.outcome, TermRead::kNoTermAfter);  // nothing left
-  EXPECT_EQ(IndexRecord(*file, "@" + db + ".nope", db, loan, env).code(), StatusCode::kFstError);
+  EXPECT_EQ(IndexRecord(*file, extractors, "@" + db + ".nope", db, loan, env).code(), StatusCode::kFstError);
+}
+
+// A stopword list added or changed while the database is open takes effect
+// at the next update, as the FST file does.
+TEST(KeyExtractorTest, EachUpdateFollowsTheStopwordListAsItIsNow) {
+  testsupport::TempDir dir;
+  std::string db = dir.file("cat");
+  auto file = testing::OpenOrDie(db);
+  ASSERT_TRUE(file);
+  Record record;
+  record.mfn = 1;
+  record.add(245, "Historia de la ciudad");
+  pft::MemoryEnvironment env;
+  KeyExtractorCache extractors;
+  auto index_with_stopwords = [&](const char* words) {
+    if (words) testsupport::WriteFileBytes(db + ".stw", words);
+    ASSERT_TRUE(IndexRecord(*file, extractors, "1 4 v245", db, record, env).ok());
+  };
+  index_with_stopwords(nullptr);
+  EXPECT_EQ(CountOf(*file, "DE"), 1);
+  index_with_stopwords("DE\nLA\n");
+  EXPECT_EQ(CountOf(*file, "DE"), -1);
+  EXPECT_EQ(CountOf(*file, "CIUDAD"), 1);
+  index_with_stopwords("LA\n");
+  EXPECT_EQ(CountOf(*file, "DE"), 1);
 }
 
 TEST(KeyExtractorTest, ReportsBadFsts) {
