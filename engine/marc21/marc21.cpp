@@ -13,6 +13,15 @@ constexpr int kFirstDataTag = 10;
 
 bool IsControlTag(int tag) { return tag < kFirstDataTag; }
 
+// Our fields that hold a bare value (analytic links, worksheet type): the
+// exchange gives them a subfield a, which the way back takes off again.
+bool IsBareValueTag(int tag) { return tag == 900 || tag == 901 || tag == kWorksheetTypeTag; }
+
+std::string BareValue(const std::string& value) {
+  const size_t a = value.find("^a");
+  return a == std::string::npos ? value : value.substr(a + 2);
+}
+
 // A data field's value as MARC 21 holds it: two indicators, then subfields.
 std::string ExchangeDataField(std::string value) {
   const bool has_indicators =
@@ -141,7 +150,8 @@ isis::Record FromExchange(const isis::Record& iso, std::string_view leader,
       case kExchangeCopiesTag: out.add(kCopiesTag, WithoutIndicators(f.value)); continue;
       default: break;
     }
-    out.add(f.tag, IsControlTag(f.tag) ? f.value : OwnDataField(f.value));
+    if (IsBareValueTag(f.tag)) out.add(f.tag, BareValue(f.value));
+    else out.add(f.tag, IsControlTag(f.tag) ? f.value : OwnDataField(f.value));
   }
   if (const std::string* fixed = iso.occurrence(8, 1); fixed && fixed->size() >= 38) {
     const std::string language = Trimmed(fixed->substr(35, 3));

@@ -10,9 +10,11 @@
 //   859 (copies)     949, the local holdings field, with blank indicators
 //   data fields      "#" indicators become blanks; a field without indicators
 //                    gets two blanks, one without subfields also "^a"
+//                    (900, 901, 902 hold bare values: MFNs, the worksheet type)
 //   order            by tag (stable), as MARC 21 readers expect
 // MARC 21 -> our record (FromExchange), for records without field 2:
 //   leader -> 2, 001/005/008 -> 1/5/18, blank indicators -> "#", 949 -> 859,
+//   900, 901, 902 back to bare values,
 //   8 = "##^a" language name of 008/35-37, 9 = "##^a" country code of
 //   008/15-17, a blank and its name (names from NameTables), 902 from the
 //   leader's type and level when absent. A record that holds field 2 was
