@@ -65,6 +65,16 @@ std::string NamedField(const std::string& code, const std::map<std::string, std:
   return keep_code ? "##^a" + code + " " + it->second : "##^a" + it->second;
 }
 
+// The leader as our records keep it: the exchange's character coding (09)
+// and base address (12-16) describe the file, not the record.
+std::string OwnLeader(std::string_view leader) {
+  std::string own(leader);
+  if (own.size() != kDefaultLeader.size()) return std::string(kDefaultLeader);
+  own[9] = ' ';
+  own.replace(12, 5, "00000");
+  return own;
+}
+
 std::string FieldText(int32_t space, int tag, int occ) {
   std::array<char, ISIS_FIELD_SIZE> buffer{};
   const int32_t n = IsisRecField(space, 0, tag, occ, buffer.data(), buffer.size());
@@ -142,7 +152,7 @@ isis::Record FromExchange(const isis::Record& iso, std::string_view leader,
                           const NameTables& names) {
   if (IsOwnLayout(iso)) return iso;
   isis::Record out;
-  out.add(kLeaderTag, std::string(leader));
+  out.add(kLeaderTag, OwnLeader(leader));
   for (const isis::Field& f : iso.fields) {
     switch (f.tag) {
       case 8: out.add(kFixedDataTag, f.value); continue;

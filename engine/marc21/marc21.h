@@ -13,7 +13,8 @@
 //                    (900, 901, 902 hold bare values: MFNs, the worksheet type)
 //   order            by tag (stable), as MARC 21 readers expect
 // MARC 21 -> our record (FromExchange), for records without field 2:
-//   leader -> 2, 001/005/008 -> 1/5/18, blank indicators -> "#", 949 -> 859,
+//   leader -> 2 (09 blank, 12-16 "00000": they describe the file),
+//   001/005/008 -> 1/5/18, blank indicators -> "#", 949 -> 859,
 //   900, 901, 902 back to bare values,
 //   8 = "##^a" language name of 008/35-37, 9 = "##^a" country code of
 //   008/15-17, a blank and its name (names from NameTables), 902 from the

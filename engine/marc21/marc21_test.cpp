@@ -86,7 +86,7 @@ TEST(Marc21Exchange, ForeignRecordBecomesOurs) {
   std::vector<std::pair<int, std::string>> got;
   for (const isis::Field& f : ours.fields) got.emplace_back(f.tag, f.value);
   const std::vector<std::pair<int, std::string>> want = {
-      {2, leader},
+      {2, "00500cam  2200000 a 4500"},
       {1, "ocm123"},
       {18, "840112s1962    xxu      b    00010 eng  "},
       {100, "1#^aTournier, Paul."},

@@ -65,10 +65,10 @@ TEST(ClosingMessage, NamesTheMfnsAndTheRecordsLeftOut) {
   EXPECT_EQ(ClosingMessage("Importaci\xF3n completa", report), "Importaci\xF3n completa");
   report.first_mfn = 205;
   report.last_mfn = 207;
-  report.left_out = {"registro 2: da\xF1ado"};
+  report.left_out = {"registro 2: da\xF1" "ado"};
   EXPECT_EQ(ClosingMessage("Importaci\xF3n completa", report),
             "Importaci\xF3n completa\r\nRegistros grabados: MFN 205 a 207.\r\n"
-            "Quedaron afuera 1 registros:\r\nregistro 2: da\xF1ado");
+            "Quedaron afuera 1 registros:\r\nregistro 2: da\xF1" "ado");
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ bool ImportSource::OpenIso(const std::string& path) {
   if (page_applies_) page_ = detector.Guess();
   count_ = reader->records_met();
   iso_ = std::move(reader);
-  iso_->Open(path, options);  // again from the first record
+  if (!iso_->Open(path, options).ok()) return false;  // again from the first record
   return true;
 }
 
@@ -94,7 +94,7 @@ ImportSource::Next ImportSource::Read(SourceRecord& out, std::string* problem) {
       if (page_applies_) ConvertFields(out.record, page_);
       return Next::kRecord;
     case isis::IsoReadResult::kSkipped:
-      *problem = "da\xF1ado (" + iso_->message() + ")";
+      *problem = "da\xF1" "ado (" + iso_->message() + ")";
       return Next::kSkipped;
     case isis::IsoReadResult::kError:  // the rest of the file cannot be read
       *problem = "no se pudo leer el resto del archivo (" + iso_->message() + ")";
