@@ -12,6 +12,31 @@
 
 namespace quillor::conversion {
 
+namespace {
+
+// From this many source records on, an import writes its records without
+// updating the inverted file one record at a time and rebuilds it once at
+// the end: far fewer writes. Until then the records stay marked pending, so
+// that a run cut short has them indexed at the database's next opening.
+constexpr int64_t kBulkImport = 500;
+
+// WriteRecord without the index update of the record.
+void WriteUnindexed(engine::WorkArea& bib) {
+  engine::LastRc = IsisRecWrite(bib.space, 0);
+  engine::CurrentMfn = IsisRecMfn(bib.space, 0);
+  IsisSpaMfUnlockForce(bib.space);
+  IsisRecUnlock(bib.space, engine::CurrentMfn);
+}
+
+// The full inversion that brings the index up to date after a bulk import.
+void RebuildIndex(engine::WorkArea& bib) {
+  IsisRecLnk(bib.space, 1, engine::LastMfn(bib));
+  IsisLnkSort(bib.space);
+  engine::LastRc = IsisLnkIfLoad(bib.space);
+}
+
+}  // namespace
+
 Importer::Importer(std::string program_folder, DataFormat format, Institution institution)
     : program_folder_(std::move(program_folder)),
       format_(format),
@@ -64,6 +89,8 @@ TransferReport Importer::Run(ImportSource& source, engine::WorkArea& bib,
                              const Progress& progress) {
   TransferReport report;
   LinkRenumbering links;
+  const bool bulk = source.count() >= kBulkImport && engine::Options().index_on_write;
+  IsisSpaIfOnWrite(bib.space, engine::Options().index_on_write && !bulk ? 1 : 0);
   SourceRecord in;
   std::string problem;
   for (ImportSource::Next n; (n = source.Read(in, &problem)) != ImportSource::Next::kEnded;) {
@@ -89,7 +116,8 @@ TransferReport Importer::Run(ImportSource& source, engine::WorkArea& bib,
       continue;
     }
     if (record->deleted()) IsisRecFieldUpdate(bib.space, 0, "d.");
-    engine::WriteRecord(bib);
+    if (bulk) WriteUnindexed(bib);
+    else engine::WriteRecord(bib);
     if (engine::LastRc < 0 && engine::LastRc != ISIS_ERR_INDEX) {
       report.left_out.push_back("registro " + std::to_string(in.number) +
                                 ": no se pudo grabar");
@@ -102,7 +130,8 @@ TransferReport Importer::Run(ImportSource& source, engine::WorkArea& bib,
     ++report.written;
     if (progress) progress(mfn);
   }
-  links.Rewrite(bib);
+  links.Rewrite(bib, bulk ? WriteUnindexed : engine::WriteRecord);
+  if (bulk && report.written > 0) RebuildIndex(bib);
   return report;
 }
 

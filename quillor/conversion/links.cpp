@@ -62,7 +62,7 @@ void LinkRenumbering::Remember(int32_t mfn) {
   taken_.clear();
 }
 
-void LinkRenumbering::Rewrite(engine::WorkArea& bib) {
+void LinkRenumbering::Rewrite(engine::WorkArea& bib, void (*write)(engine::WorkArea&)) {
   for (const Pending& p : pending_) {
     std::string commands;
     for (const isis::Field& link : p.links) {
@@ -74,7 +74,7 @@ void LinkRenumbering::Rewrite(engine::WorkArea& bib) {
     engine::ReadRecord(bib, p.mfn);
     if (engine::LastRc < 0 || IsisRecFieldUpdate(bib.space, 0, commands.c_str()) != ISIS_OK)
       continue;
-    engine::WriteRecord(bib);
+    write(bib);
   }
   pending_.clear();
 }

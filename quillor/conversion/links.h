@@ -30,8 +30,8 @@ class LinkRenumbering {
   void Remember(int32_t mfn);
 
   // Puts the renumbered links into the records written (bib's buffer is
-  // used; each record is written again).
-  void Rewrite(engine::WorkArea& bib);
+  // used; each record is written again with `write`).
+  void Rewrite(engine::WorkArea& bib, void (*write)(engine::WorkArea&));
 
  private:
   struct Pending {
