@@ -1,6 +1,7 @@
 #include "quillor/conversion/links.h"
 
 #include <cctype>
+#include <algorithm>
 
 #include "engine/records.h"
 #include "isis/api/dump_form.h"
@@ -58,17 +59,40 @@ void LinkRenumbering::Prepare(isis::Record& record, int32_t mfn) {
 }
 
 void LinkRenumbering::Remember(int32_t mfn) {
-  if (!taken_.empty()) pending_.push_back({mfn, std::move(taken_)});
+  if (!taken_.empty()) pending_.push_back({mfn, generation_, std::move(taken_)});
   taken_.clear();
+}
+
+void LinkRenumbering::Forget(int64_t old_id) {
+  auto it = new_mfns_.find(old_id);
+  if (it == new_mfns_.end()) return;
+  it->second.pop_back();
+  if (it->second.empty()) new_mfns_.erase(it);
+}
+
+void LinkRenumbering::Map(int64_t old_id, int32_t new_mfn) {
+  std::vector<int32_t>& mfns = new_mfns_[old_id];
+  generation_ = mfns.size();
+  mfns.push_back(new_mfn);
+}
+
+int32_t LinkRenumbering::Resolve(int64_t old_id, size_t generation) const {
+  auto it = new_mfns_.find(old_id);
+  if (it == new_mfns_.end()) return 0;
+  return it->second[std::min(generation, it->second.size() - 1)];
+}
+
+void LinkRenumbering::Moved(int32_t expected, int32_t mfn) {
+  for (Pending& p : pending_)
+    if (p.mfn == expected) p.mfn = mfn;
 }
 
 void LinkRenumbering::Rewrite(engine::WorkArea& bib, void (*write)(engine::WorkArea&)) {
   for (const Pending& p : pending_) {
     std::string commands;
     for (const isis::Field& link : p.links) {
-      auto it = new_mfn_.find(NumberOf(link.value));
-      if (it != new_mfn_.end()) commands += "a" + std::to_string(link.tag) + "|" +
-                                            std::to_string(it->second) + "|";
+      const int32_t mfn = Resolve(NumberOf(link.value), p.generation);
+      if (mfn > 0) commands += "a" + std::to_string(link.tag) + "|" + std::to_string(mfn) + "|";
     }
     if (commands.empty()) continue;
     engine::ReadRecord(bib, p.mfn);

@@ -19,8 +19,11 @@ class LinkRenumbering {
   // "QRB" + digits (tag 1) names, else `fallback`.
   static int64_t IdOf(const isis::Record& record, int64_t fallback);
 
-  void Map(int64_t old_id, int32_t new_mfn) { new_mfn_[old_id] = new_mfn; }
-  void Forget(int64_t old_id) { new_mfn_.erase(old_id); }
+  // A source number may come more than once (a file holding the same records
+  // twice): the n-th record of a number links to the n-th records of the
+  // numbers it names, or to their last ones.
+  void Map(int64_t old_id, int32_t new_mfn);
+  void Forget(int64_t old_id);
 
   // Before the record is written as `mfn`: its control number names the new
   // MFN (when it is ours or absent), and its links are taken out to be put
@@ -28,6 +31,8 @@ class LinkRenumbering {
   void Prepare(isis::Record& record, int32_t mfn);
   // After it was written (links of records that were not written are forgotten).
   void Remember(int32_t mfn);
+  // The record remembered as `expected` was written as `mfn`.
+  void Moved(int32_t expected, int32_t mfn);
 
   // Puts the renumbered links into the records written (bib's buffer is
   // used; each record is written again with `write`).
@@ -36,10 +41,16 @@ class LinkRenumbering {
  private:
   struct Pending {
     int32_t mfn;
+    size_t generation;               // of the record's own source number
     std::vector<isis::Field> links;  // 900 and 901 with source numbers
   };
-  std::map<int64_t, int32_t> new_mfn_;
+  // The MFN that the `generation`-th record of `old_id` became (or its last);
+  // 0 when it was not imported.
+  int32_t Resolve(int64_t old_id, size_t generation) const;
+
+  std::map<int64_t, std::vector<int32_t>> new_mfns_;
   std::vector<isis::Field> taken_;  // links of the record being written
+  size_t generation_ = 0;           // of the record being written
   std::vector<Pending> pending_;
 };
 

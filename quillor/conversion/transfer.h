@@ -28,7 +28,9 @@
 #include "engine/work_area.h"
 #include "isis/iso/iso2709.h"
 #include "isis/record.h"
+#include "isis/masterfile/master_file.h"
 #include "quillor/conversion/formats.h"
+#include "quillor/conversion/links.h"
 #include "quillor/conversion/record_space.h"
 
 namespace quillor::conversion {
@@ -107,14 +109,28 @@ class Importer {
   TransferReport Run(ImportSource& source, engine::WorkArea& bib, const Progress& progress);
 
  private:
+  // A converted record on its way to the database.
+  struct Converted {
+    int64_t number;  // in the source
+    int64_t old_id;  // what links in the source call it
+    isis::Record record;
+  };
+
   std::optional<isis::Record> Convert(SourceRecord& in, std::string* problem);
   void AddInstitution(isis::Record& record) const;
+  void WriteOne(engine::WorkArea& bib, Converted& c, TransferReport& report);
+  void WriteBatch(isis::MasterFile& master, std::vector<Converted>& batch, TransferReport& report);
+  void MovedTo(isis::MasterFile& master, Converted& c, isis::Record& record, int64_t expected,
+               TransferReport& report);
+  void Written(int32_t mfn, TransferReport& report);
+  void LeftOut(const Converted& c, const char* problem, TransferReport& report);
 
   std::string program_folder_;
   DataFormat format_;
   Institution institution_;
   std::unique_ptr<RecordSpace> converter_;
   marc21::NameTables names_;
+  LinkRenumbering links_;
 };
 
 class Exporter {

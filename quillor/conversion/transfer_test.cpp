@@ -214,22 +214,31 @@ TEST_F(ConversionTest, LinksAreRenumberedAndLinksToRecordsLeftBehindDropped) {
   ASSERT_EQ(Export(demo(), {file("part.iso"), "--format", "marc", "--from", "185", "--to", "190"}).code, 0);
   ASSERT_EQ(Import(home(), {file("part.iso"), "--format", "marc"}).code, 0);
   for (const isis::Record& r : ReadDatabase(bib())) EXPECT_EQ(r.occurrences(901), 0);
-  // The whole catalogue after them: every link moves by those six records.
+  // The whole catalogue three times after them (enough records to be written in
+  // batches): every link moves to its own copy.
   ASSERT_EQ(Export(demo(), {file("all.iso"), "--format", "marc"}).code, 0);
-  ASSERT_EQ(Import(home(), {file("all.iso"), "--format", "marc"}).code, 0);
+  const std::string once = testsupport::ReadFileBytes(file("all.iso"));
+  testsupport::WriteFileBytes(file("thrice.iso"), once + once + once);
+  ASSERT_EQ(Import(home(), {file("thrice.iso"), "--format", "marc"}).code, 0);
   const std::vector<isis::Record> source = ReadDatabase(demo_bib());
   const std::vector<isis::Record> imported = ReadDatabase(bib());
-  ASSERT_EQ(imported.size(), source.size() + 6);
-  auto moved = [](std::vector<std::string> mfns) {
-    for (std::string& m : mfns) m = std::to_string(std::stoi(m) + 6);
-    return mfns;
-  };
-  for (size_t i = 0; i < source.size(); ++i) {
-    const isis::Record& r = imported[i + 6];
-    EXPECT_EQ(Values(r, 901), moved(Values(source[i], 901))) << "MFN " << i + 1;
-    EXPECT_EQ(Values(r, 900), moved(Values(source[i], 900))) << "MFN " << i + 1;
-    EXPECT_EQ(Values(r, 1), std::vector{ControlOf(static_cast<int32_t>(i + 7))});
+  ASSERT_EQ(imported.size(), 3 * source.size() + 6);
+  for (int copy = 0; copy < 3; ++copy) {
+    const int offset = 6 + copy * static_cast<int>(source.size());
+    auto moved = [offset](std::vector<std::string> mfns) {
+      for (std::string& m : mfns) m = std::to_string(std::stoi(m) + offset);
+      return mfns;
+    };
+    for (size_t i = 0; i < source.size(); ++i) {
+      const isis::Record& r = imported[offset + i];
+      EXPECT_EQ(Values(r, 901), moved(Values(source[i], 901))) << "MFN " << i + 1;
+      EXPECT_EQ(Values(r, 900), moved(Values(source[i], 900))) << "MFN " << i + 1;
+      EXPECT_EQ(Values(r, 1), std::vector{ControlOf(static_cast<int32_t>(offset + i + 1))});
+    }
   }
+  // The index knows them all: a search finds every copy.
+  ASSERT_EQ(Export(home(), {file("found.iso"), "--format", "marc", "--search", "5:GAUCHOS"}).code, 0);
+  EXPECT_EQ(ReadIso(file("found.iso")).size(), 9u);
 }
 
 // ---- LILACS: a real CEPAL-family database ----
