@@ -200,7 +200,10 @@ TransferReport Importer::Run(ImportSource& source, engine::WorkArea& bib,
     }
   }
   const bool bulk = master != nullptr;
-  if (bulk && !batch.empty()) WriteBatch(*master, batch, report);
+  if (bulk && !batch.empty()) {
+    WriteBatch(*master, batch, report);
+    if (progress) progress(report.last_mfn);
+  }
   master.reset();
   links_.Rewrite(bib, bulk ? WriteUnindexed : engine::WriteRecord);
   if (bulk && report.written > 0) RebuildIndex(bib);
