@@ -49,34 +49,34 @@ Exportaciones::Exportaciones(ui::Form& form, ui::Control& frame, ui::Control& mi
 
 void Exportaciones::Build(ui::Control& frame) {
   form_.Add(ControlKind::kLabel, "LblFormatoDatos")
-      .SetContainer(&frame).Move(120, 240, 2400, 240).SetCaption("Formato de los datos");
+      .SetContainer(&frame).Move(120, 280, 1620, 240).SetCaption("Formato de los datos");
   for (int i = 1; i <= 4; ++i) {
     ui::Control& option = form_.Add(ControlKind::kOptionButton, "OptionFormatoBase", i);
-    option.SetContainer(&frame).Move(120 + (i - 1) * 620, 480, 620, 255);
+    option.SetContainer(&frame).Move(120 + (i - 1) % 2 * 820, 500 + (i - 1) / 2 * 220, 800, 220);
     option.SetCaption(kFormatCaptions[i - 1]).SetValue(i == 1 ? 1 : 0);
     option.OnClick = [this](ui::Control&) {
       Get("BtnImportar").SetEnabled(format() != DataFormat::kBibun);
     };
   }
-  migration_.SetContainer(&frame).Move(120, 780, 2400, 315);
+  migration_.SetContainer(&frame).Move(120, 960, 1620, 285);
   migration_.Clear();
   migration_.AddItem("Base de datos");
   migration_.AddItem("Archivo ISO");
   migration_.SetListIndex(kDatabase);
   ui::Control& pages = form_.Add(ControlKind::kComboBox, "CmbCodigo");
-  pages.SetContainer(&frame).Move(120, 1120, 2400, 315).SetListOnly(true);
+  pages.SetContainer(&frame).Move(1820, 1260, 1620, 285).SetListOnly(true);
   pages.SetToolTip("C\xF3" "digo de caracteres de la base a importar");
   pages.AddItem("Autom\xE1tico");
   for (CodePage page : ForeignCodePages()) pages.AddItem(CodePageName(page));
   pages.SetListIndex(0);
   form_.Add(ControlKind::kButton, "BtnImportar")
-      .SetContainer(&frame).Move(120, 1440, 1150, 315).SetCaption("Importar")
+      .SetContainer(&frame).Move(120, 1260, 790, 285).SetCaption("Importar")
       .OnClick = [this](ui::Control&) {
     if (format() == DataFormat::kMarc) ImportaMarc();
     else if (HasImportFormat(format())) ImportaConvertido(format());
   };
   form_.Add(ControlKind::kButton, "BtnExporta")
-      .SetContainer(&frame).Move(1370, 1440, 1150, 315).SetCaption("Exportar")
+      .SetContainer(&frame).Move(950, 1260, 790, 285).SetCaption("Exportar")
       .OnClick = [this](ui::Control&) {
     Exporta(format(), migration_.list_index(),
             Get("CheckNormalizaInst").value() == 1);
@@ -85,34 +85,34 @@ void Exportaciones::Build(ui::Control& frame) {
   ui::Font bold = Get("BtnExporta").font();
   bold.bold = true;
   form_.Add(ControlKind::kLabel, "LabelCepal")
-      .SetContainer(&frame).Move(2640, 1480, 2760, 255).SetCaption("").SetFont(bold);
+      .SetContainer(&frame).Move(3540, 1290, 1860, 255).SetCaption("").SetFont(bold);
 }
 
 void Exportaciones::BuildExportOptions(ui::Control& frame) {
   ui::Control& options = form_.Add(ControlKind::kFrame, "Frame7");
-  options.SetContainer(&frame).Move(2640, 160, 2760, 1260)
+  options.SetContainer(&frame).Move(1820, 220, 3580, 960)
       .SetCaption("Opciones de Exportaci\xF3n");
   for (int i = 0; i < 3; ++i) {
     ui::Control& option = form_.Add(ControlKind::kOptionButton, "OptionQueExporto", i);
-    option.SetContainer(&options).Move(120, 240 + i * 240, 1500, 240);
+    option.SetContainer(&options).Move(120, 220 + i * 240, 1950, 240);
     option.SetCaption(kScopeCaptions[i]).SetValue(i == 0 ? 1 : 0);
     option.OnClick = [this](ui::Control& c) {
       Get("FrameRangoExportacion").SetVisible(c.index() == kRange);
     };
   }
   ui::Control& range = form_.Add(ControlKind::kFrame, "FrameRangoExportacion");
-  range.SetContainer(&options).Move(1620, 660, 1100, 300).SetCaption("").SetVisible(false);
+  range.SetContainer(&options).Move(2100, 680, 1400, 285).SetCaption("").SetVisible(false);
   form_.Add(ControlKind::kLabel, "LblDel").SetContainer(&range).Move(0, 40, 250, 240)
       .SetCaption("del");
-  form_.Add(ControlKind::kTextBox, "ExportaDesdeMfn").SetContainer(&range).Move(250, 0, 330, 285);
-  form_.Add(ControlKind::kLabel, "LblAl").SetContainer(&range).Move(610, 40, 160, 240)
+  form_.Add(ControlKind::kTextBox, "ExportaDesdeMfn").SetContainer(&range).Move(250, 0, 450, 285);
+  form_.Add(ControlKind::kLabel, "LblAl").SetContainer(&range).Move(750, 40, 200, 240)
       .SetCaption("al");
-  form_.Add(ControlKind::kTextBox, "ExportaHastaMfn").SetContainer(&range).Move(770, 0, 330, 285);
+  form_.Add(ControlKind::kTextBox, "ExportaHastaMfn").SetContainer(&range).Move(950, 0, 450, 285);
   form_.Add(ControlKind::kCheckBox, "CheckNormalizaInst")
-      .SetContainer(&options).Move(120, 960, 2280, 255)
+      .SetContainer(&frame).Move(120, 1560, 4860, 220)
       .SetCaption("Exporta la actual como instituci\xF3n catalogadora");
   form_.Add(ControlKind::kButton, "HelpUti")
-      .SetContainer(&options).Move(2420, 960, 255, 255).SetCaption("?")
+      .SetContainer(&frame).Move(5060, 1550, 300, 240).SetCaption("?")
       .OnClick = [this](ui::Control&) {
     if (hooks_.show_help) hooks_.show_help(HelpText());
   };

@@ -11,8 +11,9 @@
 // The controls keep the names of the window's design: OptionFormatoBase 1-4,
 // CmbMigraTipo (the shell's combo), BtnImportar, BtnExporta, LabelCepal, the
 // frame Frame7 with OptionQueExporto 0-2, FrameRangoExportacion (ExportaDesdeMfn,
-// ExportaHastaMfn), CheckNormalizaInst and HelpUti; and CmbCodigo, the code
-// page a foreign database is read in ("Autom\xE1tico": told from its bytes).
+// ExportaHastaMfn), CheckNormalizaInst and HelpUti (below Frame7, where the
+// frame's width holds the check box's caption); and CmbCodigo, the code page a
+// foreign database is read in ("Autom\xE1tico": told from its bytes).
 #pragma once
 
 #include <functional>
