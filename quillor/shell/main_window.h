@@ -222,7 +222,6 @@ class Form1 : public ui::Form {
   std::unique_ptr<FrmAcercaDe> about_;
   std::unique_ptr<worksheet::Worksheet> worksheet_;
   std::unique_ptr<globalchanges::Frame5> global_changes_;
-}
   std::unique_ptr<conversion::Exportaciones> conversions_;  // "Conversiones y migraciones"
 };
 
