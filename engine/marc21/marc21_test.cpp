@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "common/codepage.h"
 #include "isis/iso/iso2709.h"
@@ -145,6 +146,47 @@ TEST(Marc21Exchange, YazReadsTheExportAsMarc21) {
             "900    $a 14\n"
             "902    $a 1\n"
             "949    $a 000001 $d domicilio\n\n");
+}
+
+// MARC::Record (Perl) reads our export, and we read what it writes.
+TEST(Marc21Exchange, MarcRecordOfPerlReadsOursAndWritesWhatWeRead) {
+  QUILLOR_NEEDS(std::system("perl -MMARC::Record -e1 2>/dev/null") == 0,
+                "Perl MARC::Record (libmarc-record-perl) is not installed");
+  TempDir tmp;
+  const std::string ours = tmp.file("ours.iso");
+  isis::IsoOptions options;
+  options.charset = isis::IsoCharset::kUtf8;
+  {
+    isis::IsoWriter writer;
+    ASSERT_TRUE(writer.Create(ours, options).ok());
+    const ExchangeRecord x = ToExchange(DemoBook());
+    ASSERT_TRUE(writer.Write(x.record, x.leader).ok());
+    ASSERT_TRUE(writer.Close().ok());
+  }
+  const std::string read = RunCommand(
+      "perl -MMARC::Batch -e '$b = MARC::Batch->new(\"USMARC\", shift); $b->strict_off; "
+      "$r = $b->next; print join(\"|\", $r->leader, $r->field(\"001\")->data, "
+      "$r->field(\"100\")->indicator(1), $r->subfield(\"949\", \"a\"), "
+      "scalar(@{[$r->warnings]})), \"\\n\"' '" + ours + "' 2>&1");
+  EXPECT_EQ(read, "00353nam a2200145   4500|QRB000012|1|000001|0\n");
+
+  const std::string theirs = tmp.file("theirs.mrc");
+  RunCommand(
+      "perl -MMARC::Record -e 'binmode STDOUT; $r = MARC::Record->new; "
+      "$r->leader(\"00000nam a2200000 a 4500\"); $r->encoding(\"UTF-8\"); "
+      "$r->append_fields(MARC::Field->new(\"008\", \"240301s2019    ag            000 0 spa d\"), "
+      "MARC::Field->new(\"245\", \"1\", \"0\", a => \"Canci\\xc3\\xb3n de cuna\")); "
+      "print $r->as_usmarc' > '" + theirs + "'");
+  isis::IsoReader reader;
+  ASSERT_TRUE(reader.Open(theirs).ok());
+  isis::Record record;
+  ASSERT_EQ(reader.Next(record), isis::IsoReadResult::kRecord);
+  const isis::Record back = FromExchange(record, reader.leader(), Names());
+  EXPECT_EQ(*back.occurrence(245, 1), Utf8ToOem("10^aCanción de cuna"));
+  EXPECT_EQ(*back.occurrence(18, 1), "240301s2019    ag            000 0 spa d");
+  EXPECT_EQ(*back.occurrence(8, 1), Utf8ToOem("##^aespañol"));
+  EXPECT_EQ(*back.occurrence(9, 1), "##^aag Argentina");
+  EXPECT_EQ(*back.occurrence(902, 1), "1");
 }
 
 }  // namespace

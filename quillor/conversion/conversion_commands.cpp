@@ -75,6 +75,23 @@ int Finish(std::ostream& err, const char* closing, const TransferReport& report)
   return report.left_out.empty() ? kDone : kFailed;
 }
 
+int Fail(std::ostream& err, const std::string& message) {
+  err << Utf8Of(message) << "\n";
+  return kFailed;
+}
+
+// Opens the library for a transfer with `path`: false with `message` when the
+// catalogue does not open or `path` is the catalogue itself.
+bool OpenFor(Library& library, const std::string& path, const char* refusal,
+             std::string* message) {
+  if (!library.Open(message)) return false;
+  if (IsDatabasePath(path) && SameDatabase(path, library.bib_path())) {
+    *message = refusal;
+    return false;
+  }
+  return true;
+}
+
 constexpr const char* kImportUsage =
     "import ARCHIVO|BASE --format marc|cepal|bibes [--charset cp850|latin1|utf8|cp1252]";
 constexpr const char* kExportUsage =
@@ -96,27 +113,14 @@ int ImportCommand(const std::string& home, const std::vector<std::string>& args,
 
   Library library(home);
   std::string message;
-  if (!library.Open(&message)) {
-    err << Utf8Of(message) << "\n";
-    return kFailed;
-  }
+  if (!OpenFor(library, line.path, kSameDatabaseImport, &message)) return Fail(err, message);
   const bool database = IsDatabasePath(line.path);
-  if (database && SameDatabase(line.path, library.bib_path())) {
-    err << Utf8Of(kSameDatabaseImport) << "\n";
-    return kFailed;
-  }
   ImportSource source(engine::EngineApp);
-  if (database ? !source.OpenDatabase(line.path) : !source.OpenIso(line.path)) {
-    err << Utf8Of(database ? "No existe la base de datos " + line.path
-                           : std::string(kIsoNotFound)) << "\n";
-    return kFailed;
-  }
+  if (database ? !source.OpenDatabase(line.path) : !source.OpenIso(line.path))
+    return Fail(err, database ? "No existe la base de datos " + line.path : kIsoNotFound);
   if (page) source.set_page(*page);
   Importer importer(home, format, library.institution());
-  if (!importer.Prepare(engine::EngineApp, &message)) {
-    err << Utf8Of(message) << "\n";
-    return kFailed;
-  }
+  if (!importer.Prepare(engine::EngineApp, &message)) return Fail(err, message);
   err << "Importando " << source.count() << " registros de " << line.path;
   if (source.page_applies()) err << " (" << CodePageName(source.page()) << ")";
   err << "\n";
@@ -137,22 +141,12 @@ int ExportCommand(const std::string& home, const std::vector<std::string>& args,
 
   Library library(home);
   std::string message;
-  if (!library.Open(&message)) {
-    err << Utf8Of(message) << "\n";
-    return kFailed;
-  }
+  if (!OpenFor(library, line.path, kSameDatabaseExport, &message)) return Fail(err, message);
   const bool database = IsDatabasePath(line.path);
-  if (database && SameDatabase(line.path, library.bib_path())) {
-    err << Utf8Of(kSameDatabaseExport) << "\n";
-    return kFailed;
-  }
   std::optional<std::string> location;
   if (line.options.count("--institution")) location = library.institution().location;
   Exporter exporter(home, format, location);
-  if (!exporter.Prepare(engine::EngineApp, library.bib_path(), &message)) {
-    err << Utf8Of(message) << "\n";
-    return kFailed;
-  }
+  if (!exporter.Prepare(engine::EngineApp, library.bib_path(), &message)) return Fail(err, message);
   std::vector<int32_t> mfns;
   if (search) {
     std::string expression = AnsiOf(line.options["--search"]);
@@ -163,17 +157,12 @@ int ExportCommand(const std::string& home, const std::vector<std::string>& args,
   }
   err << "Exportando " << mfns.size() << " registros a " << line.path << "\n";
   if (database) {
-    if (!exporter.OpenTargetDatabase(line.path)) {
-      err << "No existe la base de datos " << line.path << "\n";
-      return kFailed;
-    }
+    if (!exporter.OpenTargetDatabase(line.path))
+      return Fail(err, "No existe la base de datos " + line.path);
     return Finish(err, kExportDone, exporter.ToDatabase(mfns, nullptr));
   }
   const TransferReport report = exporter.ToIso(line.path, mfns, nullptr, &message);
-  if (!message.empty()) {
-    err << Utf8Of(message) << "\n";
-    return kFailed;
-  }
+  if (!message.empty()) return Fail(err, message);
   return Finish(err, kExportDone, report);
 }
 

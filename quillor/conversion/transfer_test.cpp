@@ -5,6 +5,7 @@
 
 #include "common/codepage.h"
 #include "quillor/conversion/conversion_test_fixture.h"
+#include "quillor/conversion/transfer.h"
 
 namespace quillor::conversion {
 namespace {
@@ -32,6 +33,7 @@ TEST_F(ConversionTest, ExportWritesTheScopeInEveryFormatToDatabasesAndFiles) {
     std::vector<std::string> scope;
     std::vector<int32_t> mfns;
   } scopes[] = {
+      {"whole", {}, RangeMfns(1, 204, 204)},
       {"search", {"--search", "5:GAUCHOS"}, {30, 32, 115}},
       {"range", {"--from", "10", "--to", "12"}, {10, 11, 12}},
       {"reversed", {"--from", "12", "--to", "10"}, {}},
