@@ -47,8 +47,11 @@ bool ImportSource::OpenIso(const std::string& path) {
   isis::IsoOptions options;
   page_applies_ = IsIsisLayout(path);
   if (page_applies_) options.charset = isis::IsoCharset::kAsStored;
+  // A first pass counts the records and samples the text as it is stored.
+  isis::IsoOptions raw = options;
+  raw.charset = isis::IsoCharset::kAsStored;
   auto reader = std::make_unique<isis::IsoReader>();
-  if (!reader->Open(path, options).ok()) return false;
+  if (!reader->Open(path, raw).ok()) return false;
   isis::Record record;
   CodePageDetector detector;
   while (reader->Next(record) != isis::IsoReadResult::kEnded && reader->is_open()) {
