@@ -156,6 +156,7 @@ TEST_F(FrameTest, ExportOfTheLastSearchOrARangeToAFileAskedWithASaveDialog) {
       d_.Paste("ExportaDesdeMfn", c.from);
       d_.Paste("ExportaHastaMfn", c.to);
     }
+    EXPECT_EQ(frame_->CuentaAExportar(), static_cast<int64_t>(c.ids.size()));
     window_.ComboMigracion.SetListIndex(1);
     d_.FileNext(file("out.iso"));
     d_.AnswerNext(MsgAnswer::kYes);
@@ -169,6 +170,7 @@ TEST_F(FrameTest, ExportOfTheLastSearchOrARangeToAFileAskedWithASaveDialog) {
     d_.backend().ClearRecords();
   }
   d_.Paste("ExportaDesdeMfn", "diez");
+  EXPECT_EQ(frame_->CuentaAExportar(), -1);
   d_.Click("BtnExporta");
   EXPECT_EQ(d_.Messages(), std::vector<std::string>{Exportaciones::kRangeNotNumbers});
 }
