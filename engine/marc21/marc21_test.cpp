@@ -53,6 +53,16 @@ isis::Record DemoBook() {
   return r;
 }
 
+// The demo book as our MARC export writes it: MARC 21 in UTF-8.
+bool WriteDemoBook(const std::string& file) {
+  isis::IsoOptions options;
+  options.charset = isis::IsoCharset::kUtf8;
+  isis::IsoWriter writer;
+  const ExchangeRecord x = ToExchange(DemoBook());
+  return writer.Create(file, options).ok() && writer.Write(x.record, x.leader).ok() &&
+         writer.Close().ok();
+}
+
 TEST(Marc21Exchange, OurRecordBecomesMarc21) {
   isis::Record book = DemoBook();
   book.fields[1].value = "00123nam  2200000   4500";
@@ -124,15 +134,7 @@ TEST(Marc21Exchange, YazReadsTheExportAsMarc21) {
   QUILLOR_NEEDS(ProgramInstalled("yaz-marcdump"), "yaz-marcdump (yaz) is not installed");
   TempDir tmp;
   const std::string file = tmp.file("out.iso");
-  isis::IsoOptions options;
-  options.charset = isis::IsoCharset::kUtf8;
-  {
-    isis::IsoWriter writer;
-    ASSERT_TRUE(writer.Create(file, options).ok());
-    const ExchangeRecord x = ToExchange(DemoBook());
-    ASSERT_TRUE(writer.Write(x.record, x.leader).ok());
-    ASSERT_TRUE(writer.Close().ok());
-  }
+  ASSERT_TRUE(WriteDemoBook(file));
   const std::string yaz = RunCommand("yaz-marcdump -f utf-8 -t utf-8 '" + file + "' 2>&1");
   EXPECT_EQ(yaz,
             "00353nam a2200145   4500\n"
@@ -154,15 +156,7 @@ TEST(Marc21Exchange, MarcRecordOfPerlReadsOursAndWritesWhatWeRead) {
                 "Perl MARC::Record (libmarc-record-perl) is not installed");
   TempDir tmp;
   const std::string ours = tmp.file("ours.iso");
-  isis::IsoOptions options;
-  options.charset = isis::IsoCharset::kUtf8;
-  {
-    isis::IsoWriter writer;
-    ASSERT_TRUE(writer.Create(ours, options).ok());
-    const ExchangeRecord x = ToExchange(DemoBook());
-    ASSERT_TRUE(writer.Write(x.record, x.leader).ok());
-    ASSERT_TRUE(writer.Close().ok());
-  }
+  ASSERT_TRUE(WriteDemoBook(ours));
   const std::string read = RunCommand(
       "perl -MMARC::Batch -e '$b = MARC::Batch->new(\"USMARC\", shift); $b->strict_off; "
       "$r = $b->next; print join(\"|\", $r->leader, $r->field(\"001\")->data, "
