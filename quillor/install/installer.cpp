@@ -37,12 +37,21 @@ constexpr DatabaseSource kDatabases[] = {
     {"usua/usua", nullptr, "demo/usua.txt", "usua/usua.fst"},
     {"auxiliares/roles", "auxiliares/roles.txt", nullptr, "auxiliares/roles.fst"},
     {"auxiliares/idio", "auxiliares/idio.txt", nullptr, "auxiliares/idio.fst"},
+    // Look-up tables of the conversion formats (marc/*2m.pft).
+    {"auxiliares/digitos", "auxiliares/digitos.txt", nullptr, "auxiliares/digitos.fst"},
+    {"auxiliares/pais", "auxiliares/pais.txt", nullptr, "auxiliares/pais.fst"},
+    {"auxiliares/jurisd", "auxiliares/jurisd.txt", nullptr, "auxiliares/jurisd.fst"},
+    {"auxiliares/uniforme", "auxiliares/uniforme.txt", nullptr, "auxiliares/uniforme.fst"},
+    {"auxiliares/prefst", "auxiliares/prefst.txt", nullptr, "auxiliares/prefst.fst"},
 };
 
 // Text files copied as they are (after conversion to the stored code page).
 constexpr const char* kTextFiles[] = {
     "marc/etiq.pft", "marc/marc21.pft", "marc/isbd.pft",     "marc/inven.pft",
     "marc/tipo.pft", "marc/marc.stw",   "presta/presta.ori",
+    // Conversion formats of import and export.
+    "marc/cepal2m.pft", "marc/bibes2m.pft", "marc/m2cepal.pft", "marc/m2bibes.pft",
+    "marc/m2bibun.pft", "marc/proc.pft",
 };
 
 constexpr const char* kFolders[] = {"marc", "marcesp",    "marcbe", "marcdo",   "presta",

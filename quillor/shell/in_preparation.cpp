@@ -45,7 +45,6 @@ std::vector<InPreparationArea> AreasOf(const Form1& w) {
       {&w.FrameDisplay, 6600, 160},
       {&w.FrameMantenimiento, 3400, 360},
       {&w.FrameBackups, 240, 840},
-      {&w.FrameConversiones, 3400, 360},
       {&w.FrameListados, 3400, 360},
       {&w.FrmUsuario, 1920, 480},
       {&w.FrmDocumento, 4560, 400},

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "quillor/conversion/exportaciones.h"
 #include "quillor/globalchanges/frame5.h"
 #include "quillor/operators/operator_admin.h"
 #include "quillor/operators/operators.h"
@@ -106,6 +107,8 @@ Form1::Form1(MainWindowOptions options)
   global_changes_ = std::make_unique<globalchanges::Frame5>(
       *this, FrameGlobales, CheckLimitarGlobales,
       globalchanges::GlobalChangesHooks{[this] { return options_.program_folder; }, {}});
+  conversions_ = std::make_unique<conversion::Exportaciones>(
+      *this, FrameConversiones, ComboMigracion, ConversionHooks());
   MarkAreasInPreparation();
   OnLoad = [this] { StartUp(); };
   OnUnload = [this](bool&) { ShutDown(); };

@@ -34,6 +34,10 @@ class Frame5;
 namespace quillor::users {
 class FrmUsuarios;
 }
+namespace quillor::conversion {
+class Exportaciones;
+struct ConversionHooks;
+}
 
 namespace quillor::shell {
 
@@ -192,8 +196,10 @@ class Form1 : public ui::Form {
   void ChangeFieldFonts(double delta);
   void HoverStartButton(int index);
   void ShowHelp();
+  void ShowHelpText(const std::string& text);
   void ShowFieldHelp(const std::string& path, std::optional<ui::Point> at);
   worksheet::WorksheetHooks WorksheetHooks();
+  conversion::ConversionHooks ConversionHooks();
   void ChooseMaterial(int index);
   void ShowAbout();
   void OpenConfiguration();
@@ -216,6 +222,7 @@ class Form1 : public ui::Form {
   std::unique_ptr<FrmAcercaDe> about_;
   std::unique_ptr<worksheet::Worksheet> worksheet_;
   std::unique_ptr<globalchanges::Frame5> global_changes_;
+  std::unique_ptr<conversion::Exportaciones> conversions_;  // "Conversiones y migraciones"
 };
 
 }  // namespace quillor::shell

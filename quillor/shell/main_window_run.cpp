@@ -4,6 +4,7 @@
 #include "engine/messages.h"
 #include "engine/records.h"
 #include "engine/work_area.h"
+#include "quillor/conversion/exportaciones.h"
 #include "quillor/operators/operator_admin.h"
 #include "quillor/operators/operators.h"
 #include "quillor/shell/about_box.h"
@@ -275,6 +276,24 @@ void Form1::ShowFieldHelp(const std::string& path, std::optional<ui::Point> at) 
   if (!help_) help_ = std::make_unique<FrmAyuda>();
   help_->Open(path);
   if (at) help_->Move(at->x, at->y);
+}
+
+void Form1::ShowHelpText(const std::string& text) {
+  if (!help_) help_ = std::make_unique<FrmAyuda>();
+  help_->RTFAyuda.SetText(text);
+  help_->Show();
+}
+
+// The last catalogue search is not wired yet: "la \xFAltima b\xFAsqueda" exports nothing.
+conversion::ConversionHooks Form1::ConversionHooks() {
+  conversion::ConversionHooks hooks;
+  hooks.program_folder = [this] { return options_.program_folder; };
+  hooks.institution = [] {
+    return conversion::Institution{CurrentSettings.InstitutionCode,
+                                   CurrentSettings.InstitutionLocation};
+  };
+  hooks.show_help = [this](const std::string& text) { ShowHelpText(text); };
+  return hooks;
 }
 
 worksheet::WorksheetHooks Form1::WorksheetHooks() {

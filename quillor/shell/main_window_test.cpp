@@ -349,7 +349,6 @@ TEST_F(MainWindowTest, AreasInPreparationSaySoAndOfferNothingToActOn) {
       {"display buttons", "mnuCatalogacion", 1, &w->FrameDisplay},
       {"maintenance", "mnuCatalogacion", 2, &w->FrameMantenimiento},
       {"backups", "mnuCatalogacion", 2, &w->FrameBackups},
-      {"conversions", "mnuCatalogacion", 2, &w->FrameConversiones},
       {"listings", "mnuCatalogacion", 2, &w->FrameListados},
       {"reader", "mnuCirculacion", kNoTab, &w->FrmUsuario},
       {"item", "mnuCirculacion", kNoTab, &w->FrmDocumento},
