@@ -33,6 +33,9 @@ Form1::Form1(std::string program_folder)
   for (ui::Control* c : Array("BotonDesplaza").Elements()) c->OnClick = BotonDesplaza0.OnClick;
   Command1.OnClick = [this] { Copy(); };
   OnLoad = [this] { StartUp(); };
+  OnActivate = [this] {
+    if (opening_) OpenDatabases();
+  };
   OnUnload = [this](bool&) { Exit(); };
 }
 
@@ -44,6 +47,13 @@ void Form1::StartUp() {
   engine::SetMessageSink([](const std::string& text) { ui::MsgBox(text); });
   catalogues_ = std::make_unique<Catalogues>();
   config_ = std::make_unique<Form2>(catalogues_->paths, program_folder_);
+  opening_ = true;
+}
+
+// Once the window is shown, so that the configuration opens over it and the
+// messages follow.
+void Form1::OpenDatabases() {
+  opening_ = false;
   const std::optional<Paths> read = ReadConfig(program_folder_);
   if (read) catalogues_->paths = *read;
   if (!read || read->origin.empty() || read->destination.empty()) config_->Open();

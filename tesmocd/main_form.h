@@ -5,7 +5,7 @@
 //   tesmocd::Form1 w(program_folder);   // program_folder holds tesmocd.cfg
 //   w.Show();                           // Load: configuration, engine, databases
 //
-// At load: without tesmocd.cfg, or with an empty path in it, the
+// At the first showing: without tesmocd.cfg, or with an empty path in it, the
 // configuration window opens beside this one; the two databases are opened
 // (each failure shows "No existe la base de datos"). At unload the engine
 // stops.
@@ -63,6 +63,7 @@ class Form1 : public ui::Form {
 
  private:
   void StartUp();
+  void OpenDatabases();
   void RefreshDictionary();
   void ChooseSuggestion();
   void Search();
@@ -76,6 +77,7 @@ class Form1 : public ui::Form {
   std::unique_ptr<Catalogues> catalogues_;
   std::unique_ptr<Form2> config_;
   int position_ = 0;
+  bool opening_ = false;  // the databases open at the first activation
 };
 
 }  // namespace tesmocd
