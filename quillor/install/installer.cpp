@@ -26,6 +26,7 @@ struct DatabaseSource {
   const char* records;  // records of every installation
   const char* demo;     // records of the demo only
   const char* fst;      // field selection table; null: the dated loans table
+  bool demo_only = false;  // made only in the demo
 };
 
 constexpr DatabaseSource kDatabases[] = {
@@ -37,6 +38,9 @@ constexpr DatabaseSource kDatabases[] = {
     {"usua/usua", nullptr, "demo/usua.txt", "usua/usua.fst"},
     {"auxiliares/roles", "auxiliares/roles.txt", nullptr, "auxiliares/roles.fst"},
     {"auxiliares/idio", "auxiliares/idio.txt", nullptr, "auxiliares/idio.fst"},
+    // The reference catalogue that tesmocd copies from.
+    {"referencia/referencia", nullptr, "referencia/referencia.txt", "referencia/referencia.fst",
+     true},
 };
 
 // Text files copied as they are (after conversion to the stored code page).
@@ -44,6 +48,9 @@ constexpr const char* kTextFiles[] = {
     "marc/etiq.pft", "marc/marc21.pft", "marc/isbd.pft",     "marc/inven.pft",
     "marc/tipo.pft", "marc/marc.stw",   "presta/presta.ori",
 };
+
+// The reference catalogue's files, made only in the demo.
+constexpr const char* kDemoTextFiles[] = {"referencia/qrb.pft", "referencia/referencia.stw"};
 
 constexpr const char* kFolders[] = {"marc", "marcesp",    "marcbe", "marcdo",   "presta",
                                     "usua", "auxiliares", "helps",  "imagenes", "backups"};
@@ -155,7 +162,12 @@ void Assemble(const InitOptions& options, const fs::path& data, const fs::path& 
                      &error)) {
     throw Failure(error);
   }
+  if (options.demo) {
+    fs::create_directories(root / "referencia");
+    for (const char* file : kDemoTextFiles) CopyConverted(data / file, root / file);
+  }
   for (const DatabaseSource& db : kDatabases) {
+    if (db.demo_only && !options.demo) continue;
     const fs::path target = root / db.path;
     fs::path fst = target;
     if (db.fst) {
@@ -239,6 +251,11 @@ InitResult InitLibrary(const InitOptions& options) {
   try {
     fs::create_directories(work);
     Assemble(options, data, with_images ? images : fs::path(), work);
+    if (options.demo) {
+      // tesmocd opens on the demo's reference catalogue and its own catalogue.
+      WriteText(work / "tesmocd.cfg", (target / "referencia/referencia.mst").string() + "\r\n" +
+                                          (target / "marc/marc.mst").string() + "\r\n");
+    }
     PutInPlace(work, target);
     // The new folder's name reaches the disk with it (best effort: the
     // library is complete either way).
