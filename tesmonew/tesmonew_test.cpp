@@ -278,3 +278,54 @@ TEST_F(Tesmo, HelpFrameShowsFourParagraphs) {
 
 }  // namespace
 }  // namespace tesmonew
+
+namespace tesmonew {
+namespace {
+
+// The desktop's type detection with the entry's MIME types installed: a
+// record saved as ".iso" is offered to Tesmo, a disc image is not.
+TEST(DesktopEntry, IsoRecordsAreRecordsAndDiscImagesStayDiscImages) {
+  for (const char* tool : {"update-mime-database", "gio"}) {
+    if (!testsupport::ProgramInstalled(tool)) {
+      if (testsupport::UnderCi()) FAIL() << tool << " is missing";
+      GTEST_SKIP() << tool << " is not installed";
+    }
+  }
+  testsupport::TempDir dir;
+  const fs::path packages = dir.path() / "mime/packages";
+  fs::create_directories(packages);
+  fs::copy_file("/usr/share/mime/packages/freedesktop.org.xml", packages / "freedesktop.org.xml");
+  fs::copy_file(fs::path(TESMO_DESKTOP_DIR) / "tesmo-mime.xml", packages / "tesmo-mime.xml");
+  const std::string update =
+      "update-mime-database '" + (dir.path() / "mime").string() + "' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(update.c_str()), 0);
+  std::string disc(40000, '\0');
+  disc.replace(32769, 5, "CD001");
+  const std::string record = testsupport::ReadFileBytes(testsupport::TestData("marc/marc8.dat"));
+  const std::pair<std::string, std::string> files[] = {
+      {"registro.iso", record}, {"registro.mrc", record}, {"registro.reb", record},
+      {"disco.iso", disc}};
+  const char* expected[] = {"application/x-iso2709", "application/marc", "application/x-rebeca",
+                            "application/x-cd-image"};
+  setenv("XDG_DATA_DIRS", dir.path().c_str(), 1);
+  setenv("XDG_DATA_HOME", (dir.path() / "none").c_str(), 1);
+  for (size_t i = 0; i < std::size(files); ++i) {
+    const fs::path file = dir.path() / files[i].first;
+    testsupport::WriteFileBytes(file, files[i].second);
+    const fs::path out = dir.path() / "type.txt";
+    const std::string command = "gio info -a standard::content-type '" + file.string() +
+                                "' > '" + out.string() + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_NE(testsupport::ReadFileBytes(out).find(std::string("content-type: ") + expected[i]),
+              std::string::npos)
+        << files[i].first;
+  }
+  unsetenv("XDG_DATA_DIRS");
+  unsetenv("XDG_DATA_HOME");
+  const std::string entry = testsupport::ReadFileBytes(fs::path(TESMO_DESKTOP_DIR) / "tesmo.desktop.in");
+  EXPECT_NE(entry.find("Name=Tesmo\n"), std::string::npos);
+  EXPECT_EQ(entry.find("x-cd-image"), std::string::npos);  // never the disc images' program
+}
+
+}  // namespace
+}  // namespace tesmonew
