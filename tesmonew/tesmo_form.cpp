@@ -8,6 +8,7 @@
 #include "common/find_file.h"
 #include "engine/messages.h"
 #include "ui/dialogs.h"
+#include "ui/types.h"
 
 namespace tesmonew {
 namespace {
@@ -48,7 +49,8 @@ Form1::Form1(StartOptions options) : Form("Form1"), options_(std::move(options))
       .SetVisible(false);
   lblMfn.SetVisible(false);
   salir.SetVisible(false);
-  FrameAyuda.SetVisible(false);
+  // Over the record box, opaque.
+  FrameAyuda.SetBackColor(ui::Rgb(255, 255, 225)).SetVisible(false);
   LblAyuda.SetContainer(&FrameAyuda);
   cerrar.SetContainer(&FrameAyuda);
   std::string help;
