@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "engine/records.h"
+#include "engine/terms.h"
 
 namespace engine {
 namespace {
@@ -71,6 +72,21 @@ std::string WordSearchExpression(std::string_view text, std::string_view prefix)
   ReplaceAll(expression, "  ", " ");
   ReplaceAll(expression, " ", "* " + std::string(prefix));
   return std::string(prefix) + expression;
+}
+
+std::vector<int32_t> RecordsWithTitle(WorkArea& area, const std::string& title) {
+  if (title.empty()) return {};
+  const std::string key = NormalizeKey("T:" + title).substr(0, kKeyLength);
+  if (Trimmed(FindTerm(area, key)) != Trimmed(key)) return {};
+  return Postings;
+}
+
+std::string QuestionNamingTitleMatches(std::string_view question,
+                                       const std::vector<int32_t>& mfns) {
+  if (mfns.empty()) return std::string(question);
+  std::string text = "La base ya tiene este t\xEDtulo (MFN ";
+  for (size_t i = 0; i < mfns.size(); ++i) text += (i ? ", " : "") + std::to_string(mfns[i]);
+  return text + "). " + std::string(question);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 // the results.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,5 +42,15 @@ std::string WithChosenSuggestion(std::string_view text, std::string_view last_wo
 // the prefix goes in front. "AGUA  POTABLE" gives "P:AGUA* P:POTABLE"; three
 // blanks leave an empty term, which finds nothing.
 std::string WordSearchExpression(std::string_view text, std::string_view prefix = "P:");
+
+// The records of `area` whose title ("T:" term: field 245 ^a, whole, cut
+// at 30 characters) is `title`, in MFN order; none for an empty title.
+std::vector<int32_t> RecordsWithTitle(WorkArea& area, const std::string& title);
+
+// `question` as it is asked before a record is added: when the database
+// already holds records of the same title (`mfns`), it first names them:
+// "La base ya tiene este título (MFN 3, 17). " and the question.
+std::string QuestionNamingTitleMatches(std::string_view question,
+                                       const std::vector<int32_t>& mfns);
 
 }  // namespace engine

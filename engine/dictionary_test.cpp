@@ -38,6 +38,27 @@ TEST_F(Dictionary, FindsTheWordWhateverItsCase) {
             (Strings{"200401", "200402", "200510"}));
 }
 
+TEST_F(EngineTest, FindsTheRecordsOfATitle) {
+  // The fixture's FST makes words of 245^a; titles here are whole terms.
+  const std::string path = dir_.path().string() + "/titles";
+  MakeDatabase(path, "245 0 'T:',v245^a\r\n", "v245^a");
+  WorkArea titles = WorkAreas[1];
+  titles.folder = dir_.path().string() + "/";
+  titles.name = "titles";
+  ASSERT_TRUE(OpenDatabase(titles));
+  for (const char* title : {"^aCuentos de la selva", "^aCuentos de amor", "^aCuentos de la selva"}) {
+    NewRecord(titles);
+    AddField(titles, "245", title);
+    WriteRecord(titles);
+  }
+  EXPECT_EQ(RecordsWithTitle(titles, "cuentos de la selva"), (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(RecordsWithTitle(titles, "Cuentos de"), std::vector<int32_t>{});  // whole titles only
+  EXPECT_EQ(RecordsWithTitle(titles, ""), std::vector<int32_t>{});
+  EXPECT_EQ(QuestionNamingTitleMatches("Desea incorporarlo?", {1, 3}),
+            "La base ya tiene este t\xEDtulo (MFN 1, 3). Desea incorporarlo?");
+  EXPECT_EQ(QuestionNamingTitleMatches("Desea incorporarlo?", {}), "Desea incorporarlo?");
+}
+
 TEST(ChosenSuggestion, ReplacesTheLastWord) {
   struct Case {
     const char* text;

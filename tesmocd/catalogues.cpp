@@ -120,6 +120,12 @@ std::string Catalogues::ShowHit(int position) {
   return engine::FormatRecord(origin());
 }
 
+std::vector<int32_t> Catalogues::ShownTitleInDestination() {
+  if (shown_mfn_ < 1) return {};
+  engine::ReadRecord(origin(), shown_mfn_);
+  return engine::RecordsWithTitle(destination(), engine::GetSubfield(origin(), 245, 1, 'a'));
+}
+
 int32_t Catalogues::CopyShown() {
   if (shown_mfn_ < 1) return 0;
   // Read again: the buffer holds the record shown whatever ran since.

@@ -84,6 +84,9 @@ class Catalogues {
   std::string ShowHit(int position);
   int32_t shown_mfn() const { return shown_mfn_; }
 
+  // The destination's records with the title of the record shown.
+  std::vector<int32_t> ShownTitleInDestination();
+
   // Copies the record shown, without kDroppedFields, as a new record of the
   // destination, indexed at once: the MFN written, or 0 when no record is
   // shown or the write failed.

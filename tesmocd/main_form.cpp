@@ -135,7 +135,9 @@ void Form1::ShowRecordText(const std::string& text) {
 
 void Form1::Copy() {
   if (catalogues_->shown_mfn() < 1) return;
-  if (ui::MsgBox(kCopyQuestion, ui::MsgButtons::kYesNo, ui::MsgIcon::kQuestion) !=
+  const std::string question = engine::QuestionNamingTitleMatches(
+      kCopyQuestion, catalogues_->ShownTitleInDestination());
+  if (ui::MsgBox(question, ui::MsgButtons::kYesNo, ui::MsgIcon::kQuestion) !=
       ui::MsgAnswer::kYes) {
     return;
   }

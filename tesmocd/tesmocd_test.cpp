@@ -211,14 +211,18 @@ TEST_F(TesmoCd, CopiesTheRecordShownWithoutTheReferencesHoldingsAndLinks) {
 
   d_.AnswerNext(ui::MsgAnswer::kNo);
   d_.Click("Command1");
+  // The second time the question names the copy already there.
+  const std::string questions[] = {Form1::kCopyQuestion,
+                                   "La base ya tiene este t\xEDtulo (MFN 1). " +
+                                       std::string(Form1::kCopyQuestion)};
   for (int copy = 1; copy <= 2; ++copy) {
     d_.ClearMessages();
     d_.AnswerNext(ui::MsgAnswer::kYes);
     d_.Click("Command1");
     EXPECT_EQ(d_.Messages(),
-              (Strings{Form1::kCopyQuestion, "Se ha copiado el registro a la base " +
-                                                 destination_ + " con MFN: " +
-                                                 std::to_string(copy)}));
+              (Strings{questions[copy - 1], "Se ha copiado el registro a la base " +
+                                                destination_ + " con MFN: " +
+                                                std::to_string(copy)}));
   }
   window_->Unload();
   EXPECT_EQ(ReferenceFiles(), reference_before);  // the reference was only read

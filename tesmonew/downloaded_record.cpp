@@ -12,6 +12,7 @@
 #include "common/ascii.h"
 #include "common/codepage.h"
 #include "common/text.h"
+#include "engine/dictionary.h"
 #include "engine/records.h"
 #include "engine/terms.h"
 #include "engine/work_area.h"
@@ -132,6 +133,10 @@ void DownloadedRecord::ToCepal(const std::string& proc_pft) {
 
 std::string DownloadedRecord::stored_text() { return engine::DumpRecordWholeRaw(Area()); }
 std::string DownloadedRecord::screen_text() { return OemToAnsi(stored_text()); }
+
+std::vector<int32_t> DownloadedRecord::SameTitleInBase() {
+  return engine::RecordsWithTitle(Area(), engine::GetSubfield(Area(), 245, 1, 'a'));
+}
 
 int32_t DownloadedRecord::Write() {
   engine::WriteRecord(Area());

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tesmonew {
 
@@ -77,6 +78,9 @@ class DownloadedRecord {
   // code page.
   std::string stored_text();
   std::string screen_text();
+
+  // The database's records with the title (245 ^a) of the record.
+  std::vector<int32_t> SameTitleInBase();
 
   // Writes the record as a new record of the database, indexed at once: its
   // MFN, or 0 when the write failed.

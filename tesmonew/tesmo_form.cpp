@@ -6,6 +6,7 @@
 #include "common/ascii.h"
 #include "common/atomic_file.h"
 #include "common/find_file.h"
+#include "engine/dictionary.h"
 #include "engine/messages.h"
 #include "ui/dialogs.h"
 #include "ui/types.h"
@@ -175,12 +176,13 @@ void Form1::AddToBase() {
     ui::MsgBox(kNoBaseMessage);
     return;
   }
-  if (ui::MsgBox(kAddQuestion, ui::MsgButtons::kYesNo, ui::MsgIcon::kQuestion) !=
-      ui::MsgAnswer::kYes) {
-    return;
-  }
   // A database typed since the record was loaded receives it.
   if (base.text() != record_->loaded_base() && !LoadRecord()) return;
+  const std::string question =
+      engine::QuestionNamingTitleMatches(kAddQuestion, record_->SameTitleInBase());
+  if (ui::MsgBox(question, ui::MsgButtons::kYesNo, ui::MsgIcon::kQuestion) != ui::MsgAnswer::kYes) {
+    return;
+  }
   const int32_t mfn = record_->Write();
   if (mfn < 1) {
     ui::MsgBox("No se pudo incorporar el registro a la base " + base.text(), ui::MsgButtons::kOk,

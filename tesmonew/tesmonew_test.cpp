@@ -242,6 +242,15 @@ TEST_F(Tesmo, PasarABaseAddsTheRecordIndexed) {
   EXPECT_FALSE(window_->loaded());
   EXPECT_FALSE(fs::exists(copy));
 
+  // The same record again: the question names the one already there.
+  ASSERT_TRUE(Start(testsupport::TestData("marc/utf8_with_leader_flag.dat").string()));
+  d_.ClearMessages();
+  d_.AnswerNext(ui::MsgAnswer::kNo);
+  d_.Click("Command1");
+  EXPECT_EQ(d_.Messages(),
+            Strings{"La base ya tiene este t\xEDtulo (MFN 1). " + std::string(Form1::kAddQuestion)});
+  window_->Unload();
+
   engine::StartEngine(0);
   ASSERT_TRUE(engine::OpenDatabase(destination_));
   engine::ReadRecord(engine::WorkAreas[0], 1);
