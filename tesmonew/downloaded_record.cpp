@@ -82,11 +82,13 @@ std::string WithoutIsbdPunctuation(std::string text) {
 }
 
 bool WorkingCopy::Make(const std::string& source, bool rebeca) {
-  Remove();
   bool read = false;
-  std::string text = ReadFile(source, read);
-  if (!read) return false;
-  if (rebeca) text = RebecaToIsis(text);
+  const std::string text = ReadFile(source, read);
+  return read && MakeFrom(rebeca ? RebecaToIsis(text) : text);
+}
+
+bool WorkingCopy::MakeFrom(const std::string& text) {
+  Remove();
   std::string name = (std::filesystem::temp_directory_path() / "tesmo-XXXXXX.iso").string();
   const int fd = mkstemps(name.data(), 4);
   if (fd < 0) return false;

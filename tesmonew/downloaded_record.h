@@ -46,6 +46,8 @@ class WorkingCopy {
   // Copies `source` (converted from the Rebeca form when `rebeca`): false
   // when it cannot be read or the copy written.
   bool Make(const std::string& source, bool rebeca);
+  // The copy holds `bytes` (a record fetched from a catalogue).
+  bool MakeFrom(const std::string& bytes);
   const std::string& path() const { return path_; }
   void Remove();
 

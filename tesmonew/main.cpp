@@ -3,6 +3,7 @@
 //
 //   tesmonew [--home DIR] FILE   the program folder (tesmo.ini, marc/proc.pft):
 //                                DIR, else $QUILLOR_HOME, else the current folder
+//   tesmonew [--home DIR] --buscar   search the catalogues of catalogos.txt first
 #include <QApplication>
 #include <clocale>
 #include <string>
@@ -20,6 +21,11 @@ int main(int argc, char** argv) {
     home = args[1];
     args.erase(args.begin(), args.begin() + 2);
   }
+  bool search = false;
+  if (!args.empty() && args[0] == "--buscar") {
+    search = true;
+    args.erase(args.begin());
+  }
   // A path with blanks that a launcher passed unquoted arrives in pieces.
   std::string file;
   for (const std::string& piece : args) file += (file.empty() ? "" : " ") + piece;
@@ -29,7 +35,8 @@ int main(int argc, char** argv) {
   ui::qt::QtBackend backend;
   ui::BackendScope scope(backend);
   ui::SetAppTitle("Quillor - Tesmo");
-  tesmonew::Form1 window({.program_folder = platform::ProgramFolder(home), .argument = file});
+  tesmonew::Form1 window({.program_folder = platform::ProgramFolder(home), .argument = file,
+                                .search = search});
   if (!window.Start()) return 0;
   window.Show();
   const int status = backend.RunEventLoop();

@@ -8,6 +8,7 @@
 #include "common/find_file.h"
 #include "engine/dictionary.h"
 #include "engine/messages.h"
+#include "tesmonew/catalogue_form.h"
 #include "ui/dialogs.h"
 #include "ui/types.h"
 
@@ -71,6 +72,7 @@ Form1::Form1(StartOptions options) : Form("Form1"), options_(std::move(options))
     Unload();
   };
   btnHelp.OnClick = [this] { FrameAyuda.SetVisible(true); };
+  BotonCatalogos.OnClick = [this] { SearchCatalogues(); };
   cerrar.OnClick = [this] { FrameAyuda.SetVisible(false); };
   OnActivate = [this] {
     if (first_showing_) FirstShowing();
@@ -83,6 +85,13 @@ Form1::~Form1() {
 }
 
 bool Form1::Start() {
+  if (options_.argument.empty() && options_.search) {
+    ReadIni();
+    engine::SetMessageSink([](const std::string& text) { ui::MsgBox(text); });
+    record_ = std::make_unique<DownloadedRecord>();
+    ShowRecordControls(false);
+    return true;
+  }
   if (options_.argument.empty()) {
     ui::MsgBox(kInvalidCallMessage, ui::MsgButtons::kOk, ui::MsgIcon::kInformation,
                kInvalidCallTitle);
@@ -121,11 +130,45 @@ void Form1::WriteIni() {
 
 void Form1::FirstShowing() {
   first_showing_ = false;
-  if (!BaseExists(base.text())) {
+  if (copy_.path().empty()) {
+    SearchCatalogues();
+  } else if (!BaseExists(base.text())) {
     AskForBase();
   } else if (LoadRecord()) {
     WriteIni();
   }
+}
+
+void Form1::SearchCatalogues() {
+  std::vector<Catalogue> catalogues =
+      ReadCatalogues(options_.program_folder + "/" + kCataloguesFile);
+  if (catalogues.empty()) {
+    ui::MsgBox(FrmBuscar::kNoCatalogues);
+    return;
+  }
+  FrmBuscar search(std::move(catalogues),
+                   [this](const Hit& hit, const Catalogue& from) { TakeRecord(hit, from); });
+  search.ShowModal();
+}
+
+// As if the program had been started with the record.
+void Form1::TakeRecord(const Hit& hit, const Catalogue& from) {
+  if (!copy_.MakeFrom(hit.iso)) return;
+  rebeca_ = false;
+  source_ = from.name + ": " + hit.title;
+  cualarchivo.SetText(source_);
+  lblMfn.SetVisible(false);
+  salir.SetVisible(false);
+  Command1.SetEnabled(true);
+  OpcionBase0.SetValue(1);
+  if (!BaseExists(base.text())) {
+    AskForBase();
+    return;
+  }
+  if (!LoadRecord()) return;
+  WriteIni();
+  ayuda.SetVisible(false);
+  ShowRecordControls(true);
 }
 
 void Form1::AskForBase() {

@@ -6,6 +6,10 @@
 //   if (!w.Start()) return 0;    // invalid call or missing file: the program ends
 //   w.Show();                    // the record loads at the first showing
 //
+// With `search` and no file the program starts on the catalogue search
+// (catalogos.txt of the program folder); "Buscar en catálogos…" opens it too,
+// and the record brought from it is loaded as a file named at start would be.
+//
 // Closing the window stops the engine, writes tesmo.ini and removes the
 // working copy; "SALIR" ends at once but also removes the working copy.
 #pragma once
@@ -13,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "tesmonew/catalogue_search.h"
 #include "tesmonew/downloaded_record.h"
 #include "ui/form.h"
 
@@ -21,6 +26,7 @@ namespace tesmonew {
 struct StartOptions {
   std::string program_folder;  // holds tesmo.ini and marc/proc.pft
   std::string argument;        // the file named on the command line ("" when none)
+  bool search = false;         // --buscar: start by searching the catalogues
 };
 
 class Form1 : public ui::Form {
@@ -45,6 +51,7 @@ class Form1 : public ui::Form {
   static constexpr const char* kNoBaseMessage = "La base indicada no existe";
   static constexpr const char* kAddQuestion = "Desea incorporar este registro en su base de datos?";
   static constexpr const char* kIniFile = "tesmo.ini";
+  static constexpr const char* kCataloguesFile = "catalogos.txt";
   static const char* const kHelpParagraphs[4];
 
   ui::Control& Label1 = Add(ui::ControlKind::kLabel, "Label1").Move(240, 120, 2400, 600)
@@ -73,6 +80,9 @@ class Form1 : public ui::Form {
                             .SetCaption("MFN asignado: ");
   ui::Control& salir =
       Add(ui::ControlKind::kButton, "salir").Move(7680, 6720, 1560, 420).SetCaption("SALIR");
+  ui::Control& BotonCatalogos = Add(ui::ControlKind::kButton, "BotonCatalogos")
+                                    .Move(5400, 180, 3120, 420)
+                                    .SetCaption("Buscar en cat\xE1logos\x85");
   ui::Control& btnHelp =
       Add(ui::ControlKind::kButton, "btnHelp").Move(8760, 240, 480, 420).SetCaption("?");
   ui::Control& FrameAyuda = Add(ui::ControlKind::kFrame, "FrameAyuda").Move(1200, 1200, 7200, 4800);
@@ -91,6 +101,8 @@ class Form1 : public ui::Form {
   void AddToBase();
   void ShowRecordControls(bool shown);
   void Closing();
+  void SearchCatalogues();
+  void TakeRecord(const Hit& hit, const Catalogue& from);
 
   StartOptions options_;
   std::string source_;
