@@ -57,7 +57,7 @@ void FrmBuscar::Search() {
                           (outcome.count == 1 ? " registro encontrado" : " registros encontrados"));
   if (outcome.count == 0) ui::MsgBox(kNothingFound);
   for (const Hit& hit : hits_) {
-    ListaResultados.AddItem(hit.title + " - " + hit.author + " - " + hit.year);
+    ListaResultados.AddItem(HitLine(hit));
   }
 }
 

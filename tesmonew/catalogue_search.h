@@ -38,6 +38,9 @@ struct Hit {
   std::string iso;  // the record as ISO 2709 (MARC 21, UTF-8 when it came as XML)
 };
 
+// "title - author - year", without the parts a record lacks.
+std::string HitLine(const Hit& hit);
+
 struct SearchOutcome {
   std::string error;      // "" when the catalogue answered
   size_t count = 0;       // records found by the catalogue
@@ -53,8 +56,9 @@ SearchOutcome SearchCatalogue(const Catalogue& catalogue, SearchField field,
                               const std::string& text, size_t max_records = 20,
                               int timeout_seconds = 20);
 
-// The title (245 ^a ^b), main entry (100, 110 or 111 ^a) and year (260 or
-// 264 ^c, else 008/07-10) of an ISO 2709 record; false when it is malformed.
+// The title (245 ^a ^b), main entry (100, 110 or 111 ^a) and year (the
+// first four digits of 260 or 264 ^c, else 008/07-10) of an ISO 2709
+// record; false when it is malformed.
 bool DescribeRecord(const std::string& iso, Hit& hit);
 
 }  // namespace tesmonew

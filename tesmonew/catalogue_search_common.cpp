@@ -32,7 +32,28 @@ std::string WithoutEndPunctuation(std::string text) {
   return text;
 }
 
+// The first four digits in a row ("c1991-" and "[1991]" give 1991); the
+// text as it is when it has none.
+std::string YearIn(const std::string& text) {
+  for (size_t i = 0; i + 4 <= text.size(); ++i) {
+    if (text.substr(i, 4).find_first_not_of("0123456789") == std::string::npos) {
+      return text.substr(i, 4);
+    }
+  }
+  return text;
+}
+
 }  // namespace
+
+std::string HitLine(const Hit& hit) {
+  std::string line;
+  for (const std::string* part : {&hit.title, &hit.author, &hit.year}) {
+    if (part->empty()) continue;
+    if (!line.empty()) line += " - ";
+    line += *part;
+  }
+  return line;
+}
 
 std::vector<Catalogue> ReadCatalogues(const std::string& file) {
   std::vector<Catalogue> catalogues;
@@ -72,6 +93,7 @@ bool DescribeRecord(const std::string& iso, Hit& hit) {
   }
   const std::string fixed = FieldText(record, 8);
   if (hit.year.empty() && fixed.size() >= 11) hit.year = fixed.substr(7, 4);
+  hit.year = YearIn(hit.year);
   hit.iso = iso;
   return true;
 }

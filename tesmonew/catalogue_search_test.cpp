@@ -127,6 +127,17 @@ TEST(CatalogueSearch, ReadsTheCatalogueList) {
   EXPECT_EQ(list[2].protocol, "z3950");
 }
 
+TEST(CatalogueSearch, DescribesARecordForTheList) {
+  Hit hit;
+  ASSERT_TRUE(DescribeRecord(testsupport::ReadFileBytes(testsupport::TestData("marc/marc8.dat")), hit));
+  EXPECT_EQ(hit.title, "Escape from loneliness");
+  EXPECT_EQ(hit.author, "Tournier, Paul");
+  EXPECT_EQ(hit.year, "1962");  // from "c1962."
+  EXPECT_EQ(HitLine(hit), "Escape from loneliness - Tournier, Paul - 1962");
+  EXPECT_EQ(HitLine({.title = "T", .author = "", .year = "1990", .iso = ""}), "T - 1990");
+  EXPECT_FALSE(DescribeRecord("00012", hit));
+}
+
 TEST(CatalogueSearch, TraerLoadsTheRecordAsIfTheProgramHadStartedWithIt) {
   SKIP_WITHOUT_YAZ();
   ZTest server;

@@ -3,7 +3,10 @@
 // window, tesmonew's window with a downloaded record and its help frame, as
 // PNG files in the output folder.
 //
-//   tesmo_screens OUTPUT_FOLDER     (under a display: xvfb-run -a tesmo_screens OUT)
+//   tesmo_screens OUTPUT_FOLDER [Z3950_ADDRESS]   (under a display: xvfb-run -a ...)
+//
+// With a Z39.50 address (yaz-ztest's, say "localhost:9999/Default") the
+// catalogue search window is shown with the records it finds for "computer".
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -13,6 +16,7 @@
 
 #include "quillor/install/installer.h"
 #include "tesmocd/main_form.h"
+#include "tesmonew/catalogue_form.h"
 #include "tesmonew/tesmo_form.h"
 #include "ui/qt/qt_backend.h"
 
@@ -29,8 +33,8 @@ void Settle(int ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: tesmo_screens OUTPUT_FOLDER\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: tesmo_screens OUTPUT_FOLDER [Z3950_ADDRESS]\n";
     return 2;
   }
   const fs::path out = fs::absolute(argv[1]);
@@ -71,5 +75,15 @@ int main(int argc, char** argv) {
   tesmo.btnHelp.UserClick();
   save(tesmo, "tesmonew-help");
   tesmo.Unload();
+
+  if (argc == 3) {
+    tesmonew::FrmBuscar search({{"Servidor de prueba", argv[2], "z3950"}}, nullptr);
+    search.Show();
+    search.TxtBuscar.SetText("computer");
+    search.BotonBuscar.UserClick();
+    search.ListaResultados.SetListIndex(0);
+    save(search, "tesmonew-catalogues");
+    search.Unload();
+  }
   return 0;
 }
