@@ -244,6 +244,39 @@ TEST_F(TesmoCd, CopiesTheRecordShownWithoutTheReferencesHoldingsAndLinks) {
   engine::StopEngine();
 }
 
+TEST_F(TesmoCd, CopiesARecordWhoseDumpOutgrowsTheDumpBuffer) {
+  // A reference record with a note that takes 100,000 bytes in the dump.
+  const std::string note(20000, '&');
+  {
+    engine::StartEngine(0);
+    ASSERT_TRUE(engine::OpenDatabase(reference_));
+    engine::WorkArea& ref = engine::WorkAreas[0];
+    engine::NewRecord(ref);
+    engine::AddField(ref, "245", "10^aRegistro enorme");
+    IsisRecFieldUpdate(ref.space, 0, ("a500|" + note + "|").c_str());
+    engine::AddField(ref, "650", "#4^aZoologia");
+    engine::WriteRecord(ref);
+    engine::StopEngine();
+  }
+  WriteGoodConfig();
+  Start();
+  d_.Type("TxtExpresion", "registro enorme\r");
+  ASSERT_EQ(window_->catalogues().hit_count(), 1);
+  d_.AnswerNext(ui::MsgAnswer::kYes);
+  d_.Click("Command1");
+  window_->Unload();
+
+  engine::StartEngine(0);
+  ASSERT_TRUE(engine::OpenDatabase(destination_));
+  engine::WorkArea& lib = engine::WorkAreas[0];
+  engine::ReadRecord(lib, 1);
+  std::string text(note.size() + 1, '\0');
+  EXPECT_EQ(IsisRecField(lib.space, 0, 500, 1, text.data(), static_cast<int32_t>(text.size())),
+            static_cast<int32_t>(note.size()));
+  EXPECT_EQ(engine::GetField(lib, 650, 1), "#4^aZoologia");  // the field after it too
+  engine::StopEngine();
+}
+
 TEST_F(TesmoCd, ANewOriginTakesEffectAtTheNextKeystroke) {
   WriteGoodConfig();
   Start();
