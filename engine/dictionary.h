@@ -50,7 +50,6 @@ std::vector<int32_t> RecordsWithTitle(WorkArea& area, const std::string& title);
 // `question` as it is asked before a record is added: when the database
 // already holds records of the same title (`mfns`), it first names them:
 // "La base ya tiene este título (MFN 3, 17). " and the question.
-std::string QuestionNamingTitleMatches(std::string_view question,
-                                       const std::vector<int32_t>& mfns);
+std::string QuestionNamingTitleMatches(std::string_view question, const std::vector<int32_t>& mfns);
 
 }  // namespace engine

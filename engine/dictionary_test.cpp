@@ -46,7 +46,8 @@ TEST_F(EngineTest, FindsTheRecordsOfATitle) {
   titles.folder = dir_.path().string() + "/";
   titles.name = "titles";
   ASSERT_TRUE(OpenDatabase(titles));
-  for (const char* title : {"^aCuentos de la selva", "^aCuentos de amor", "^aCuentos de la selva"}) {
+  for (const char* title :
+       {"^aCuentos de la selva", "^aCuentos de amor", "^aCuentos de la selva"}) {
     NewRecord(titles);
     AddField(titles, "245", title);
     WriteRecord(titles);

@@ -46,11 +46,11 @@ TEST(ConcurrentWriters, BothProgramsWriteBesideARunningQuillor) {
     ~StopHolder() { std::ofstream(stop) << "stop\n"; }
   } stop_holder{control / "stop"};
   // The holder makes the demo library, with its reference catalogue.
-  ASSERT_TRUE(platform::RunProgram({"env", "QT_QPA_PLATFORM=offscreen", QUILLOR_HOLDER,
-                                    library.string(), (dir.path() / "system").string(),
-                                    control.string()},
-                                   platform::Wait::kNo)
-                  .started);
+  ASSERT_TRUE(
+      platform::RunProgram({"env", "QT_QPA_PLATFORM=offscreen", QUILLOR_HOLDER, library.string(),
+                            (dir.path() / "system").string(), control.string()},
+                           platform::Wait::kNo)
+          .started);
   ASSERT_TRUE(WaitFor(control / "ready"));
   const std::string catalogue = (library / "marc/marc.mst").string();
   const std::string db = (library / "marc/marc").string();

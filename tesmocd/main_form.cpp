@@ -110,10 +110,18 @@ void Form1::Browse(int button) {
   if (count == 0 || position_ == 0) return;
   int position = position_;
   switch (button) {
-    case 0: position = 1; break;
-    case 1: position = position > 1 ? position - 1 : position; break;
-    case 2: position = position < count ? position + 1 : position; break;
-    default: position = count; break;
+    case 0:
+      position = 1;
+      break;
+    case 1:
+      position = position > 1 ? position - 1 : position;
+      break;
+    case 2:
+      position = position < count ? position + 1 : position;
+      break;
+    default:
+      position = count;
+      break;
   }
   ShowPosition(position);
 }
@@ -135,10 +143,9 @@ void Form1::ShowRecordText(const std::string& text) {
 
 void Form1::Copy() {
   if (catalogues_->shown_mfn() < 1) return;
-  const std::string question = engine::QuestionNamingTitleMatches(
-      kCopyQuestion, catalogues_->ShownTitleInDestination());
-  if (ui::MsgBox(question, ui::MsgButtons::kYesNo, ui::MsgIcon::kQuestion) !=
-      ui::MsgAnswer::kYes) {
+  const std::string question =
+      engine::QuestionNamingTitleMatches(kCopyQuestion, catalogues_->ShownTitleInDestination());
+  if (ui::MsgBox(question, ui::MsgButtons::kYesNo, ui::MsgIcon::kQuestion) != ui::MsgAnswer::kYes) {
     return;
   }
   const int32_t mfn = catalogues_->CopyShown();

@@ -32,14 +32,12 @@ class Form1 : public ui::Form {
   static constexpr const char* kNoHitsTitle = "Quillor - B\xFAsqueda Infructuosa";
   static constexpr const char* kCopyQuestion = "Desea incorporar este registro a su base";
 
-  ui::Control& Label1 = Add(ui::ControlKind::kLabel, "Label1")
-                            .Move(120, 120, 6000, 480)
-                            .SetCaption("TESMO -CD 1.1");
+  ui::Control& Label1 =
+      Add(ui::ControlKind::kLabel, "Label1").Move(120, 120, 6000, 480).SetCaption("TESMO -CD 1.1");
   ui::Control& TxtExpresion =
       Add(ui::ControlKind::kTextBox, "TxtExpresion").Move(120, 720, 7200, 420);
-  ui::Control& botonBuscar = Add(ui::ControlKind::kButton, "botonBuscar")
-                                 .Move(7440, 720, 1560, 420)
-                                 .SetCaption("buscar");
+  ui::Control& botonBuscar =
+      Add(ui::ControlKind::kButton, "botonBuscar").Move(7440, 720, 1560, 420).SetCaption("buscar");
   ui::Control& BotonDesplaza0 =
       Add(ui::ControlKind::kButton, "BotonDesplaza", 0).Move(120, 1320, 540, 375).SetCaption("<<");
   ui::Control& BotonDesplaza1 =
@@ -47,9 +45,8 @@ class Form1 : public ui::Form {
   ui::Control& TextMFN = Add(ui::ControlKind::kTextBox, "TextMFN").Move(1260, 1320, 900, 375);
   ui::Control& BotonDesplaza2 =
       Add(ui::ControlKind::kButton, "BotonDesplaza", 2).Move(2190, 1320, 540, 375).SetCaption(">");
-  ui::Control& BotonDesplaza3 = Add(ui::ControlKind::kButton, "BotonDesplaza", 3)
-                                    .Move(2760, 1320, 540, 375)
-                                    .SetCaption(">>");
+  ui::Control& BotonDesplaza3 =
+      Add(ui::ControlKind::kButton, "BotonDesplaza", 3).Move(2760, 1320, 540, 375).SetCaption(">>");
   ui::Control& lblHallazgos =
       Add(ui::ControlKind::kLabel, "lblHallazgos").Move(3480, 1380, 4000, 300);
   ui::Control& MuestraMfnenOpac =

@@ -82,12 +82,24 @@ TEST_F(TesmoCd, StartUpOpensTheConfigurationWhenAPathIsMissing) {
   };
   const std::string missing = (dir_.path() / "nada/marc").string();
   const Case cases[] = {
-      {"no file", false, "", "", true,
+      {"no file",
+       false,
+       "",
+       "",
+       true,
        {"No existe la base de datos ", "No existe la base de datos"}},
       {"both found", true, reference_, destination_, false, {}},
-      {"lower-case extension cut", true, reference_.substr(0, reference_.size() - 4) + ".MST",
-       destination_, false, {}},
-      {"origin missing", true, missing, destination_, false,
+      {"lower-case extension cut",
+       true,
+       reference_.substr(0, reference_.size() - 4) + ".MST",
+       destination_,
+       false,
+       {}},
+      {"origin missing",
+       true,
+       missing,
+       destination_,
+       false,
        {"No existe la base de datos " + missing}},
       {"destination empty", true, reference_, "", true, {"No existe la base de datos"}},
   };
@@ -192,8 +204,8 @@ TEST_F(TesmoCd, BrowsingStopsAtBothEnds) {
   const int count = window_->catalogues().hit_count();
   ASSERT_GE(count, 3);
   const std::string first = ShownText();
-  const std::pair<int, int> steps[] = {{1, 1}, {2, 2}, {3, count}, {2, count}, {1, count - 1},
-                                       {0, 1}};
+  const std::pair<int, int> steps[] = {{1, 1},     {2, 2},         {3, count},
+                                       {2, count}, {1, count - 1}, {0, 1}};
   for (const auto& [button, position] : steps) {
     d_.Click("BotonDesplaza", button);
     EXPECT_EQ(window_->TextMFN.text(), std::to_string(position)) << "button " << button;
@@ -212,17 +224,16 @@ TEST_F(TesmoCd, CopiesTheRecordShownWithoutTheReferencesHoldingsAndLinks) {
   d_.AnswerNext(ui::MsgAnswer::kNo);
   d_.Click("Command1");
   // The second time the question names the copy already there.
-  const std::string questions[] = {Form1::kCopyQuestion,
-                                   "La base ya tiene este t\xEDtulo (MFN 1). " +
-                                       std::string(Form1::kCopyQuestion)};
+  const std::string questions[] = {
+      Form1::kCopyQuestion,
+      "La base ya tiene este t\xEDtulo (MFN 1). " + std::string(Form1::kCopyQuestion)};
   for (int copy = 1; copy <= 2; ++copy) {
     d_.ClearMessages();
     d_.AnswerNext(ui::MsgAnswer::kYes);
     d_.Click("Command1");
     EXPECT_EQ(d_.Messages(),
-              (Strings{questions[copy - 1], "Se ha copiado el registro a la base " +
-                                                destination_ + " con MFN: " +
-                                                std::to_string(copy)}));
+              (Strings{questions[copy - 1], "Se ha copiado el registro a la base " + destination_ +
+                                                " con MFN: " + std::to_string(copy)}));
   }
   window_->Unload();
   EXPECT_EQ(ReferenceFiles(), reference_before);  // the reference was only read
@@ -295,7 +306,9 @@ TEST_F(TesmoCd, ANewOriginTakesEffectAtTheNextKeystroke) {
 }
 
 TEST(TesmoCdText, FoldsCapitalsAndFindsTheLastWord) {
-  EXPECT_EQ(FoldedUpperCase("\xF1" "and\xFA \xBFqu\xE9?"), "NANDU \xBFQUE?");  // ñandú ¿qué?
+  EXPECT_EQ(FoldedUpperCase("\xF1"
+                            "and\xFA \xBFqu\xE9?"),
+            "NANDU \xBFQUE?");  // ñandú ¿qué?
   const std::pair<const char*, const char*> words[] = {
       {"HISTORIA", "HISTORIA"}, {"HISTORIA AR", "AR"}, {"C:\\DATOS\\AR", "AR"}, {"ARTE ", ""}};
   for (const auto& [text, last] : words) EXPECT_EQ(LastWord(text), last) << text;

@@ -24,9 +24,8 @@ class FrmBuscar : public ui::Form {
   ui::Control& LblCatalogo = Add(ui::ControlKind::kLabel, "LblCatalogo")
                                  .Move(240, 240, 1200, 255)
                                  .SetCaption("Cat\xE1logo");
-  ui::Control& ComboCatalogo = Add(ui::ControlKind::kComboBox, "ComboCatalogo")
-                                   .Move(1440, 180, 6480, 315)
-                                   .SetListOnly(true);
+  ui::Control& ComboCatalogo =
+      Add(ui::ControlKind::kComboBox, "ComboCatalogo").Move(1440, 180, 6480, 315).SetListOnly(true);
   ui::Control& OpcionCampo0 = Add(ui::ControlKind::kOptionButton, "OpcionCampo", 0)
                                   .Move(1440, 660, 1200, 315)
                                   .SetCaption("ISBN");
@@ -37,18 +36,16 @@ class FrmBuscar : public ui::Form {
                                   .Move(4080, 660, 1200, 315)
                                   .SetCaption("Autor");
   ui::Control& TxtBuscar = Add(ui::ControlKind::kTextBox, "TxtBuscar").Move(1440, 1080, 4920, 315);
-  ui::Control& BotonBuscar = Add(ui::ControlKind::kButton, "BotonBuscar")
-                                 .Move(6480, 1020, 1440, 420)
-                                 .SetCaption("Buscar");
+  ui::Control& BotonBuscar =
+      Add(ui::ControlKind::kButton, "BotonBuscar").Move(6480, 1020, 1440, 420).SetCaption("Buscar");
   ui::Control& LblResultado =
       Add(ui::ControlKind::kLabel, "LblResultado").Move(240, 1560, 7680, 255);
   ui::Control& ListaResultados =
       Add(ui::ControlKind::kListBox, "ListaResultados").Move(240, 1860, 7680, 3000);
   ui::Control& BotonTraer =
       Add(ui::ControlKind::kButton, "BotonTraer").Move(5040, 5040, 1320, 420).SetCaption("Traer");
-  ui::Control& BotonCerrar = Add(ui::ControlKind::kButton, "BotonCerrar")
-                                 .Move(6600, 5040, 1320, 420)
-                                 .SetCaption("Cerrar");
+  ui::Control& BotonCerrar =
+      Add(ui::ControlKind::kButton, "BotonCerrar").Move(6600, 5040, 1320, 420).SetCaption("Cerrar");
 
  private:
   void Search();

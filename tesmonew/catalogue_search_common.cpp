@@ -86,10 +86,12 @@ bool DescribeRecord(const std::string& iso, Hit& hit) {
     hit.title += " : " + rest;
   }
   for (int tag : {100, 110, 111}) {
-    if (hit.author.empty()) hit.author = WithoutEndPunctuation(SubfieldValue(FieldText(record, tag), 'a'));
+    if (hit.author.empty())
+      hit.author = WithoutEndPunctuation(SubfieldValue(FieldText(record, tag), 'a'));
   }
   for (int tag : {260, 264}) {
-    if (hit.year.empty()) hit.year = WithoutEndPunctuation(SubfieldValue(FieldText(record, tag), 'c'));
+    if (hit.year.empty())
+      hit.year = WithoutEndPunctuation(SubfieldValue(FieldText(record, tag), 'c'));
   }
   const std::string fixed = FieldText(record, 8);
   if (hit.year.empty() && fixed.size() >= 11) hit.year = fixed.substr(7, 4);

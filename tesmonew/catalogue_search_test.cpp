@@ -2,6 +2,8 @@
 // over Z39.50 and over SRU (which it also answers), and through tesmonew's
 // windows. yaz-ztest finds as many records as a numeric term says, and a
 // made-up number of its one sample record for a word.
+#include "tesmonew/catalogue_search.h"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -16,7 +18,6 @@
 
 #include "quillor/install/installer.h"
 #include "tesmonew/catalogue_form.h"
-#include "tesmonew/catalogue_search.h"
 #include "tesmonew/tesmo_form.h"
 #include "testing/testsupport.h"
 #include "ui/testing/driver.h"
@@ -80,10 +81,10 @@ bool CanSearch() {
   return CatalogueSearchAvailable() && testsupport::ProgramInstalled("yaz-ztest");
 }
 
-#define SKIP_WITHOUT_YAZ()                                                   \
-  if (!CanSearch()) {                                                        \
-    if (testsupport::UnderCi()) FAIL() << "YAZ or yaz-ztest is missing";     \
-    GTEST_SKIP() << "YAZ or yaz-ztest is not installed";                     \
+#define SKIP_WITHOUT_YAZ()                                               \
+  if (!CanSearch()) {                                                    \
+    if (testsupport::UnderCi()) FAIL() << "YAZ or yaz-ztest is missing"; \
+    GTEST_SKIP() << "YAZ or yaz-ztest is not installed";                 \
   }
 
 TEST(CatalogueSearch, Z3950AndSruFindAndFetchMarcRecords) {
@@ -129,7 +130,8 @@ TEST(CatalogueSearch, ReadsTheCatalogueList) {
 
 TEST(CatalogueSearch, DescribesARecordForTheList) {
   Hit hit;
-  ASSERT_TRUE(DescribeRecord(testsupport::ReadFileBytes(testsupport::TestData("marc/marc8.dat")), hit));
+  ASSERT_TRUE(
+      DescribeRecord(testsupport::ReadFileBytes(testsupport::TestData("marc/marc8.dat")), hit));
   EXPECT_EQ(hit.title, "Escape from loneliness");
   EXPECT_EQ(hit.author, "Tournier, Paul");
   EXPECT_EQ(hit.year, "1962");  // from "c1962."

@@ -15,9 +15,12 @@ namespace {
 // Bib-1 use attributes.
 int UseAttribute(SearchField field) {
   switch (field) {
-    case SearchField::kIsbn: return 7;
-    case SearchField::kTitle: return 4;
-    case SearchField::kAuthor: return 1003;
+    case SearchField::kIsbn:
+      return 7;
+    case SearchField::kTitle:
+      return 4;
+    case SearchField::kAuthor:
+      return 1003;
   }
   return 1016;  // any
 }
@@ -85,8 +88,7 @@ SearchOutcome SearchCatalogue(const Catalogue& catalogue, SearchField field,
   ZOOM_connection_connect(connection, catalogue.address.c_str(), 0);
   outcome.error = ErrorOf(connection);
   if (outcome.error.empty()) {
-    ZOOM_resultset results =
-        ZOOM_connection_search_pqf(connection, PqfQuery(field, text).c_str());
+    ZOOM_resultset results = ZOOM_connection_search_pqf(connection, PqfQuery(field, text).c_str());
     outcome.error = ErrorOf(connection);
     if (outcome.error.empty()) {
       outcome.count = ZOOM_resultset_size(results);

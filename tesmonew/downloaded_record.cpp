@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -24,11 +24,11 @@ namespace {
 // order it is removed. MARC records put "title /" right before "^c" and
 // "a, " before "^b"; the last three rows catch those.
 constexpr std::pair<const char*, const char*> kPunctuation[] = {
-    {".<", "<"},      {".^", "^"},     {",^", "^"},     {"^c / ", "^c"}, {"^c ; ", "^c"},
-    {"^c, ", "^c"},   {"^a; ", "^a"},  {"^a, ", "^a"},  {"^b; ", "^b"},  {"^b, ", "^b"},
-    {"^b : ", "^b"},  {"^p. ", "^p"},  {"^v ; ", "^v"}, {" / ^c", "^c"}, {" ;^c", "^c"},
-    {" ,^c", "^c"},   {" ,^a", "^a"},  {" ;^b", "^b"},  {" ,^b", "^b"},  {" :^b", "^b"},
-    {" .^p", "^p"},   {" ;^v", "^v"},  {" /^c", "^c"},  {" ;^a", "^a"},  {", ^b", "^b"},
+    {".<", "<"},     {".^", "^"},    {",^", "^"},     {"^c / ", "^c"}, {"^c ; ", "^c"},
+    {"^c, ", "^c"},  {"^a; ", "^a"}, {"^a, ", "^a"},  {"^b; ", "^b"},  {"^b, ", "^b"},
+    {"^b : ", "^b"}, {"^p. ", "^p"}, {"^v ; ", "^v"}, {" / ^c", "^c"}, {" ;^c", "^c"},
+    {" ,^c", "^c"},  {" ,^a", "^a"}, {" ;^b", "^b"},  {" ,^b", "^b"},  {" :^b", "^b"},
+    {" .^p", "^p"},  {" ;^v", "^v"}, {" /^c", "^c"},  {" ;^a", "^a"},  {", ^b", "^b"},
 };
 
 constexpr size_t kRebecaLine = 80;

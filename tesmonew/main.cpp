@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
   ui::qt::QtBackend backend;
   ui::BackendScope scope(backend);
   ui::SetAppTitle("Quillor - Tesmo");
-  tesmonew::Form1 window({.program_folder = platform::ProgramFolder(home), .argument = file,
-                                .search = search});
+  tesmonew::Form1 window(
+      {.program_folder = platform::ProgramFolder(home), .argument = file, .search = search});
   if (!window.Start()) return 0;
   window.Show();
   const int status = backend.RunEventLoop();

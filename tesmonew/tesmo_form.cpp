@@ -33,11 +33,13 @@ const char* const Form1::kHelpParagraphs[4] = {
     "la que quiere incorporar el registro reci\xE9n bajado de internet.",
     "  Use el bot\xF3n 'Examinar' para buscar la base de datos c\xF3modamente con el explorador de "
     "Windows. Una vez estipulada la base de datos, s\xF3lo resta elegir el formato de los datos: "
-    "puede importar el registro bibliogr\xE1" "fico en formato Cepal o en formato MARC",
+    "puede importar el registro bibliogr\xE1"
+    "fico en formato Cepal o en formato MARC",
     "  El tercer paso consiste en apretar el bot\xF3n 'PASAR A LA BASE'. El programa le pedir\xE1 "
     "confirmaci\xF3n de esta acci\xF3n, y acto seguido le informar\xE1 sobre el \xE9xito de la "
     "operaci\xF3n, adelant\xE1ndole el n\xFAmero de MFN que lleva el registro en la base destino",
-    "  \xA1" "Eso es todo! Apriete el bot\xF3n 'SALIR' y salga del Tesmo",
+    "  \xA1"
+    "Eso es todo! Apriete el bot\xF3n 'SALIR' y salga del Tesmo",
 };
 
 Form1::Form1(StartOptions options) : Form("Form1"), options_(std::move(options)) {
@@ -45,9 +47,10 @@ Form1::Form1(StartOptions options) : Form("Form1"), options_(std::move(options))
   Label1.SetFontSize(24).SetFontBold(true);
   cualarchivo.SetLocked(true);
   registro.SetMultiLine(true).SetLocked(true);
-  ayuda.SetCaption(
-           "Escriba la ruta completa de la base de datos a la que desea incorporar el registro, "
-           "por ejemplo: /home/biblioteca/marc/marc.mst")
+  ayuda
+      .SetCaption(
+          "Escriba la ruta completa de la base de datos a la que desea incorporar el registro, "
+          "por ejemplo: /home/biblioteca/marc/marc.mst")
       .SetVisible(false);
   lblMfn.SetVisible(false);
   salir.SetVisible(false);

@@ -42,7 +42,8 @@ class Form1 : public ui::Form {
   const std::string& working_copy() const { return copy_.path(); }
 
   static constexpr const char* kInvalidCallMessage =
-      "Este programa no debe activarse directamente desde su \xED" "cono, sino desde el \xED"
+      "Este programa no debe activarse directamente desde su \xED"
+      "cono, sino desde el \xED"
       "cono del archivo *.iso que se desea importar. El programa ahora se cerrar\xE1.";
   static constexpr const char* kInvalidCallTitle =
       "TESMO - Catalogaci\xF3n por Copia de la QRB - LLamada inv\xE1lida";
@@ -54,12 +55,15 @@ class Form1 : public ui::Form {
   static constexpr const char* kCataloguesFile = "catalogos.txt";
   static const char* const kHelpParagraphs[4];
 
-  ui::Control& Label1 = Add(ui::ControlKind::kLabel, "Label1").Move(240, 120, 2400, 600)
-                            .SetCaption("Tesmo");
-  ui::Control& Label2 = Add(ui::ControlKind::kLabel, "Label2").Move(2760, 360, 2400, 255)
+  ui::Control& Label1 =
+      Add(ui::ControlKind::kLabel, "Label1").Move(240, 120, 2400, 600).SetCaption("Tesmo");
+  ui::Control& Label2 = Add(ui::ControlKind::kLabel, "Label2")
+                            .Move(2760, 360, 2400, 255)
                             .SetCaption("1.01 - QRB 2000");
-  ui::Control& cualarchivo = Add(ui::ControlKind::kTextBox, "cualarchivo").Move(240, 840, 9000, 315);
-  ui::Control& Label3 = Add(ui::ControlKind::kLabel, "Label3").Move(240, 1260, 5000, 255)
+  ui::Control& cualarchivo =
+      Add(ui::ControlKind::kTextBox, "cualarchivo").Move(240, 840, 9000, 315);
+  ui::Control& Label3 = Add(ui::ControlKind::kLabel, "Label3")
+                            .Move(240, 1260, 5000, 255)
                             .SetCaption("Contenido del registro bajado de Internet");
   ui::Control& registro = Add(ui::ControlKind::kTextBox, "registro").Move(240, 1560, 9000, 3600);
   ui::Control& OpcionBase0 = Add(ui::ControlKind::kOptionButton, "OpcionBase", 0)
@@ -76,7 +80,8 @@ class Form1 : public ui::Form {
                               .Move(7680, 5700, 1560, 420)
                               .SetCaption("pasar a base -->");
   ui::Control& ayuda = Add(ui::ControlKind::kLabel, "ayuda").Move(240, 6180, 9000, 500);
-  ui::Control& lblMfn = Add(ui::ControlKind::kLabel, "lblMfn").Move(240, 6780, 4000, 315)
+  ui::Control& lblMfn = Add(ui::ControlKind::kLabel, "lblMfn")
+                            .Move(240, 6780, 4000, 315)
                             .SetCaption("MFN asignado: ");
   ui::Control& salir =
       Add(ui::ControlKind::kButton, "salir").Move(7680, 6720, 1560, 420).SetCaption("SALIR");
@@ -87,8 +92,8 @@ class Form1 : public ui::Form {
       Add(ui::ControlKind::kButton, "btnHelp").Move(8760, 240, 480, 420).SetCaption("?");
   ui::Control& FrameAyuda = Add(ui::ControlKind::kFrame, "FrameAyuda").Move(1200, 1200, 7200, 4800);
   ui::Control& LblAyuda = Add(ui::ControlKind::kLabel, "LblAyuda").Move(120, 240, 6960, 3840);
-  ui::Control& cerrar = Add(ui::ControlKind::kButton, "cerrar").Move(5640, 4200, 1320, 420)
-                            .SetCaption("cerrar");
+  ui::Control& cerrar =
+      Add(ui::ControlKind::kButton, "cerrar").Move(5640, 4200, 1320, 420).SetCaption("cerrar");
 
  private:
   void ReadIni();

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/records.h"
 #include "engine/terms.h"
@@ -22,7 +22,8 @@ using Strings = std::vector<std::string>;
 constexpr const char* kMarcTitle =
     "<245>10^aEscape from loneliness^cby Paul Tournier ; translated by John S. Gilmour</245>";
 // Its field 240 in CP1252: "De la solitude à la communauté".
-constexpr const char* kMarcUniformTitle = "<240>10^aDe la solitude \xE0 la communaut\xE9^lEnglish</240>";
+constexpr const char* kMarcUniformTitle =
+    "<240>10^aDe la solitude \xE0 la communaut\xE9^lEnglish</240>";
 
 std::string Today() {
   const std::chrono::year_month_day date{
@@ -104,7 +105,10 @@ TEST_F(Tesmo, StartCases) {
       {"missing file", (dir_.path() / "nada.iso").string(), false, {"no existe el archivo"}, {}},
       {"MARC-8", marc8, true, {}, {kMarcTitle, kMarcUniformTitle}},
       {"UTF-8, quoted", "\"" + utf8 + "\"", true, {}, {kMarcTitle, kMarcUniformTitle}},
-      {"Rebeca", rebeca, true, {},
+      {"Rebeca",
+       rebeca,
+       true,
+       {},
        {"<959>  ^eREBECA^f" + Today() + "</959>",
         "<24>Techniques for the measurement of transpiration of individual plants</24>"}},
   };
@@ -118,9 +122,8 @@ TEST_F(Tesmo, StartCases) {
       EXPECT_EQ(d_.backend().messages()[0].request.title, c.title);
     }
     if (!c.shown) continue;
-    EXPECT_EQ(window_->cualarchivo.text(), c.argument.front() == '"'
-                                               ? c.argument.substr(1, c.argument.size() - 2)
-                                               : c.argument);
+    EXPECT_EQ(window_->cualarchivo.text(),
+              c.argument.front() == '"' ? c.argument.substr(1, c.argument.size() - 2) : c.argument);
     for (const std::string& part : c.record_holds) {
       EXPECT_NE(Shown().find(part), std::string::npos) << part << " in\n" << Shown();
     }
@@ -193,7 +196,8 @@ TEST(Punctuation, IsbdMarksBeforeSubfieldsAndFieldEndsGo) {
       {"x .^py", "x ^py"},
       {"x ;^v3", "x^v3"},
       // MARC's "title /" right before the mark, and the rows after it.
-      {"^aEscape from loneliness /^cby Paul Tournier", "^aEscape from loneliness^cby Paul Tournier"},
+      {"^aEscape from loneliness /^cby Paul Tournier",
+       "^aEscape from loneliness^cby Paul Tournier"},
       {"^aLondres ;^aParis", "^aLondres^aParis"},
       {"^aTitulo, ^bsubtitulo", "^aTitulo^bsubtitulo"},
       // Nothing else changes.
@@ -247,8 +251,8 @@ TEST_F(Tesmo, PasarABaseAddsTheRecordIndexed) {
   d_.ClearMessages();
   d_.AnswerNext(ui::MsgAnswer::kNo);
   d_.Click("Command1");
-  EXPECT_EQ(d_.Messages(),
-            Strings{"La base ya tiene este t\xEDtulo (MFN 1). " + std::string(Form1::kAddQuestion)});
+  EXPECT_EQ(d_.Messages(), Strings{"La base ya tiene este t\xEDtulo (MFN 1). " +
+                                   std::string(Form1::kAddQuestion)});
   window_->Unload();
 
   engine::StartEngine(0);
@@ -311,9 +315,10 @@ TEST(DesktopEntry, IsoRecordsAreRecordsAndDiscImagesStayDiscImages) {
   std::string disc(40000, '\0');
   disc.replace(32769, 5, "CD001");
   const std::string record = testsupport::ReadFileBytes(testsupport::TestData("marc/marc8.dat"));
-  const std::pair<std::string, std::string> files[] = {
-      {"registro.iso", record}, {"registro.mrc", record}, {"registro.reb", record},
-      {"disco.iso", disc}};
+  const std::pair<std::string, std::string> files[] = {{"registro.iso", record},
+                                                       {"registro.mrc", record},
+                                                       {"registro.reb", record},
+                                                       {"disco.iso", disc}};
   const char* expected[] = {"application/x-iso2709", "application/marc", "application/x-rebeca",
                             "application/x-cd-image"};
   setenv("XDG_DATA_DIRS", dir.path().c_str(), 1);
@@ -322,8 +327,8 @@ TEST(DesktopEntry, IsoRecordsAreRecordsAndDiscImagesStayDiscImages) {
     const fs::path file = dir.path() / files[i].first;
     testsupport::WriteFileBytes(file, files[i].second);
     const fs::path out = dir.path() / "type.txt";
-    const std::string command = "gio info -a standard::content-type '" + file.string() +
-                                "' > '" + out.string() + "' 2>/dev/null";
+    const std::string command = "gio info -a standard::content-type '" + file.string() + "' > '" +
+                                out.string() + "' 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_NE(testsupport::ReadFileBytes(out).find(std::string("content-type: ") + expected[i]),
               std::string::npos)
@@ -331,7 +336,8 @@ TEST(DesktopEntry, IsoRecordsAreRecordsAndDiscImagesStayDiscImages) {
   }
   unsetenv("XDG_DATA_DIRS");
   unsetenv("XDG_DATA_HOME");
-  const std::string entry = testsupport::ReadFileBytes(fs::path(TESMO_DESKTOP_DIR) / "tesmo.desktop.in");
+  const std::string entry =
+      testsupport::ReadFileBytes(fs::path(TESMO_DESKTOP_DIR) / "tesmo.desktop.in");
   EXPECT_NE(entry.find("Name=Tesmo\n"), std::string::npos);
   EXPECT_EQ(entry.find("x-cd-image"), std::string::npos);  // never the disc images' program
 }

@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
   options.target = library;
   options.demo = true;
   if (!quillor::install::InitLibrary(options).ok) return 1;
-  std::ofstream(library / tesmonew::Form1::kIniFile) << (library / "marc/marc.mst").string()
-                                                      << "\r\n";
+  std::ofstream(library / tesmonew::Form1::kIniFile)
+      << (library / "marc/marc.mst").string() << "\r\n";
 
   QApplication app(argc, argv);
   ui::qt::QtBackend backend;

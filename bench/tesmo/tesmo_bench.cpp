@@ -144,8 +144,8 @@ void BM_SearchAndDisplay(benchmark::State& state) {
     hits += session.window().catalogues().hit_count();
     session.backend().ClearRecords();
   }
-  state.counters["hits"] = benchmark::Counter(static_cast<double>(hits),
-                                              benchmark::Counter::kAvgIterations);
+  state.counters["hits"] =
+      benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SearchAndDisplay)->Unit(benchmark::kMillisecond);
 
