@@ -40,7 +40,7 @@ Form1::Form1(std::string program_folder)
 }
 
 Form1::~Form1() {
-  if (catalogues_) engine::SetMessageSink(nullptr);
+  engine::SetMessageSink(nullptr);  // the window that showed them is gone
 }
 
 void Form1::StartUp() {

@@ -84,7 +84,7 @@ Form1::Form1(StartOptions options) : Form("Form1"), options_(std::move(options))
 }
 
 Form1::~Form1() {
-  if (record_) engine::SetMessageSink(nullptr);
+  engine::SetMessageSink(nullptr);  // the window that showed them is gone
 }
 
 bool Form1::Start() {
