@@ -230,6 +230,12 @@ std::string NormalizeKey(std::string_view text) {
   return out;
 }
 
+std::string UpperCaseAnsi(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(UpperCp1252(static_cast<unsigned char>(c)));
+  return out;
+}
+
 std::string FoldCapitals(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(FoldCapital(static_cast<unsigned char>(c)));

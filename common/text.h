@@ -70,6 +70,10 @@ std::string AddSubfieldToLine(std::string_view text, std::string_view value, int
 // "¡"→AD, "ª"→"|", "º"→A7 (bytes that the OEM code page reads as ¿ ¡ ª º).
 std::string NormalizeKey(std::string_view text);
 
+// The text upper-cased as NormalizeKey does it (CP1252 letters, accented ones
+// included), nothing else changed.
+std::string UpperCaseAnsi(std::string_view text);
+
 // The letter folds of NormalizeKey on capitals only; lower-case letters and
 // punctuation stay as they are.
 std::string FoldCapitals(std::string_view text);

@@ -1,5 +1,7 @@
 #include "engine/records.h"
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -73,7 +75,9 @@ std::string DumpText(WorkArea& area) {
 std::string FormatText(WorkArea& area) {
   std::string buffer(kDumpBufferSize, '\0');
   LastRc = IsisRecFormat(area.space, 0, buffer.data(), kDumpBufferSize);
-  if (LastRc == ISIS_ERR_FORMAT) ShowMessage("Hubo un error en el formato");
+  if (LastRc == ISIS_ERR_FORMAT && Options().format_messages) {
+    ShowMessage("Hubo un error en el formato");
+  }
   if (LastRc < 1) return {};
   buffer.resize(static_cast<size_t>(LastRc));
   return buffer;
@@ -211,6 +215,20 @@ std::string GetFieldOccurrences(WorkArea& area, int tag) {
     joined += value;
   }
   return TrimBlanks(joined);
+}
+
+std::string DumpRecordWholeRaw(WorkArea& area) {
+  IsisRecLeader leader{};
+  LastRc = IsisRecLeaderMap(area.space, 0, &leader);
+  if (LastRc != 0) return {};
+  // Every data byte takes at most five in the dump ("&amp;"), every field
+  // at most 16 more for its tags and line feed.
+  const int64_t bound = 5 * int64_t{leader.length} + 16 * int64_t{leader.fields} + 1;
+  const int32_t size = static_cast<int32_t>(std::min<int64_t>(bound, INT32_MAX));
+  std::string buffer(static_cast<size_t>(size), '\0');
+  LastRc = IsisRecDump(area.space, 0, buffer.data(), size);
+  buffer.resize(LastRc > 0 ? static_cast<size_t>(LastRc) : 0);
+  return buffer;
 }
 
 std::string DumpRecord(WorkArea& area) { return OemToAnsi(DumpText(area)); }

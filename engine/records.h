@@ -91,10 +91,14 @@ std::string GetFieldOccurrences(WorkArea& area, int tag);
 // characters: converted, or raw (for IsisRecUpdate).
 std::string DumpRecord(WorkArea& area);
 std::string DumpRecordRaw(WorkArea& area);
+// The buffer in the dump form, raw and whole whatever its size: for a record
+// handed on to another database, where a cut dump would lose fields.
+std::string DumpRecordWholeRaw(WorkArea& area);
 
 // The buffer formatted with the area's display format, at most 32000
 // characters: converted, or raw. "" when the engine gives nothing; when the
-// format fails, the message "Hubo un error en el formato" and "".
+// format fails, "" and (unless Options().format_messages is off) the message
+// "Hubo un error en el formato".
 std::string FormatRecord(WorkArea& area);
 std::string FormatRecordRaw(WorkArea& area);
 

@@ -213,3 +213,22 @@ TEST_F(Records, CompanionLayerIsTheSameCodeConfigured) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST_F(EngineTest, WholeDumpKeepsEveryFieldOfARecordBeyondTheDumpBuffer) {
+  // "&" takes five bytes in the dump: this record's dump is over 100,000.
+  const int32_t mfn = AddRecord({{"500", std::string(20000, '&')}, {"245", "^aTitle"}});
+  ReadRecord(area_, mfn);
+  EXPECT_LE(DumpRecordRaw(area_).size(), size_t{kDumpBufferSize});
+  const std::string whole = DumpRecordWholeRaw(area_);
+  EXPECT_GT(whole.size(), size_t{100000});
+  EXPECT_NE(whole.find("<245>^aTitle</245>"), std::string::npos);
+  ClearRecord(area_);
+  ASSERT_EQ(IsisRecUpdate(area_.space, 0, whole.c_str()), 0);
+  EXPECT_EQ(DumpRecordWholeRaw(area_), whole);
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -42,6 +42,7 @@ struct LayerOptions {
   int32_t debug_flags = 0;       // given to IsisAppDebug at StartEngine
   bool index_on_write = true;    // WriteRecord updates the inverted file at once
   bool name_in_messages = true;  // AddField's error names the database
+  bool format_messages = true;   // a failed format shows "Hubo un error en el formato"
 };
 
 // Debug flags 17, always indexing, AddField's error without the database name.

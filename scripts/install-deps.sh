@@ -14,6 +14,8 @@ PACKAGES=(
   # Qt's own texts (file dialogs, context menus) in Spanish
   qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+  # Z39.50 and SRU for tesmonew's catalogue search (YAZ's ZOOM client)
+  libyaz-dev
   # benchmark peers: SQLite FTS5 beside our inverted file
   libsqlite3-dev sqlite3
   # test peers: independent ISIS and MARC readers, a headless X server

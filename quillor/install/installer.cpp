@@ -26,6 +26,7 @@ struct DatabaseSource {
   const char* records;  // records of every installation
   const char* demo;     // records of the demo only
   const char* fst;      // field selection table; null: the dated loans table
+  bool demo_only = false;  // made only in the demo
 };
 
 constexpr DatabaseSource kDatabases[] = {
@@ -43,6 +44,9 @@ constexpr DatabaseSource kDatabases[] = {
     {"auxiliares/jurisd", "auxiliares/jurisd.txt", nullptr, "auxiliares/jurisd.fst"},
     {"auxiliares/uniforme", "auxiliares/uniforme.txt", nullptr, "auxiliares/uniforme.fst"},
     {"auxiliares/prefst", "auxiliares/prefst.txt", nullptr, "auxiliares/prefst.fst"},
+    // The reference catalogue that tesmocd copies from.
+    {"referencia/referencia", nullptr, "referencia/referencia.txt", "referencia/referencia.fst",
+     true},
 };
 
 // Text files copied as they are (after conversion to the stored code page).
@@ -53,6 +57,9 @@ constexpr const char* kTextFiles[] = {
     "marc/cepal2m.pft", "marc/bibes2m.pft", "marc/m2cepal.pft", "marc/m2bibes.pft",
     "marc/m2bibun.pft", "marc/proc.pft",
 };
+
+// The reference catalogue's files, made only in the demo.
+constexpr const char* kDemoTextFiles[] = {"referencia/qrb.pft", "referencia/referencia.stw"};
 
 constexpr const char* kFolders[] = {"marc", "marcesp",    "marcbe", "marcdo",   "presta",
                                     "usua", "auxiliares", "helps",  "imagenes", "backups"};
@@ -164,7 +171,12 @@ void Assemble(const InitOptions& options, const fs::path& data, const fs::path& 
                      &error)) {
     throw Failure(error);
   }
+  if (options.demo) {
+    fs::create_directories(root / "referencia");
+    for (const char* file : kDemoTextFiles) CopyConverted(data / file, root / file);
+  }
   for (const DatabaseSource& db : kDatabases) {
+    if (db.demo_only && !options.demo) continue;
     const fs::path target = root / db.path;
     fs::path fst = target;
     if (db.fst) {
@@ -248,6 +260,11 @@ InitResult InitLibrary(const InitOptions& options) {
   try {
     fs::create_directories(work);
     Assemble(options, data, with_images ? images : fs::path(), work);
+    if (options.demo) {
+      // tesmocd opens on the demo's reference catalogue and its own catalogue.
+      WriteText(work / "tesmocd.cfg", (target / "referencia/referencia.mst").string() + "\r\n" +
+                                          (target / "marc/marc.mst").string() + "\r\n");
+    }
     PutInPlace(work, target);
     // The new folder's name reaches the disk with it (best effort: the
     // library is complete either way).

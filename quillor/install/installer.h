@@ -18,6 +18,8 @@
 //   helps/             ayuda.rtf, nada.rtf and one NNN.rtf per worksheet field
 //   imagenes/          pictures of the windows
 //   backups/           empty
+//   referencia/referencia, qrb.pft, tesmocd.cfg   the demo only: the reference
+//                      catalogue tesmocd copies from, and its configuration
 // Every database is written through the engine's handle API and fully
 // indexed with its FST. Stored text is converted from UTF-8 to CP850.
 //

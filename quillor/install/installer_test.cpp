@@ -341,6 +341,26 @@ TEST(InitLibraryTest, EmptyLibraryHasTablesButNoCatalogue) {
   EXPECT_EQ(fst.find("DATE"), std::string::npos);
 }
 
+TEST(InitLibraryTest, OnlyTheDemoHasTheReferenceCatalogue) {
+  for (bool demo : {false, true}) {
+    TempDir dir;
+    InitOptions options;
+    options.target = dir.path();
+    options.demo = demo;
+    ASSERT_TRUE(InitLibrary(options).ok);
+    EXPECT_EQ(fs::exists(dir.path() / "referencia"), demo);
+    EXPECT_EQ(fs::exists(dir.path() / "tesmocd.cfg"), demo);
+    if (!demo) continue;
+    Database reference(dir.path(), "referencia/referencia");
+    EXPECT_GE(reference.Search("P:HISTORIA").size(), 3u);
+    ASSERT_TRUE(reference.Read(1));
+    EXPECT_GT(reference.Occurrences(859), 0);
+    EXPECT_EQ(ReadFileBytes(dir.path() / "tesmocd.cfg"),
+              (dir.path() / "referencia/referencia.mst").string() + "\r\n" +
+                  (dir.path() / "marc/marc.mst").string() + "\r\n");
+  }
+}
+
 TEST(InitLibraryTest, RefusesAnExistingLibraryOrAnyFolderInUse) {
   TempDir dir;
   InitOptions options;
