@@ -227,6 +227,19 @@ TEST_F(Tesmo, CepalThenMarcFormat) {
   EXPECT_EQ(Shown(), marc);
 }
 
+// The conversion format the installer ships: a MARC 21 record becomes a CEPAL
+// record (title in 12 for an analytic or 18 for a monograph, its level in 6).
+TEST_F(Tesmo, CepalFormatOfTheInstalledProgramFolder) {
+  home_ = dir_.path() / "lib";
+  WriteIni(destination_);
+  ASSERT_TRUE(Start(testsupport::TestData("marc/marc8.dat").string()));
+  d_.Click("OpcionBase", 1);
+  EXPECT_TRUE(d_.Messages().empty()) << d_.Messages()[0];
+  EXPECT_EQ(Shown().find("<245>"), std::string::npos) << Shown();
+  EXPECT_NE(Shown().find("Escape from loneliness"), std::string::npos) << Shown();
+  EXPECT_NE(Shown().find("<6>m"), std::string::npos) << Shown();
+}
+
 TEST_F(Tesmo, PasarABaseAddsTheRecordIndexed) {
   WriteIni(destination_);
   ASSERT_TRUE(Start(testsupport::TestData("marc/marc8.dat").string()));
