@@ -41,9 +41,8 @@ void FormHistorialUsuario::Fill() {
   List1.Clear();
   List1.AddItem(kHistoryHeader1);
   List1.AddItem(kHistoryHeader2);
-  for (const std::string& line : HistoryLines(dni_, [this](int32_t mfn, int32_t last) {
-         ShowProgress(mfn, last);
-       })) {
+  for (const std::string& line :
+       HistoryLines(dni_, [this](int32_t mfn, int32_t last) { ShowProgress(mfn, last); })) {
     List1.AddItem(line);
   }
   Contenido.SetVisible(false);

@@ -7,6 +7,7 @@
 #include "quillor/circulation/loans.h"
 #include "quillor/loanlists/loan_lists.h"
 #include "quillor/loanlists/loan_windows.h"
+#include "quillor/loanlists/overdue_notices.h"
 #include "ui/dialogs.h"
 
 namespace quillor::loanlists {
@@ -38,6 +39,7 @@ FormMorosos::FormMorosos(LoanViewHooks hooks)
       BotonImprimir(Add(ui::ControlKind::kButton, "BotonImprimir")),
       BotonInvertido(Add(ui::ControlKind::kButton, "BotonInvertido")),
       Command1(Add(ui::ControlKind::kButton, "Command1")),
+      BotonAvisos(Add(ui::ControlKind::kButton, "BotonAvisos")),
       hooks_(std::move(hooks)) {
   SetCaption("Quillor - Morosos").Move(0, 0, 12600, 7400).SetCloseOnEscape(true);
   Option1.Move(120, 120, 1800, 315).SetCaption("Morosos").SetValue(1);
@@ -47,19 +49,26 @@ FormMorosos::FormMorosos(LoanViewHooks hooks)
   BotonImprimir.Move(120, 6360, 1500, 435).SetCaption("Imprimir");
   BotonInvertido.Move(1740, 6360, 2000, 435).SetCaption("Regenerar Indice");
   Command1.Move(3860, 6360, 435, 435).SetCaption("?");
+  BotonAvisos.Move(4420, 6360, 1500, 435).SetCaption("Avisos");
+  BotonAvisos.SetToolTip("Imprimir un aviso para cada lector con pr\xE9stamos vencidos");
   Option1.OnClick = [this](ui::Control&) { Lista(); };
   Option2.OnClick = [this](ui::Control&) { TodaysList(); };
   BotonImprimir.OnClick = [this](ui::Control&) { SaveList(); };
   BotonInvertido.OnClick = [this](ui::Control&) { RegenerateIndex(); };
+  BotonAvisos.OnClick = [this](ui::Control&) { PrintNotices(); };
   Command1.OnClick = [this](ui::Control&) {
-    if (hooks_.show_help) hooks_.show_help(kOverdueHelpText);
-    else ui::MsgBox(kOverdueHelpText);
+    if (hooks_.show_help)
+      hooks_.show_help(kOverdueHelpText);
+    else
+      ui::MsgBox(kOverdueHelpText);
   };
 }
 
 void FormMorosos::Open() {
-  if (Option1.value() == 1) Lista();
-  else Option1.SetValue(1);  // its Click builds the list
+  if (Option1.value() == 1)
+    Lista();
+  else
+    Option1.SetValue(1);  // its Click builds the list
   ShowModal();
 }
 
@@ -84,7 +93,9 @@ void FormMorosos::SaveList() {
     ui::MsgBox("No se pudo guardar el listado en el archivo " + path);
     return;
   }
-  if (ui::MsgBox("El listado ha sido guardado en el archivo " + path + ". \xBF" "Desea editarlo?",
+  if (ui::MsgBox("El listado ha sido guardado en el archivo " + path +
+                     ". \xBF"
+                     "Desea editarlo?",
                  ui::MsgButtons::kYesNo) == ui::MsgAnswer::kYes) {
     platform::AbreConShell(path);
   }
@@ -102,6 +113,22 @@ void FormMorosos::RegenerateIndex() {
   }
   if (Option1.value() == 1) Lista();
   ui::MsgBox(kListUpdatedMessage);
+}
+
+// The notices of the overdue list (whichever list is shown), one page per reader.
+void FormMorosos::PrintNotices() {
+  const std::string today = circulation::TodayText();
+  const std::vector<OverdueNotice> notices = OverdueNotices(IndexedOverdueMfns(), today);
+  if (notices.empty()) {
+    ui::MsgBox(kNoOverdueLoansMessage);
+    return;
+  }
+  PrintDocument(
+      [&](platform::Printer& printer) {
+        for (const OverdueNotice& notice : notices)
+          printer.PrintDrawing(NoticePage(notice, hooks_.ticket_header, today));
+      },
+      hooks_.open_pdf);
 }
 
 }  // namespace quillor::loanlists

@@ -14,8 +14,8 @@ FrmEstadisticas::FrmEstadisticas(LoanViewHooks hooks)
   BotonImprimir.Move(120, 5880, 1500, 435).SetCaption("Imprimir");
   // The counts, headed like the other printouts of circulation.
   BotonImprimir.OnClick = [this](ui::Control&) {
-    PrintTextDocument(PrintoutText(hooks_.ticket_header,
-                                   "Estad\xEDsticas de circulaci\xF3n", {RichTextBox1.text()}),
+    PrintTextDocument(PrintoutText(hooks_.ticket_header, "Estad\xEDsticas de circulaci\xF3n",
+                                   {RichTextBox1.text()}),
                       hooks_.open_pdf);
   };
 }

@@ -12,9 +12,9 @@ namespace quillor::loanlists {
 
 namespace {
 
-using engine::LoansArea;
 using circulation::DisplayDate;
 using circulation::ListDate;
+using engine::LoansArea;
 
 constexpr int kInventoryTag = 10;
 constexpr int kItemTag = 12;
@@ -38,7 +38,9 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
-bool AllBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool AllBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 // Reads `mfn` into the buffer: false when it is deleted or cannot be read.
 bool ReadActive(int32_t mfn) {
@@ -116,7 +118,7 @@ std::vector<int32_t> OverdueMfnsOn(const std::string& day) {
   const int32_t last = engine::LastMfn(LoansArea);
   for (int32_t mfn = 1; mfn <= last; ++mfn) {
     if (ReadActive(mfn) && circulation::StateOf(Field(kDueTag), Field(kReturnTag), day) ==
-            circulation::LoanState::kOverdue) {
+                               circulation::LoanState::kOverdue) {
       overdue.push_back(mfn);
     }
   }
@@ -159,9 +161,9 @@ std::vector<std::string> HistoryLines(
 std::string PrintoutText(const std::string& ticket_header, const std::string& title,
                          const std::vector<std::string>& lines) {
   const std::string today = circulation::TodayText();
-  std::string text = std::string(kCrLf) + kCrLf + ticket_header + kCrLf + "Fecha: " +
-                     today.substr(6, 2) + "/" + today.substr(4, 2) + "/" + today.substr(2, 2) +
-                     kCrLf + title + kCrLf;
+  std::string text = std::string(kCrLf) + kCrLf + ticket_header + kCrLf +
+                     "Fecha: " + today.substr(6, 2) + "/" + today.substr(4, 2) + "/" +
+                     today.substr(2, 2) + kCrLf + title + kCrLf;
   for (const std::string& line : lines) text += line + kCrLf;
   return text;
 }

@@ -1,4 +1,6 @@
 // The loans views on libraries made by InitLibrary, driven headless.
+#include "quillor/loanlists/loan_lists.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,8 +14,9 @@
 #include "platform/shell_open.h"
 #include "quillor/circulation/library_fixture.h"
 #include "quillor/circulation/loans.h"
-#include "quillor/loanlists/loan_lists.h"
+#include "quillor/circulation/readers.h"
 #include "quillor/loanlists/loan_windows.h"
+#include "quillor/loanlists/overdue_notices.h"
 #include "ui/testing/driver.h"
 
 namespace quillor::loanlists {
@@ -80,10 +83,12 @@ class LoanViewsTest : public circulation::testing::LibraryTest {
 };
 
 LoanFields LongValues() {
-  LoanFields loan = LoanViewsTest::Bare("12345678901", "^a1^m863",
-                                        "Veinte mil leguas de viaje submarino");
+  LoanFields loan =
+      LoanViewsTest::Bare("12345678901", "^a1^m863", "Veinte mil leguas de viaje submarino");
   loan.dni = "123456789012";
-  loan.reader_name = "Rodr\xEDguez Larreta, Mar\xED" "a Cristina";
+  loan.reader_name =
+      "Rodr\xEDguez Larreta, Mar\xED"
+      "a Cristina";
   return loan;
 }
 
@@ -117,9 +122,9 @@ TEST_F(LoanViewsTest, ListLinesHaveFixedColumns) {
 }
 
 TEST_F(LoanViewsTest, OverdueListFollowsTheIndex) {
-  Lend(Loan("000001", "111"), 0, 3);        // due on the 19th
-  Lend(Loan("000002", "222"), 0, 30);       // not due yet
-  Lend(Loan("000003", "333"), 0, 1);        // returned late
+  Lend(Loan("000001", "111"), 0, 3);   // due on the 19th
+  Lend(Loan("000002", "222"), 0, 30);  // not due yet
+  Lend(Loan("000003", "333"), 0, 1);   // returned late
   Return("000003", 4);
   Lend(Bare("", "x", "Sin lector"), 0, 1);  // nobody's: never listed
   SetToday(kDay + days(5));
@@ -154,8 +159,9 @@ TEST_F(LoanViewsTest, TodaysListKeepsOnlyLoansMadeToday) {
     driver.Click("Option2");
     EXPECT_EQ(driver.active_form()->caption(), "Quillor - Prestados hoy");
   });
-  EXPECT_EQ(text, kHeader + "\r\n000010 |               | Hoy                       |"
-                            "                     |         | 28/06/2025 | 21/06/2025");
+  EXPECT_EQ(text, kHeader +
+                      "\r\n000010 |               | Hoy                       |"
+                      "                     |         | 28/06/2025 | 21/06/2025");
 }
 
 TEST_F(LoanViewsTest, SavingTheList) {
@@ -173,11 +179,11 @@ TEST_F(LoanViewsTest, SavingTheList) {
   });
   platform::SetShellOpener(previous);
   ASSERT_EQ(driver.Messages().size(), 2u);
-  EXPECT_EQ(driver.Messages()[0],
-            "No se pudo guardar el listado en el archivo " +
-                (home() / "no-such-folder" / "lista.rtf").string());
-  EXPECT_EQ(driver.Messages()[1],
-            "El listado ha sido guardado en el archivo " + saved + ". \xBF" "Desea editarlo?");
+  EXPECT_EQ(driver.Messages()[0], "No se pudo guardar el listado en el archivo " +
+                                      (home() / "no-such-folder" / "lista.rtf").string());
+  EXPECT_EQ(driver.Messages()[1], "El listado ha sido guardado en el archivo " + saved +
+                                      ". \xBF"
+                                      "Desea editarlo?");
   EXPECT_EQ(opener.opened, std::vector<std::string>{saved});
   std::ifstream in(saved, std::ios::binary);
   std::stringstream content;
@@ -209,17 +215,18 @@ TEST_F(LoanViewsTest, StatisticsCountMonthsAndReaderTypes) {
   platform::PrinterSystem* previous = platform::SetPrinterSystem(&printers);
   driver.Click(stats.BotonImprimir);
   platform::SetPrinterSystem(previous);
-  EXPECT_EQ(printers.PrintedText(), "\r\n\r\n\r\nFecha: 07/07/25\r\nEstad\xEDsticas de circulaci\xF3n\r\n" +
-                                        stats.RichTextBox1.text() + "\r\n");
+  EXPECT_EQ(printers.PrintedText(),
+            "\r\n\r\n\r\nFecha: 07/07/25\r\nEstad\xEDsticas de circulaci\xF3n\r\n" +
+                stats.RichTextBox1.text() + "\r\n");
 }
 
 TEST_F(LoanViewsTest, HistoryShowsEveryLoanOfTheReaderWithItsOutcome) {
   Lend(Loan("000001", "30a"), 0, 3);
   Return("000001", 3);  // on its due date
   Lend(Loan("000002", "30A"), 0, 3);
-  Return("000002", 4);  // a day late
+  Return("000002", 4);                  // a day late
   Lend(Loan("000003", " 30a "), 5, 7);  // still open
-  Lend(Loan("000004", "99"), 5);          // another reader
+  Lend(Loan("000004", "99"), 5);        // another reader
   const int32_t deleted = Lend(Loan("000005", "30A"), 5);
   engine::DeleteRecord(engine::LoansArea, deleted);
 
@@ -261,11 +268,12 @@ TEST_F(LoanViewsTest, HistoryPrintout) {
   });
   form.Open("30", "Paz, Ana");
   platform::SetPrinterSystem(previous);
-  EXPECT_EQ(printers.PrintedText(),
-            std::string("\r\n\r\nBiblioteca Escolar\r\nFecha: 16/06/25\r\n"
-                        "Historial de pr\xE9stamos de Paz, Ana\r\n") +
-                kHistoryHeader1 + "\r\n" + kHistoryHeader2 + "\r\n" +
-                "16/06/2025 | 19/06/2025 |     --     | no devolvi\xF3 | 000001 | El principito\r\n");
+  EXPECT_EQ(
+      printers.PrintedText(),
+      std::string("\r\n\r\nBiblioteca Escolar\r\nFecha: 16/06/25\r\n"
+                  "Historial de pr\xE9stamos de Paz, Ana\r\n") +
+          kHistoryHeader1 + "\r\n" + kHistoryHeader2 + "\r\n" +
+          "16/06/2025 | 19/06/2025 |     --     | no devolvi\xF3 | 000001 | El principito\r\n");
 }
 
 TEST_F(LoanViewsTest, PrintingWithoutAPrinterOffersAPdf) {
@@ -284,6 +292,69 @@ TEST_F(LoanViewsTest, PrintingWithoutAPrinterOffersAPdf) {
   EXPECT_TRUE(PrintTextDocument("x", open_pdf));
   platform::SetPrinterSystem(previous);
   EXPECT_EQ(pdfs, std::vector<std::string>{"/tmp/estadisticas.pdf"});
+}
+
+// The texts of a drawn page, in order, joined by newlines.
+std::string PageText(const platform::Drawing& page) {
+  std::string text;
+  for (const auto& t : page.texts) text += t.text + "\n";
+  return text;
+}
+
+TEST_F(LoanViewsTest, NoticesOnePagePerReaderSortedByGrade) {
+  for (auto [dni, grade] : {std::pair{"111", "5A"}, {"222", "3B"}}) {
+    circulation::Reader reader;
+    reader.surname = "Paz";
+    reader.names = "Ana";
+    reader.dni = dni;
+    reader.grade = grade;
+    reader.shift =
+        "Ma\xF1"
+        "ana";
+    engine::NewRecord(engine::UsersArea);
+    ASSERT_TRUE(circulation::PutReader(reader));
+    engine::WriteRecord(engine::UsersArea);
+  }
+  Lend(Loan("000001", "111"), 0, 3);
+  Lend(Loan("000002", "222"), 0, 1);
+  Lend(Loan("000003", "222"), 0, 2);
+  Lend(Loan("000004", "222"), 0, 30);  // not due
+  Lend(Loan("000005", "111"), 0, 1);
+  Return("000005", 1);  // returned
+  SetToday(kDay + days(5));
+
+  platform::CapturePrinterSystem printers;
+  platform::PrinterSystem* previous = platform::SetPrinterSystem(&printers);
+  FormMorosos form(Headed("Escuela 12"));
+  driver.OnModal("FormMorosos", [&](ui::Form&) {
+    driver.Click("BotonAvisos");  // nothing indexed as overdue yet
+    driver.Click("BotonInvertido");
+    driver.Click("BotonAvisos");
+    driver.Close();
+  });
+  form.Open();
+  platform::SetPrinterSystem(previous);
+  EXPECT_EQ(driver.Messages().front(), kNoOverdueLoansMessage);
+  ASSERT_EQ(printers.documents().size(), 1u);
+  const auto& pages = printers.documents()[0].items;
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(PageText(pages[0].drawing),
+            "Escuela 12\nFecha: 21/06/2025\nAviso de pr\xE9stamos vencidos\n"
+            "Lector: Paz, Ana (DNI: 222)\nGrado: 3B    Turno: Ma\xF1"
+            "ana\n"
+            "Estimado lector: la biblioteca le recuerda que los siguientes materiales ya debieron\n"
+            "ser devueltos. Le agradecemos que los traiga a la brevedad.\n"
+            "000002 - El principito\n    venci\xF3 el 17/06/2025, 4 d\xED"
+            "as de demora\n"
+            "000003 - El principito\n    venci\xF3 el 18/06/2025, 3 d\xED"
+            "as de demora\n"
+            "Muchas gracias.\n");
+  EXPECT_NE(PageText(pages[1].drawing).find("DNI: 111)\nGrado: 5A"), std::string::npos);
+  EXPECT_NE(PageText(pages[1].drawing)
+                .find("19/06/2025, 2 d\xED"
+                      "as"),
+            std::string::npos);
+  EXPECT_EQ(PageText(pages[1].drawing).find("000005"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The windows of the loans views:
 //   FormMorosos           "Quillor - Morosos": the overdue list or the day's
-//                         loans, saved as RTF; regenerates the loans index.
+//                         loans, saved as RTF; regenerates the loans index;
+//                         prints the overdue notices ("Avisos").
 //   FrmEstadisticas       "Quillor - Estadísticas de Circulación": loans per
 //                         month and per reader type.
 //   FormHistorialUsuario  "Quillor - Historial del usuario": every loan of one
@@ -23,7 +24,7 @@ namespace quillor::loanlists {
 
 // What the windows take from the program.
 struct LoanViewHooks {
-  std::string ticket_header;  // first line of the printouts
+  std::string ticket_header;  // first line of the printouts and the notices
   // Shows a help text in the help window, modal (default: a message box).
   std::function<void(const std::string& text)> show_help;
   // Opens a PDF printer (default: none, so only the default printer prints).
@@ -32,8 +33,10 @@ struct LoanViewHooks {
 
 inline constexpr const char* kOverdueHelpText =
     "Es Conveniente regenerar el \xEDndice de la base de pr\xE9stamos para que el listado de "
-    "pr\xE9stamos vencidos se actualice al d\xED" "a de la fecha. Esta operaci\xF3n puede demorarse "
+    "pr\xE9stamos vencidos se actualice al d\xED"
+    "a de la fecha. Esta operaci\xF3n puede demorarse "
     "unos minutos si la base de datos es grande.";
+inline constexpr const char* kNoOverdueLoansMessage = "No hay pr\xE9stamos vencidos.";
 inline constexpr const char* kListUpdatedMessage = "La lista ha sido actualizada";
 inline constexpr const char* kRebuildFailedMessage =
     "No se pudo regenerar el \xEDndice de pr\xE9stamos: la lista no se actualiz\xF3.";
@@ -51,9 +54,11 @@ class FormMorosos : public ui::Form {
   ui::Control& BotonImprimir;
   ui::Control& BotonInvertido;
   ui::Control& Command1;
+  ui::Control& BotonAvisos;
 
  private:
   void Lista();
+  void PrintNotices();
   void TodaysList();
   void SaveList();
   void RegenerateIndex();

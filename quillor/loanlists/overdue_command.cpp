@@ -47,8 +47,8 @@ bool OpenLoans(const std::string& path) {
 
 }  // namespace
 
-int OverdueCommand(const std::string& home, const std::vector<std::string>& args,
-                   std::ostream& out, std::ostream& err) {
+int OverdueCommand(const std::string& home, const std::vector<std::string>& args, std::ostream& out,
+                   std::ostream& err) {
   const std::optional<std::string> day = DayOf(args);
   if (!day) {
     err << kOverdueUsage << "\n";

@@ -14,7 +14,7 @@ inline constexpr const char* kOverdueUsage = "uso: overdue [--today AAAAMMDD]";
 
 // The list on `out` (CR LF lines, the last one ended too); messages on
 // `err`. 0 done, 1 the loans database could not be opened, 2 bad usage.
-int OverdueCommand(const std::string& home, const std::vector<std::string>& args,
-                   std::ostream& out, std::ostream& err);
+int OverdueCommand(const std::string& home, const std::vector<std::string>& args, std::ostream& out,
+                   std::ostream& err);
 
 }  // namespace quillor::loanlists

@@ -76,9 +76,11 @@ TEST_F(OverdueCommandTest, ListsFromTheRecordsAndWritesNothing) {
 
 TEST(OverdueCommandUsage, BadUsageAndMissingLibrary) {
   testsupport::TempDir dir;
-  const std::vector<std::vector<std::string>> bad = {
-      {"--today"}, {"--today", "2025-06-19"}, {"--today", "20250231"}, {"--hoy", "20250619"},
-      {"--today", "20250619", "x"}};
+  const std::vector<std::vector<std::string>> bad = {{"--today"},
+                                                     {"--today", "2025-06-19"},
+                                                     {"--today", "20250231"},
+                                                     {"--hoy", "20250619"},
+                                                     {"--today", "20250619", "x"}};
   for (const auto& args : bad) {
     const CommandRun run = Overdue(dir.path().string(), args);
     EXPECT_EQ(run.code, 2) << args.back();

@@ -22,9 +22,14 @@ std::unique_ptr<platform::Printer> ChoosePrinter(const PdfPrinterOpener& open_pd
 }  // namespace
 
 bool PrintTextDocument(const std::string& text, const PdfPrinterOpener& open_pdf) {
+  return PrintDocument([&text](platform::Printer& printer) { printer.PrintText(text); }, open_pdf);
+}
+
+bool PrintDocument(const std::function<void(platform::Printer&)>& fill,
+                   const PdfPrinterOpener& open_pdf) {
   std::unique_ptr<platform::Printer> printer = ChoosePrinter(open_pdf);
   if (!printer) return false;
-  printer->PrintText(text);
+  fill(*printer);
   const platform::PrintStatus status = printer->EndDoc();
   if (!status.ok) ui::MsgBox("No se pudo imprimir: " + status.error);
   return status.ok;

@@ -20,5 +20,8 @@ inline constexpr const char* kNoPrinterMessage = "No hay una impresora predeterm
 // choice prints nothing). True when the document came out; a missing
 // printer or a failed print is told to the operator.
 bool PrintTextDocument(const std::string& text, const PdfPrinterOpener& open_pdf);
+// The same for a document that `fill` puts on the printer.
+bool PrintDocument(const std::function<void(platform::Printer&)>& fill,
+                   const PdfPrinterOpener& open_pdf);
 
 }  // namespace quillor::loanlists
