@@ -7,6 +7,7 @@
 #include "engine/work_area.h"
 #include "quillor/circulation/dates.h"
 #include "quillor/loanlists/loan_lists.h"
+#include "quillor/loanlists/overdue_notices.h"
 #include "quillor/shell/settings.h"
 
 namespace quillor::loanlists {
@@ -22,45 +23,85 @@ bool IsDateText(const std::string& text) {
   return day.ok();
 }
 
-// The day asked for: today without --today; nullopt for bad usage.
-std::optional<std::string> DayOf(const std::vector<std::string>& args) {
-  if (args.empty()) return circulation::TodayText();
-  if (args.size() == 2 && args[0] == "--today" && IsDateText(args[1])) return args[1];
-  return std::nullopt;
+struct Request {
+  std::string day;      // "yyyymmdd"
+  std::string notices;  // PDF file of the notices, "" for none
+};
+
+// The options: --today and --notices, each once at most; nullopt for bad
+// usage.
+std::optional<Request> RequestOf(const std::vector<std::string>& args) {
+  Request request{circulation::TodayText(), ""};
+  bool day_given = false;
+  for (size_t i = 0; i < args.size(); i += 2) {
+    if (i + 1 >= args.size() || args[i + 1].empty()) return std::nullopt;
+    if (args[i] == "--today" && !day_given && IsDateText(args[i + 1])) {
+      request.day = args[i + 1];
+      day_given = true;
+    } else if (args[i] == "--notices" && request.notices.empty()) {
+      request.notices = args[i + 1];
+    } else {
+      return std::nullopt;
+    }
+  }
+  return request;
 }
 
-// The loans database of the library: its configured path, or the default.
-std::string LoansPathOf(const std::string& home) {
+// The library's configuration: its database paths (the defaults of the
+// library folder when not configured) and the ticket header.
+shell::Settings SettingsOf(const std::string& home) {
   shell::Settings settings;
   shell::ReadSettingsFile(home + "/" + std::string(shell::kSettingsFileName), settings);
-  return settings.LoansPath.empty() ? home + "/presta/presta" : settings.LoansPath;
+  if (settings.LoansPath.empty()) settings.LoansPath = home + "/presta/presta";
+  if (settings.UsersPath.empty()) settings.UsersPath = home + "/usua/usua";
+  return settings;
 }
 
-bool OpenLoans(const std::string& path) {
-  engine::StartEngine(2);
-  engine::LoansArea = engine::WorkAreas[1];
+bool Open(engine::WorkArea& area, int entry, const std::string& path) {
+  area = engine::WorkAreas[entry];
   const size_t slash = path.find_last_of("/\\");
-  engine::LoansArea.folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  engine::LoansArea.name = path.substr(slash + 1);
-  return engine::OpenDatabase(engine::LoansArea);
+  area.folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  area.name = path.substr(slash + 1);
+  return engine::OpenDatabase(area);
+}
+
+// Writes the notices of the loans overdue on `day` into the PDF `path`.
+bool WriteNotices(const std::string& path, const std::string& day, const std::string& institution,
+                  const PdfPrinterOpener& open_pdf, std::ostream& err) {
+  std::unique_ptr<platform::Printer> printer = open_pdf ? open_pdf(path) : nullptr;
+  if (!printer) {
+    err << "No se pudo crear el archivo " << path << "\n";
+    return false;
+  }
+  for (const OverdueNotice& notice : OverdueNotices(OverdueMfnsOn(day), day))
+    printer->PrintDrawing(NoticePage(notice, institution, day));
+  const platform::PrintStatus status = printer->EndDoc();
+  if (!status.ok) err << "No se pudieron escribir los avisos: " << status.error << "\n";
+  return status.ok;
 }
 
 }  // namespace
 
 int OverdueCommand(const std::string& home, const std::vector<std::string>& args, std::ostream& out,
-                   std::ostream& err) {
-  const std::optional<std::string> day = DayOf(args);
-  if (!day) {
+                   std::ostream& err, const PdfPrinterOpener& open_pdf) {
+  const std::optional<Request> request = RequestOf(args);
+  if (!request) {
     err << kOverdueUsage << "\n";
     return 2;
   }
+  const shell::Settings settings = SettingsOf(home);
   engine::SetMessageSink([&err](const std::string& text) { err << text << "\n"; });
-  const bool opened = OpenLoans(LoansPathOf(home));
-  if (opened) out << ListText(OverdueMfnsOn(*day), true) << kCrLf;
+  engine::StartEngine(3);
+  bool done = Open(engine::LoansArea, 1, settings.LoansPath);
+  if (!done) err << "No se pudo abrir la base de pr\xE9stamos\n";
+  if (done) out << ListText(OverdueMfnsOn(request->day), true) << kCrLf;
+  if (done && !request->notices.empty()) {
+    Open(engine::UsersArea, 2, settings.UsersPath);  // without it, notices lack grade and shift
+    done = WriteNotices(request->notices, request->day, settings.TicketHeader, open_pdf, err);
+  }
   engine::StopEngine();
   engine::SetMessageSink(nullptr);
-  if (!opened) err << "No se pudo abrir la base de pr\xE9stamos\n";
-  return opened ? 0 : 1;
+  return done ? 0 : 1;
 }
 
 }  // namespace quillor::loanlists

@@ -25,9 +25,10 @@ struct CommandRun {
   std::string err;
 };
 
-CommandRun Overdue(const std::string& home, const std::vector<std::string>& args) {
+CommandRun Overdue(const std::string& home, const std::vector<std::string>& args,
+                   const PdfPrinterOpener& open_pdf = {}) {
   std::ostringstream out, err;
-  const int code = OverdueCommand(home, args, out, err);
+  const int code = OverdueCommand(home, args, out, err, open_pdf);
   return {code, out.str(), err.str()};
 }
 
@@ -74,13 +75,42 @@ TEST_F(OverdueCommandTest, ListsFromTheRecordsAndWritesNothing) {
   EXPECT_EQ(after.out, ListText(IndexedOverdueMfns(), true) + "\r\n");
 }
 
+TEST_F(OverdueCommandTest, NoticesGoToThePdf) {
+  engine::StopEngine();
+  platform::CapturePrinterSystem pdfs;
+  std::string written;
+  PdfPrinterOpener open_pdf = [&](const std::string& path) {
+    written = path;
+    return pdfs.OpenPrinter("");
+  };
+  const CommandRun run =
+      Overdue(home().string(), {"--notices", "avisos.pdf", "--today", "20250616"}, open_pdf);
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(written, "avisos.pdf");
+  ASSERT_EQ(pdfs.documents().size(), 1u);
+  EXPECT_TRUE(pdfs.documents()[0].ended);
+  EXPECT_FALSE(pdfs.documents()[0].items.empty());  // the demo has overdue loans
+  for (const auto& page : pdfs.documents()[0].items) {
+    EXPECT_TRUE(page.drawn);
+    EXPECT_NE(run.out.find(page.drawing.texts[3].text.substr(8, 10)), std::string::npos)
+        << "a notice's reader is in the list: " << page.drawing.texts[3].text;
+  }
+  // Without a PDF printer the notices fail, and say so.
+  const CommandRun without = Overdue(home().string(), {"--notices", "avisos.pdf"});
+  EXPECT_EQ(without.code, 1);
+  EXPECT_NE(without.err.find("avisos.pdf"), std::string::npos);
+}
+
 TEST(OverdueCommandUsage, BadUsageAndMissingLibrary) {
   testsupport::TempDir dir;
   const std::vector<std::vector<std::string>> bad = {{"--today"},
                                                      {"--today", "2025-06-19"},
                                                      {"--today", "20250231"},
                                                      {"--hoy", "20250619"},
-                                                     {"--today", "20250619", "x"}};
+                                                     {"--today", "20250619", "x"},
+                                                     {"--notices"},
+                                                     {"--today", "20250619", "--today", "20250620"},
+                                                     {"--notices", ""}};
   for (const auto& args : bad) {
     const CommandRun run = Overdue(dir.path().string(), args);
     EXPECT_EQ(run.code, 2) << args.back();
