@@ -21,6 +21,8 @@
 #include "quillor/install/installer.h"
 #include "quillor/loanlists/loan_lists.h"
 #include "quillor/loanlists/loan_windows.h"
+#include "quillor/loanlists/overdue_notices.h"
+#include "ui/qt/document_printer.h"
 #include "ui/qt/qt_backend.h"
 
 namespace {
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
   engine::SetMessageSink([](const std::string& text) { std::cerr << text << "\n"; });
   engine::StartEngine(5);
   Open(engine::LoansArea, 1, library, "presta");
+  Open(engine::UsersArea, 2, library, "usua");
   quillor::circulation::SetToday(quillor::circulation::LocalToday() + std::chrono::days(21));
   quillor::circulation::RefreshLoansFst();
   engine::RebuildInvertedFile(engine::LoansArea);
@@ -88,6 +91,15 @@ int main(int argc, char** argv) {
   quillor::loanlists::FormHistorialUsuario history;
   shot_then_hide(history, "historial");
   history.Open(dni, name);
+  const std::string today = quillor::circulation::TodayText();
+  const std::string pdf = (folder / "screens" / "avisos.pdf").string();
+  std::unique_ptr<platform::Printer> printer = ui::qt::OpenPdfPrinter(pdf);
+  for (const auto& notice :
+       quillor::loanlists::OverdueNotices(quillor::loanlists::IndexedOverdueMfns(), today)) {
+    printer->PrintDrawing(quillor::loanlists::NoticePage(notice, "Escuela N.\xBA 1234", today));
+  }
+  if (!printer->EndDoc().ok) return 1;
+  std::cout << pdf << "\n";
   engine::StopEngine();
   return 0;
 }
