@@ -110,6 +110,9 @@ Form1::Form1(MainWindowOptions options)
   conversions_ = std::make_unique<conversion::Exportaciones>(
       *this, FrameConversiones, ComboMigracion, ConversionHooks());
   MarkAreasInPreparation();
+  open_reader_history = [this](const std::string& dni, const std::string& name) {
+    OpenReaderHistory(dni, name);
+  };
   OnLoad = [this] { StartUp(); };
   OnUnload = [this](bool&) { ShutDown(); };
 }

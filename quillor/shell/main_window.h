@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "quillor/loanlists/loan_windows.h"
 #include "quillor/shell/instance_lock.h"
 #include "quillor/shell/settings.h"
 #include "quillor/worksheet/worksheet.h"
@@ -87,8 +88,17 @@ class Form1 : public ui::Form {
   std::function<void()> ask_to_save_record;
   // F3 on a worksheet subfield: the pick list for worksheet::PedidoDiccionario.
   std::function<void(worksheet::PickList)> open_pick_list;
-  // "H" of the users editor: the loan history of a reader (DNI, "Surname, Names").
+  // "H" of the users editor: the loan history of a reader (DNI, "Surname, Names");
+  // FormHistorialUsuario unless replaced.
   std::function<void(const std::string& dni, const std::string& name)> open_reader_history;
+  // Writes printouts as PDF files where there is no default printer (the Qt program's).
+  loanlists::PdfPrinterOpener open_pdf_printer;
+
+  // The loans views, for the desk's buttons: the overdue list (modal), the statistics
+  // (modeless) and a reader's history (modal).
+  void OpenOverdueList();
+  void OpenLoanStatistics();
+  void OpenReaderHistory(const std::string& dni, const std::string& name);
 
   // The cataloguing worksheet inside Fields.
   worksheet::Worksheet& worksheet() { return *worksheet_; }
@@ -205,6 +215,7 @@ class Form1 : public ui::Form {
   void OpenConfiguration();
   void OpenOperatorAdmin();
   void OpenUsersEditor();
+  loanlists::LoanViewHooks LoanViewHooks();
   std::string Picture(std::string_view name) const;
   std::string StartButtonPicture(int index, bool under_mouse) const;
 
@@ -218,6 +229,9 @@ class Form1 : public ui::Form {
   std::unique_ptr<FormConfiguracion> config_;
   std::unique_ptr<operators::FCreaClaves> operator_admin_;
   std::unique_ptr<users::FrmUsuarios> users_editor_;
+  std::unique_ptr<loanlists::FormMorosos> overdue_list_;
+  std::unique_ptr<loanlists::FrmEstadisticas> loan_statistics_;
+  std::unique_ptr<loanlists::FormHistorialUsuario> reader_history_;
   std::unique_ptr<FrmAyuda> help_;
   std::unique_ptr<FrmAcercaDe> about_;
   std::unique_ptr<worksheet::Worksheet> worksheet_;

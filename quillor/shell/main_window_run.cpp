@@ -343,4 +343,36 @@ void Form1::OpenUsersEditor() {
   users_editor_->Open();
 }
 
+// ---- The loans views ----
+
+loanlists::LoanViewHooks Form1::LoanViewHooks() {
+  loanlists::LoanViewHooks hooks;
+  hooks.ticket_header = CurrentSettings.TicketHeader;
+  hooks.show_help = [](const std::string& text) {
+    FrmAyuda help;
+    help.RTFAyuda.SetText(text);
+    help.ShowModal();
+  };
+  hooks.open_pdf = [this](const std::string& path) {
+    return open_pdf_printer ? open_pdf_printer(path) : nullptr;
+  };
+  return hooks;
+}
+
+void Form1::OpenOverdueList() {
+  // Made afresh each time: the ticket header may have changed in the configuration.
+  overdue_list_ = std::make_unique<loanlists::FormMorosos>(LoanViewHooks());
+  overdue_list_->Open();
+}
+
+void Form1::OpenLoanStatistics() {
+  loan_statistics_ = std::make_unique<loanlists::FrmEstadisticas>(LoanViewHooks());
+  loan_statistics_->Open();
+}
+
+void Form1::OpenReaderHistory(const std::string& dni, const std::string& name) {
+  reader_history_ = std::make_unique<loanlists::FormHistorialUsuario>(LoanViewHooks());
+  reader_history_->Open(dni, name);
+}
+
 }  // namespace quillor::shell

@@ -200,23 +200,28 @@ TEST_F(MainWindowTest, ModesSetTitlesColoursAndAreas) {
   EXPECT_EQ(w->window_state(), ui::WindowState::kMaximized);
 }
 
-// The desk's "Usuario" opens the users editor; its "H" reaches the main window's hook.
+// The desk's "Usuario" opens the users editor; its "H" opens the reader's loan history.
 TEST_F(MainWindowTest, TheDesksUsuarioButtonOpensTheUsersEditor) {
   WriteOperators({{"Ana", "ana", "111111"}});
   auto w = Start("ana");
-  std::string history_of;
-  w->open_reader_history = [&](const std::string& dni, const std::string&) { history_of = dni; };
+  std::string history_label;
   d.ClickMenu("mnuCirculacion");
   d.OnModal("FrmUsuarios", [&](ui::Form& f) {
     EXPECT_EQ(f.caption(), "Base de Usuarios");
     d.Click("Command1");
     d.Type("TxtDni", "123");
+    d.OnModal("FormHistorialUsuario", [&](ui::Form& history) {
+      history_label = history.Find("Label1")->caption();
+      history.Hide();
+    });
+    d.AnswerNext(ui::MsgAnswer::kNo);  // the editor leaves the changes unsaved as it deactivates
     d.Click("BtnHistorial");
     d.AnswerNext(ui::MsgAnswer::kNo);
     d.Close();
   });
   d.Click(w->BotonUsuario);
-  EXPECT_EQ(history_of, "123");
+  EXPECT_EQ(history_label.substr(0, 13), "Historial de ");
+  EXPECT_NE(history_label.find("(DNI: 123)"), std::string::npos) << history_label;
 }
 
 // After "Cambiar de operador" the window shows the start screen of the new operator's rights

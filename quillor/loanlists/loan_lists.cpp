@@ -1,0 +1,171 @@
+#include "quillor/loanlists/loan_lists.h"
+
+#include <string_view>
+
+#include "engine/records.h"
+#include "engine/terms.h"
+#include "engine/work_area.h"
+#include "quillor/circulation/dates.h"
+#include "quillor/circulation/loans.h"
+
+namespace quillor::loanlists {
+
+namespace {
+
+using circulation::DisplayDate;
+using circulation::ListDate;
+using engine::LoansArea;
+
+constexpr int kInventoryTag = 10;
+constexpr int kItemTag = 12;
+constexpr int kDniTag = 20;
+constexpr int kNameTag = 25;
+constexpr int kTitleTag = 30;
+constexpr int kDueTag = 50;
+constexpr int kLoanDateTag = 60;
+constexpr int kReturnTag = 70;
+
+// Column ranges of a list line: inventory, reader name and DNI.
+constexpr size_t kInventoryColumn = 0, kInventoryWidth = 7;
+constexpr size_t kNameColumn = 7 + 1 + 14 + 3 + 25 + 3, kNameWidth = 20;
+constexpr size_t kDniColumn = kNameColumn + kNameWidth + 2, kDniWidth = 8;
+
+std::string Field(int tag) { return engine::GetField(LoansArea, tag, 1); }
+
+std::string Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+bool AllBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// Reads `mfn` into the buffer: false when it is deleted or cannot be read.
+bool ReadActive(int32_t mfn) {
+  engine::ReadRecord(LoansArea, mfn);
+  return engine::RecordMfn(LoansArea) == mfn && !engine::IsDeleted(LoansArea);
+}
+
+std::vector<int32_t> Hits(std::string expression) {
+  if (engine::SearchMfns(LoansArea, expression) <= 0) return {};
+  return engine::HitMfns;
+}
+
+// The term lines of every index term after `first` that begins with
+// `prefix`: `length` characters of the term from `from` (0-based), trimmed,
+// " ->", the count with the blank of a printed number, " préstamos".
+std::string TermCounts(const std::string& first, const std::string& prefix, size_t from,
+                       size_t length) {
+  std::string text;
+  for (std::string term = engine::NextTerm(LoansArea, first); term.rfind(prefix, 0) == 0;
+       term = engine::NextTerm(LoansArea, term)) {
+    const std::string shown = Trimmed(std::string_view(term).substr(from, length));
+    text += shown + " -> " + std::to_string(engine::PostingCount) + " pr\xE9stamos" + kCrLf;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string Fit(std::string_view text, size_t width) {
+  std::string fitted(text.substr(0, width));
+  fitted.resize(width, ' ');
+  return fitted;
+}
+
+std::string ListLine() {
+  const std::string call_number = engine::GetSubfield(LoansArea, kItemTag, 1, 'l') + " " +
+                                  engine::GetSubfield(LoansArea, kItemTag, 1, 'm') + " " +
+                                  engine::GetSubfield(LoansArea, kItemTag, 1, 'n');
+  return Fit(Field(kInventoryTag), 7) + "|" + Fit(call_number, 14) + " | " +
+         Fit(Field(kTitleTag), 25) + " | " + Fit(Field(kNameTag), 20) + "| " +
+         Fit(Field(kDniTag), 8) + "| " + Fit(ListDate(Field(kDueTag)), 10) + " | " +
+         Fit(ListDate(Field(kLoanDateTag)), 10);
+}
+
+bool IsBlankLoanLine(const std::string& line) {
+  const std::string_view view(line);
+  return AllBlank(view.substr(kInventoryColumn, kInventoryWidth)) &&
+         AllBlank(view.substr(kNameColumn, kNameWidth)) &&
+         AllBlank(view.substr(kDniColumn, kDniWidth));
+}
+
+std::string ListText(const std::vector<int32_t>& mfns, bool skip_blank) {
+  std::string text = std::string(kListHeader) + kCrLf;
+  for (int32_t mfn : mfns) {
+    if (!ReadActive(mfn)) continue;
+    const std::string line = ListLine();
+    if (skip_blank && IsBlankLoanLine(line)) continue;
+    text += kCrLf + line;
+  }
+  return text;
+}
+
+std::vector<int32_t> IndexedOverdueMfns() { return Hits("VENCIDOS"); }
+
+std::vector<int32_t> LoansMadeOn(const std::string& day) {
+  std::vector<int32_t> made;
+  for (int32_t mfn : Hits(day)) {
+    if (ReadActive(mfn) && Field(kLoanDateTag) == day) made.push_back(mfn);
+  }
+  return made;
+}
+
+std::vector<int32_t> OverdueMfnsOn(const std::string& day) {
+  std::vector<int32_t> overdue;
+  const int32_t last = engine::LastMfn(LoansArea);
+  for (int32_t mfn = 1; mfn <= last; ++mfn) {
+    if (ReadActive(mfn) && circulation::StateOf(Field(kDueTag), Field(kReturnTag), day) ==
+                               circulation::LoanState::kOverdue) {
+      overdue.push_back(mfn);
+    }
+  }
+  return overdue;
+}
+
+std::string StatisticsText() {
+  return std::string("Pr\xE9stamos realizados por mes") + kCrLf + kCrLf +
+         TermCounts("MES:1", "MES:", 0, 30) + kCrLf + kCrLf + "Pr\xE9stamos por tipo de usuario" +
+         kCrLf + TermCounts("UMES:1", "UMES:", 5, 24);
+}
+
+std::string Outcome(const std::string& due, const std::string& returned) {
+  if (returned.empty()) return "no devolvi\xF3";
+  return returned > due ? "con mora   " : "en t\xE9rmino ";
+}
+
+std::string HistoryLine() {
+  const std::string due = Field(kDueTag);
+  const std::string returned = Field(kReturnTag);
+  const std::string returned_column = returned.empty() ? "    --    " : DisplayDate(returned);
+  return DisplayDate(Field(kLoanDateTag)) + " | " + DisplayDate(due) + " | " + returned_column +
+         " | " + Outcome(due, returned) + " | " + Field(kInventoryTag) + " | " + Field(kTitleTag);
+}
+
+std::vector<std::string> HistoryLines(
+    const std::string& dni, const std::function<void(int32_t mfn, int32_t last)>& progress) {
+  std::vector<std::string> lines;
+  const std::string key = circulation::IndexForm(dni);
+  const int32_t last = engine::LastMfn(LoansArea);
+  for (int32_t mfn = 1; mfn <= last; ++mfn) {
+    if (!key.empty() && ReadActive(mfn) && circulation::IndexForm(Field(kDniTag)) == key) {
+      lines.push_back(HistoryLine());
+    }
+    if (mfn % 10 == 0 && progress) progress(mfn, last);
+  }
+  return lines;
+}
+
+std::string PrintoutText(const std::string& ticket_header, const std::string& title,
+                         const std::vector<std::string>& lines) {
+  const std::string today = circulation::TodayText();
+  std::string text = std::string(kCrLf) + kCrLf + ticket_header + kCrLf +
+                     "Fecha: " + today.substr(6, 2) + "/" + today.substr(4, 2) + "/" +
+                     today.substr(2, 2) + kCrLf + title + kCrLf;
+  for (const std::string& line : lines) text += line + kCrLf;
+  return text;
+}
+
+}  // namespace quillor::loanlists
