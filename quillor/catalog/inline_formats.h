@@ -8,4 +8,12 @@ namespace quillor::catalog {
 inline constexpr const char* PftPrestamo =
     "|Hasta el |v50*6.2,|/|v50*4.2,|/|v50.4,'   -  Inventario: ',v10,'     - ',v30";
 
+// The title a loan records: the title proper with its part number and name
+// (245), followed by the uniform title (240, 130) when the record has one.
+inline constexpr const char* PftTituloUniforme =
+    "v245^a,|. |v245^n,|. |v245^p,v240^a,|. |v240^n,|. |v240^p,v130^a";
+
+// The main entry: the personal name (100) or the corporate name (110).
+inline constexpr const char* PftAutorPrincipal = "v100^a,v110^a";
+
 }  // namespace quillor::catalog

@@ -46,8 +46,6 @@ std::vector<InPreparationArea> AreasOf(const Form1& w) {
       {&w.FrameMantenimiento, 3400, 360},
       {&w.FrameBackups, 240, 840},
       {&w.FrameListados, 3400, 360},
-      {&w.FrmUsuario, 1920, 480},
-      {&w.FrmDocumento, 4560, 400},
       {&w.FrameOpac, 840, 2100},
   };
 }

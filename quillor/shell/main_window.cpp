@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "quillor/circulation/desk.h"
 #include "quillor/conversion/exportaciones.h"
 #include "quillor/globalchanges/frame5.h"
 #include "quillor/operators/operator_admin.h"
@@ -109,6 +110,15 @@ Form1::Form1(MainWindowOptions options)
       globalchanges::GlobalChangesHooks{[this] { return options_.program_folder; }, {}});
   conversions_ = std::make_unique<conversion::Exportaciones>(
       *this, FrameConversiones, ComboMigracion, ConversionHooks());
+  desk_ = std::make_unique<circulation::LoanDesk>(
+      *this,
+      circulation::DeskControls{FrameCirculacion, BotonUsuario, FrmUsuario, ImgUsuario,
+                                FrmDocumento, ImagenItem, TxtCuantosDias},
+      CurrentSettings, CurrentMode,
+      circulation::DeskHooks{[this] { OpenUsersEditor(); }, {}, {},
+                             [this](const std::string& dni, const std::string& name) {
+                               if (open_reader_history) open_reader_history(dni, name);
+                             }});
   MarkAreasInPreparation();
   open_reader_history = [this](const std::string& dni, const std::string& name) {
     OpenReaderHistory(dni, name);
@@ -295,7 +305,6 @@ void Form1::BuildUtilitiesTab() {
 void Form1::BuildModeFrames() {
   FrameCirculacion.SetVisible(false).SetCaption("");
   BotonUsuario.SetContainer(&FrameCirculacion).Move(2160, 120, 1200, 420).SetCaption("Usuario");
-  BotonUsuario.OnClick = [this](ui::Control&) { OpenUsersEditor(); };
   FrmUsuario.SetContainer(&FrameCirculacion).Move(840, 700, 10000, 3900).SetCaption("Usuario");
   ImgUsuario.SetContainer(&FrmUsuario)
       .Move(240, 360, 1440, 1440)

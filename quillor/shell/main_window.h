@@ -39,6 +39,9 @@ namespace quillor::conversion {
 class Exportaciones;
 struct ConversionHooks;
 }
+namespace quillor::circulation {
+class LoanDesk;
+}
 
 namespace quillor::shell {
 
@@ -104,6 +107,8 @@ class Form1 : public ui::Form {
   worksheet::Worksheet& worksheet() { return *worksheet_; }
   // "Cambios globales" inside FrameGlobales.
   globalchanges::Frame5& global_changes() { return *global_changes_; }
+  // The loan desk inside FrameCirculacion.
+  circulation::LoanDesk& desk() { return *desk_; }
 
   // ---- Start screen ----
   ui::ControlArray& PicFunciones() { return Array("PicFunciones"); }
@@ -237,6 +242,7 @@ class Form1 : public ui::Form {
   std::unique_ptr<worksheet::Worksheet> worksheet_;
   std::unique_ptr<globalchanges::Frame5> global_changes_;
   std::unique_ptr<conversion::Exportaciones> conversions_;  // "Conversiones y migraciones"
+  std::unique_ptr<circulation::LoanDesk> desk_;
 };
 
 }  // namespace quillor::shell

@@ -4,6 +4,7 @@
 #include "engine/messages.h"
 #include "engine/records.h"
 #include "engine/work_area.h"
+#include "quillor/circulation/desk.h"
 #include "quillor/conversion/exportaciones.h"
 #include "quillor/operators/operator_admin.h"
 #include "quillor/operators/operators.h"
@@ -197,8 +198,7 @@ void Form1::EnterCirculation() {
   mode_ = WorkingMode::kCirculation;
   SetBackColor(kCirculationColour).SetPicture("");
   SetModeTitle("CIRCULACION");
-  TxtCuantosDias.SetText(std::to_string(CurrentSettings.LoanDays));
-  TxtCuantosDias.SetLocked(CurrentSettings.LoanDaysEditable != 1);
+  desk_->Enter();
   SolapadeCatalogacion.SetVisible(false);
   FrameOpac.SetVisible(false);
   FrameCirculacion.SetBackColor(kCirculationColour).Move(1, 1, width(), height());

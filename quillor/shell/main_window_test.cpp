@@ -355,8 +355,6 @@ TEST_F(MainWindowTest, AreasInPreparationSaySoAndOfferNothingToActOn) {
       {"maintenance", "mnuCatalogacion", 2, &w->FrameMantenimiento},
       {"backups", "mnuCatalogacion", 2, &w->FrameBackups},
       {"listings", "mnuCatalogacion", 2, &w->FrameListados},
-      {"reader", "mnuCirculacion", kNoTab, &w->FrmUsuario},
-      {"item", "mnuCirculacion", kNoTab, &w->FrmDocumento},
       {"public catalogue", "mnuOpac", kNoTab, &w->FrameOpac},
   };
   for (const Case& c : cases) {
