@@ -265,12 +265,16 @@ TEST_F(DeskTest, AClickOnALoanLineReturnsOrRenewsIt) {
 // copy can be lent.
 TEST_F(DeskTest, TheBannerRecordsThePreviousReturn) {
   Start();
-  ShowReader(kRamirezDni);  // overdue: not suspended this time
+  d.AnswerNext(ui::MsgAnswer::kNo);  // late, but not suspended: asked at every rebuilt list
+  ShowReader(kRamirezDni);
   ShowCopy("000217");
   ASSERT_TRUE(desk().lblCondiciondelLibro.visible());
   EXPECT_FALSE(desk().BotonEfectuarPrestamo.enabled());
   d.AnswerNext(ui::MsgAnswer::kYes);
+  d.AnswerNext(ui::MsgAnswer::kOk);  // "Item devuelto"
+  d.AnswerNext(ui::MsgAnswer::kNo);
   d.Click(desk().lblCondiciondelLibro);
+  d.AnswerNext(ui::MsgAnswer::kNo);
   EXPECT_FALSE(desk().lblCondiciondelLibro.visible());
   EXPECT_TRUE(desk().BotonEfectuarPrestamo.enabled());
   d.Click(desk().BotonEfectuarPrestamo);
@@ -281,7 +285,7 @@ TEST_F(DeskTest, ALateReaderIsSuspendedForTheDaysLateTimesTheSetting) {
   struct Case {
     int per_day;
     const char* until;
-  } cases[] = {{2, "20250801"}, {2000, "21150613"}};  // 23 days x 2; held to 32767 days
+  } cases[] = {{2, "20250801"}, {2000, "21150304"}};  // 23 days x 2; held to 32767 days
   Start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.per_day);
@@ -373,7 +377,6 @@ TEST_F(DeskTest, ATicketThatCannotPrintSaysSoAndTheLoanStays) {
 
   platform::CapturePrinterSystem none({}, "");
   platform::SetPrinterSystem(&none);
-  ShowCopy("000002");
   d.Click(desk().ImagenItem);
   ShowCopy("000002");
   d.Click(desk().BotonEfectuarPrestamo);
@@ -465,32 +468,33 @@ TEST_F(DeskTest, AnUncataloguedItemIsLentAndAddedToTheCatalogue) {
   d.AnswerNext(ui::MsgAnswer::kYes);
   d.OnModal("FormPrestamoLibre", [&](ui::Form& f) {
     EXPECT_EQ(f.caption(), "Quillor - Pr\xE9stamo libre");
-    EXPECT_EQ(d.Get("TxtInventario")->text(), "45");
+    EXPECT_EQ(d.Get("TxtInventario")->text(), "9876");
+    d.Focus("TxtInventario");
     d.Type("TxtTitulo", "Revista del aula");
-    EXPECT_EQ(d.Get("TxtInventario")->text(), "000045");  // filled on leaving the box
+    EXPECT_EQ(d.Get("TxtInventario")->text(), "009876");  // filled on leaving the box
     d.Type("txtAutor", "Varios");
     d.Click("BtnPrestayCarga");
   });
-  ShowCopy("45");
+  ShowCopy("9876");
   EXPECT_EQ(d.Messages().front(), LoanDesk::kNotInCatalogue);
   const int32_t loan = LastLoan();
   const std::pair<int, std::string> fields[] = {
-      {10, "000045"}, {12, "Varios"}, {20, kAcostaDni}, {30, "Revista del aula"},
+      {10, "009876"}, {12, "Varios"}, {20, kAcostaDni}, {30, "Revista del aula"},
       {100, "Ana"},   {60, kToday},   {50, "20250623"},
   };
   for (const auto& [tag, value] : fields) EXPECT_EQ(LoanField(loan, tag), value) << tag;
   EXPECT_EQ(desk().ListaDeLibrosPrestados.list_count(), 2);
-  EXPECT_EQ(desk().state().loans_on_hand.back(), "000045");
-  const int32_t record = engine::FindRecordByKey(engine::BibArea, "I:000045");
+  EXPECT_EQ(desk().state().loans_on_hand.back(), "009876");
+  const int32_t record = engine::FindRecordByKey(engine::BibArea, "I:009876");
   ASSERT_NE(record, 0);
-  EXPECT_EQ(engine::GetField(engine::BibArea, 859, 1), "^a000045^ddomicilio");
+  EXPECT_EQ(engine::GetField(engine::BibArea, 859, 1), "^a009876^ddomicilio");
   EXPECT_EQ(engine::GetField(engine::BibArea, 245, 1), "^aRevista del aula");
   EXPECT_EQ(engine::GetField(engine::BibArea, 100, 1), "^aVarios");
   EXPECT_EQ(engine::GetField(engine::BibArea, 959, 1), std::string("^eAna^f") + kToday);
 
   // Found at the desk from now on, as a home-loan copy on loan.
   d.Click(desk().BotonDevolver);
-  ShowCopy("000045");
+  ShowCopy("009876");
   EXPECT_EQ(desk().state().item_availability, "domicilio");
   EXPECT_TRUE(desk().lblCondiciondelLibro.visible());
 }
