@@ -245,6 +245,29 @@ TEST_F(DeskTest, ReturnAndRenewalModes) {
   EXPECT_EQ(printers.documents().size(), 1u);
 }
 
+// In the QRB mode writes do not index: a returned loan keeps its inventory key
+// until the next regeneration, so a second return finds it and keeps the date.
+TEST_F(DeskTest, QrbModeReturnsAClosedLoanAgainKeepingItsFirstDate) {
+  shell::Settings paths;
+  paths.QrbBibPath = home() + "/marc/marc";
+  paths.QrbLoansPath = home() + "/presta/presta";
+  paths.QrbUsersPath = home() + "/usua/usua";
+  paths.QrbSpecPath = home() + "/marcesp/marcsp";
+  ASSERT_TRUE(shell::WriteInstallationFile(shell::InstallationFilePath(home()), paths));
+  Start({"qrb.soy"});
+  ASSERT_EQ(shell::CurrentMode, shell::DeploymentMode::kQrb);
+  ShowReader(kAcostaDni);
+  const int32_t loan = FindOpenLoan("000217");
+  d.Click(desk().BotonDevolver);
+  ShowCopy("000217");
+  d.Click(desk().BotonEfectuarPrestamo);
+  EXPECT_EQ(d.LastMessage(), LoanDesk::kReturned);
+  SetToday(testing::kDay + std::chrono::days(1));
+  d.Click(desk().BotonEfectuarPrestamo);
+  EXPECT_EQ(d.LastMessage(), LoanDesk::kReturned);
+  EXPECT_EQ(LoanField(loan, 70), kToday);
+}
+
 TEST_F(DeskTest, AClickOnALoanLineReturnsOrRenewsIt) {
   Start();
   ShowReader(kAcostaDni);
