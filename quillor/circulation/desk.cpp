@@ -100,7 +100,6 @@ LoanDesk::LoanDesk(ui::Form& form, DeskControls controls, const shell::Settings&
       lblCondiciondelLibro(form.Add(ControlKind::kLabel, "lblCondiciondelLibro")),
       TxtCuantosDias(controls.TxtCuantosDias),
       BotonEfectuarPrestamo(form.Add(ControlKind::kButton, "BotonEfectuarPrestamo")),
-      form_(form),
       settings_(settings),
       mode_(mode),
       hooks_(std::move(hooks)) {
@@ -153,7 +152,8 @@ void LoanDesk::LayOut(ui::Form& form) {
     p.control->SetContainer(p.container).Move(p.left, p.top, p.width, p.height);
     if (*p.caption) p.control->SetCaption(p.caption);
   }
-  if (ui::Control* days_label = form.Find("LblDias")) days_label->Move(1920, 3270, 1700, 285);
+  days_label_ = form.Find("LblDias");
+  if (days_label_) days_label_->Move(1920, 3270, 1700, 285);
   lblNombreUsuario.SetFont(bold);
   LblStatusUsuario.SetFont(bold).SetForeColor(kRed);
   lblCondiciondelLibro.SetFontBold(true).SetForeColor(kRed);
@@ -285,9 +285,10 @@ void LoanDesk::ResetPanels() {
   ListUsuario.Clear();
   for (ui::Control* c : {&ImagenItem, &ListInventarios, &ListUsuario, &lblDatosUsuario,
                          &lblNombreUsuario, &FrameEnPrestamo, &LblStatusUsuario,
-                         &RichLibroparaPrestar, &ImgUsuario, &TxtCuantosDias,
-                         &lblCondiciondelLibro, &lblTipodeUsuario})
+                         &RichLibroparaPrestar, &ImgUsuario, &lblCondiciondelLibro,
+                         &lblTipodeUsuario})
     c->SetVisible(false);
+  ShowDays(false);
   ListaDeLibrosPrestados.Clear();
 }
 
@@ -296,8 +297,15 @@ void LoanDesk::ClearItemPanel() {
   txtInputInventario.SetVisible(true);
   txtInputInventario.SetFocus();
   for (ui::Control* c : {&ListInventarios, &ImagenItem, &RichLibroparaPrestar,
-                         &lblCondiciondelLibro, &TxtCuantosDias, &BotonEfectuarPrestamo})
+                         &lblCondiciondelLibro, &BotonEfectuarPrestamo})
     c->SetVisible(false);
+  ShowDays(false);
+}
+
+// The days box and its caption show together.
+void LoanDesk::ShowDays(bool shown) {
+  TxtCuantosDias.SetVisible(shown);
+  if (days_label_) days_label_->SetVisible(shown);
 }
 
 // ---- Term lists ----
@@ -484,7 +492,7 @@ void LoanDesk::DespliegaInventario() {
   ImagenItem.SetVisible(true);
   txtInputInventario.SetVisible(false);
   RichLibroparaPrestar.SetVisible(true);
-  TxtCuantosDias.SetVisible(true);
+  ShowDays(true);
   const bool on_loan = !banner.empty();
   lblCondiciondelLibro.SetVisible(on_loan);
   BotonEfectuarPrestamo.SetEnabled(!on_loan || mode() != Mode::kLend);

@@ -150,6 +150,7 @@ class LoanDesk {
   void SwitchTo(const char* item_caption, const char* action_caption);
   void ResetPanels();
   void ClearItemPanel();
+  void ShowDays(bool shown);
   void ClearReader(const std::string& message);
   void ShowReader(int32_t mfn);
   void OfferSuspension(const std::string& earliest_overdue);
@@ -175,7 +176,7 @@ class LoanDesk {
   void PrintReaderLoans();
   std::string Head() const;
 
-  ui::Form& form_;
+  ui::Control* days_label_ = nullptr;  // the window's caption of the days box, if any
   const shell::Settings& settings_;
   const shell::DeploymentMode& mode_;
   DeskHooks hooks_;

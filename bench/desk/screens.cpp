@@ -1,0 +1,108 @@
+// Screenshots of the loan desk on the demo library through Qt: a reader with a
+// loan and a copy shown, the banner of a copy lent to someone else, a suspended
+// reader, the Sala mode's last-copy message, and "Préstamo libre"; and the time
+// of one whole loan (the click and the window brought up to date).
+//
+//   desk_screens LIBRARY OUTPUT_FOLDER     (under a display: xvfb-run -a)
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QTimer>
+#include <iostream>
+
+#include "bench/startup/qt_session.h"
+#include "quillor/circulation/desk.h"
+#include "quillor/circulation/prestamo_libre.h"
+#include "quillor/shell/main_window.h"
+#include "quillor/shell/program.h"
+#include "ui/backend.h"
+#include "ui/qt/qt_backend.h"
+
+namespace {
+
+void ShowReader(quillor::circulation::LoanDesk& desk, const std::string& text) {
+  desk.BotonPrestar.UserClick();
+  desk.txtInputUsuario.SetText(text);
+  desk.DespliegaUsuario();
+  desk.txtInputInventario.SetVisible(true);
+}
+
+void ShowCopy(quillor::circulation::LoanDesk& desk, const std::string& inventory) {
+  if (desk.ImagenItem.visible()) desk.ImagenItem.UserClick();
+  desk.txtInputInventario.SetText(inventory);
+  desk.DespliegaInventario();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: desk_screens LIBRARY OUTPUT_FOLDER\n";
+    return 2;
+  }
+  const std::filesystem::path library = std::filesystem::absolute(argv[1]);
+  const std::filesystem::path out = std::filesystem::absolute(argv[2]);
+  std::filesystem::create_directories(out);
+  if (!startup::PrepareLibrary(library, out / "system")) return 1;
+
+  QApplication app(argc, argv);
+  ui::qt::QtBackend backend;
+  ui::BackendScope scope(backend);
+  auto save = [&](QWidget* w, const std::string& name) {
+    const auto path = (out / (name + ".png")).string();
+    w->grab().save(QString::fromStdString(path));
+    std::cout << path << "\n";
+  };
+  int messages = 0;
+  startup::WatchModals([&](QWidget* w, const std::string& kind) {
+    startup::Settle(50);
+    if (kind == "message") save(w, "desk-message-" + std::to_string(++messages));
+  });
+
+  quillor::shell::Form1 main_window(
+      {.program_folder = library.string(), .system_folder = (out / "system").string()});
+  main_window.Load();
+  if (main_window.ended()) return 1;
+  main_window.Show();
+  QMainWindow* window = backend.WindowOf(main_window);
+  auto shot = [&](const std::string& name) {
+    startup::Settle(200);
+    save(window, name);
+  };
+  main_window.EnterCirculation();
+  quillor::circulation::LoanDesk& desk = main_window.desk();
+  ShowReader(desk, "50109823");
+  ShowCopy(desk, "000002");
+  shot("desk-lending");
+  startup::Settle(100);
+  QElapsedTimer timer;
+  timer.start();
+  desk.BotonEfectuarPrestamo.UserClick();
+  QApplication::processEvents();
+  std::cout << "a whole loan through Qt: " << timer.nsecsElapsed() / 1000 << " us\n";
+  shot("desk-lent");
+  ShowReader(desk, "55192731");
+  ShowCopy(desk, "000217");
+  shot("desk-banner");
+  ShowReader(desk, "50727536");
+  shot("desk-suspended");
+  quillor::shell::CurrentMode = quillor::shell::DeploymentMode::kSala;
+  ShowReader(desk, "50343292");
+  ShowCopy(desk, "XX000170");
+  shot("desk-sala");
+  quillor::shell::CurrentMode = quillor::shell::DeploymentMode::kEscolar;
+  QTimer::singleShot(400, [&] {
+    if (QWidget* form = QApplication::activeModalWidget()) {
+      save(form, "prestamo-libre");
+      form->close();
+    }
+  });
+  desk.BotonPrestar.UserClick();
+  desk.txtInputUsuario.SetText("50109823");
+  desk.DespliegaUsuario();
+  desk.txtInputInventario.SetVisible(true);
+  desk.prestamo_libre().Open("9876");
+  main_window.Unload();
+  for (const std::string& m : startup::AnsweredMessages()) std::cout << "message: " << m << "\n";
+  return 0;
+}
