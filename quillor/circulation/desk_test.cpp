@@ -83,6 +83,24 @@ TEST_F(DeskTest, UserTermListFollowsTheTextAndTheInventoryListDropsItsPrefix) {
     EXPECT_EQ(desk().ListInventarios.list(i).size(), 6u) << desk().ListInventarios.list(i);
 }
 
+// An empty list filled on focus: from the start of the users index, or from
+// the first inventory term.
+TEST_F(DeskTest, TermListsFilledOnFocus) {
+  Start();
+  d.Click(desk().BotonPrestar);
+  desk().ListUsuario.SetVisible(true);
+  d.Focus(desk().ListUsuario);
+  EXPECT_EQ(desk().ListUsuario.list_count(), 101);
+  d.Type(desk().txtInputUsuario, std::string(kAcostaDni) + "\r");
+  desk().ListInventarios.SetVisible(true);
+  d.Focus(desk().ListInventarios);
+  ASSERT_GT(desk().ListInventarios.list_count(), 0);
+  EXPECT_EQ(desk().ListInventarios.list(0), "000001");
+  d.Choose(desk().ListInventarios, 0);
+  d.DblClick(desk().ListInventarios);
+  EXPECT_EQ(desk().state().item_title, "Cuentos de la selva");
+}
+
 TEST_F(DeskTest, ALoanIsWrittenListedIndexedAndTicketed) {
   Start();
   shell::CurrentSettings.PrintLoanTicket = true;
@@ -96,6 +114,9 @@ TEST_F(DeskTest, ALoanIsWrittenListedIndexedAndTicketed) {
   EXPECT_TRUE(desk().BotonEfectuarPrestamo.enabled());
   EXPECT_EQ(desk().BotonEfectuarPrestamo.caption(), "Efectuar el pr\xE9stamo por ");
   EXPECT_EQ(d.active_form()->active_control(), &desk().BotonEfectuarPrestamo);
+  // The catalogue's display format is "inven" again.
+  EXPECT_EQ(engine::FormatRecord(engine::BibArea).rfind("Cuentos de la selva", 0), 0u);
+  EXPECT_NE(engine::FormatRecord(engine::BibArea).find("Inv. 000001"), std::string::npos);
 
   const int32_t before = LastLoan();
   d.Click(desk().BotonEfectuarPrestamo);
