@@ -100,6 +100,8 @@ LoanDesk::LoanDesk(ui::Form& form, DeskControls controls, const shell::Settings&
       lblCondiciondelLibro(form.Add(ControlKind::kLabel, "lblCondiciondelLibro")),
       TxtCuantosDias(controls.TxtCuantosDias),
       BotonEfectuarPrestamo(form.Add(ControlKind::kButton, "BotonEfectuarPrestamo")),
+      ChkDevolucionRapida(form.Add(ControlKind::kCheckBox, "ChkDevolucionRapida")),
+      lblEstadoDevolucion(form.Add(ControlKind::kLabel, "lblEstadoDevolucion")),
       settings_(settings),
       mode_(mode),
       hooks_(std::move(hooks)) {
@@ -147,6 +149,8 @@ void LoanDesk::LayOut(ui::Form& form) {
       {&lblCondiciondelLibro, &FrmDocumento, 1920, 2740, 7800, 330, ""},
       {&TxtCuantosDias, &FrmDocumento, 3660, 3240, 900, 315, ""},
       {&BotonEfectuarPrestamo, &FrmDocumento, 5400, 3180, 3600, 420, kLendCaption},
+      {&ChkDevolucionRapida, &FrmDocumento, 4560, 360, 2200, 315, "Devoluci\xF3n r\xE1pida"},
+      {&lblEstadoDevolucion, &FrmDocumento, 4560, 720, 5200, 285, ""},
   };
   for (const Placed& p : placed) {
     p.control->SetContainer(p.container).Move(p.left, p.top, p.width, p.height);
@@ -266,10 +270,15 @@ void LoanDesk::StartLending() {
   FrmUsuario.SetVisible(true);
   FrmDocumento.SetVisible(true).SetCaption("Documento a prestar");
   BotonEfectuarPrestamo.SetCaption(kLendCaption).SetVisible(false);
+  ChkDevolucionRapida.SetVisible(false);
+  lblEstadoDevolucion.SetVisible(false);
   txtInputUsuario.SetFocus();
 }
 
 void LoanDesk::SwitchTo(const char* item_caption, const char* action_caption) {
+  const bool returning = std::string(action_caption) == kReturnCaption;
+  ChkDevolucionRapida.SetVisible(returning);
+  lblEstadoDevolucion.SetCaption("").SetVisible(returning);
   FrmUsuario.SetVisible(true);
   FrmDocumento.SetVisible(true).SetCaption(item_caption);
   BotonEfectuarPrestamo.SetCaption(action_caption).SetEnabled(true);
@@ -477,6 +486,7 @@ void LoanDesk::DespliegaInventario() {
       if (Confirmed(kNotInCatalogue)) prestamo_libre().Open(txtInputInventario.text());
     } else {
       BotonEfectuarPrestamo.SetVisible(true).SetEnabled(true);
+      if (QuickReturn()) ReturnAtOnce();
     }
     return;
   }
@@ -496,7 +506,23 @@ void LoanDesk::DespliegaInventario() {
   const bool on_loan = !banner.empty();
   lblCondiciondelLibro.SetVisible(on_loan);
   BotonEfectuarPrestamo.SetEnabled(!on_loan || mode() != Mode::kLend);
+  if (QuickReturn()) {
+    ReturnAtOnce();
+    return;
+  }
   ApplyLoanRules(other_copy_free);
+}
+
+bool LoanDesk::QuickReturn() const {
+  return ChkDevolucionRapida.visible() && ChkDevolucionRapida.value() == 1 &&
+         BotonEfectuarPrestamo.caption() == kReturnCaption;
+}
+
+// The copy shown is returned at once and the box is ready for the next one.
+void LoanDesk::ReturnAtOnce() {
+  if (Return(state_.item_inventory, true) && settings_.PrintReturnTicket)
+    PrintTicket(ReturnTicket(Head(), state_.item_title, state_.item_inventory));
+  ClearItemPanel();
 }
 
 // Picks the copy asked for among the record's 859 occurrences: one whose ^a
@@ -629,16 +655,27 @@ void LoanDesk::Lend() {
   if (settings_.PrintLoanTicket) PrintTicket(LoanTicket(Head(), *line));
 }
 
-bool LoanDesk::Devuelve(const std::string& inventory) {
+bool LoanDesk::Return(const std::string& inventory, bool in_status_line) {
   const LoanResult result = ReturnLoan(inventory);
   if (!result.ok) {
-    if (!result.message.empty()) ui::MsgBox(result.message);
+    Tell(inventory, result.message, in_status_line);
     return false;
   }
   lblCondiciondelLibro.SetVisible(false);
-  ui::MsgBox(kReturned);
+  Tell(inventory, kReturned, in_status_line);
   muestroLibrosPrestados();
   return true;
+}
+
+// A message box, or the quick returns' status line; a message without text
+// (the engine has already spoken) is not repeated.
+void LoanDesk::Tell(const std::string& inventory, const std::string& message,
+                    bool in_status_line) {
+  if (message.empty()) return;
+  if (in_status_line)
+    lblEstadoDevolucion.SetCaption(inventory + ": " + message);
+  else
+    ui::MsgBox(message);
 }
 
 void LoanDesk::Renueva(const std::string& inventory) {

@@ -102,7 +102,7 @@ class LoanDesk {
   void muestroLibrosPrestados();
   void DespliegaInventario();
   std::string MiraSiPrestado(const std::string& inventory);
-  bool Devuelve(const std::string& inventory);
+  bool Devuelve(const std::string& inventory) { return Return(inventory, false); }
   void Renueva(const std::string& inventory);
 
   // The uncatalogued-loan window (made on first use).
@@ -135,6 +135,10 @@ class LoanDesk {
   ui::Control& lblCondiciondelLibro;
   ui::Control& TxtCuantosDias;
   ui::Control& BotonEfectuarPrestamo;
+  // Return mode: "Devolución rápida" returns each copy as soon as it is shown,
+  // the outcome in the status line instead of a message box.
+  ui::Control& ChkDevolucionRapida;
+  ui::Control& lblEstadoDevolucion;
 
  private:
   enum class Mode { kLend, kReturn, kRenew };
@@ -151,6 +155,10 @@ class LoanDesk {
   void ResetPanels();
   void ClearItemPanel();
   void ShowDays(bool shown);
+  bool QuickReturn() const;
+  void ReturnAtOnce();
+  bool Return(const std::string& inventory, bool in_status_line);
+  void Tell(const std::string& inventory, const std::string& message, bool in_status_line);
   void ClearReader(const std::string& message);
   void ShowReader(int32_t mfn);
   void OfferSuspension(const std::string& earliest_overdue);

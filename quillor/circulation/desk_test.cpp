@@ -289,6 +289,26 @@ TEST_F(DeskTest, QrbModeReturnsAClosedLoanAgainKeepingItsFirstDate) {
   EXPECT_EQ(LoanField(loan, 70), kToday);
 }
 
+// "Devolución rápida": each copy shown in return mode is returned at once, the
+// outcome in the status line, the box ready for the next.
+TEST_F(DeskTest, QuickReturnsReturnEachCopyShown) {
+  Start();
+  d.Click(desk().BotonDevolver);
+  ASSERT_TRUE(desk().ChkDevolucionRapida.shown());
+  d.Click(desk().ChkDevolucionRapida);
+  const int32_t loan = FindOpenLoan("000343");
+  ShowCopy("000343");
+  EXPECT_EQ(LoanField(loan, 70), kToday);
+  EXPECT_EQ(desk().lblEstadoDevolucion.caption(), "000343: Item devuelto");
+  ShowCopy("000343");
+  EXPECT_EQ(desk().lblEstadoDevolucion.caption(),
+            std::string("000343: ") + kNoLoanToReturnMessage);
+  EXPECT_TRUE(d.Messages().empty());
+  EXPECT_TRUE(desk().txtInputInventario.shown());
+  d.Click(desk().BotonPrestar);
+  EXPECT_FALSE(desk().ChkDevolucionRapida.visible());
+}
+
 TEST_F(DeskTest, AClickOnALoanLineReturnsOrRenewsIt) {
   Start();
   ShowReader(kAcostaDni);
