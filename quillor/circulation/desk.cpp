@@ -13,6 +13,7 @@
 #include "quillor/circulation/desk_rules.h"
 #include "quillor/circulation/loans.h"
 #include "quillor/circulation/prestamo_libre.h"
+#include "quillor/circulation/reader_choice.h"
 #include "quillor/circulation/readers.h"
 #include "quillor/operators/operators.h"
 #include "ui/dialogs.h"
@@ -363,14 +364,31 @@ void LoanDesk::ChooseInventoryTerm() {
 
 bool LoanDesk::DespliegaUsuario() {
   const std::string text = Trimmed(txtInputUsuario.text());
-  int32_t mfn = text.empty() ? 0 : engine::FindRecordByKey(UsersArea, text);
-  if (mfn == 0 && !text.empty()) mfn = engine::FindRecordByKey(UsersArea, NormalizeKey(text));
+  int32_t mfn = FindReader(text);
+  if (mfn == 0 && !text.empty()) mfn = FindReader(NormalizeKey(text));
   if (mfn == 0) {
     ClearReader(kNoSuchReader);
     return false;
   }
-  ShowReader(engine::RecordMfn(UsersArea));
+  if (mfn < 0) return false;  // several readers, none chosen
+  ShowReader(mfn);
   return true;
+}
+
+// The reader of the term `text`, read into UsersArea's buffer: 0 when the
+// term has no postings; when several readers share it, the one the operator
+// picks (-1 when none is picked).
+int32_t LoanDesk::FindReader(const std::string& text) {
+  if (text.empty() || engine::FindRecordByKey(UsersArea, text) == 0) return 0;
+  std::vector<int32_t> readers = engine::Postings;
+  std::sort(readers.begin(), readers.end());
+  readers.erase(std::unique(readers.begin(), readers.end()), readers.end());
+  if (readers.size() < 2) return engine::RecordMfn(UsersArea);
+  if (!reader_choice_) reader_choice_ = std::make_unique<FormEligeUsuario>();
+  const int32_t chosen = reader_choice_->Choose(readers);
+  if (chosen == 0) return -1;
+  engine::ReadRecord(UsersArea, chosen);
+  return chosen;
 }
 
 void LoanDesk::ShowReaderAgain() {

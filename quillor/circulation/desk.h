@@ -24,6 +24,7 @@
 namespace quillor::circulation {
 
 class FormPrestamoLibre;
+class FormEligeUsuario;
 
 // Controls of the main window that the desk takes over.
 struct DeskControls {
@@ -161,6 +162,7 @@ class LoanDesk {
   void Tell(const std::string& inventory, const std::string& message, bool in_status_line);
   void ClearReader(const std::string& message);
   void ShowReader(int32_t mfn);
+  int32_t FindReader(const std::string& text);
   void OfferSuspension(const std::string& earliest_overdue);
   void ListReaderTerms();
   void ListInventoryTerms();
@@ -190,6 +192,7 @@ class LoanDesk {
   DeskHooks hooks_;
   DeskState state_;
   std::unique_ptr<FormPrestamoLibre> prestamo_libre_;
+  std::unique_ptr<FormEligeUsuario> reader_choice_;
 
   friend class FormPrestamoLibre;
 };

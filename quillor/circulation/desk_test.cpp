@@ -367,6 +367,27 @@ TEST_F(DeskTest, ALateReaderIsSuspendedForTheDaysLateTimesTheSetting) {
   }
 }
 
+// A term several readers share offers them; the one picked is shown, and
+// closing the choice shows none.
+TEST_F(DeskTest, ATermOfSeveralReadersOffersAChoice) {
+  Start();
+  const int32_t other = AddRecord(engine::UsersArea, {{"10", "Acosta"}, {"15", "Zulema"},
+                                                      {"20", "40000001"}, {"30", "Docente"}});
+  d.OnModal("FormEligeUsuario", [&](ui::Form&) {
+    ASSERT_EQ(d.Get("ListLectores")->list_count(), 2);
+    EXPECT_EQ(d.Get("ListLectores")->list(1), "Acosta, Zulema - DNI 40000001 - Docente");
+    d.Choose(*d.Get("ListLectores"), 1);
+    d.Click("BtnAceptar");
+  });
+  ShowReader("ACOSTA");
+  EXPECT_EQ(desk().state().reader_mfn, other);
+  EXPECT_EQ(desk().lblNombreUsuario.caption(), "Acosta, Zulema");
+  d.OnModal("FormEligeUsuario", [&](ui::Form&) { d.Close(); });
+  ShowReader("ACOSTA");
+  EXPECT_TRUE(desk().txtInputUsuario.shown());
+  EXPECT_FALSE(desk().lblNombreUsuario.visible());
+}
+
 // With two readers sharing a DNI, the suspension goes to the one shown.
 TEST_F(DeskTest, TheSuspensionGoesToTheReaderShown) {
   Start();
