@@ -191,6 +191,54 @@ void LoanDesk::Wire() {
   BotonEfectuarPrestamo.OnClick = [this](ui::Control&) { CarryOut(); };
   WireReaderPanel();
   WireItemPanel();
+  WireScanner();
+}
+
+// A scanner types digits and Enter wherever the focus is: on the desk's
+// buttons and lists they are gathered and, on Enter, go where they belong.
+void LoanDesk::WireScanner() {
+  for (ui::Control* c : {&BotonPrestar, &BotonUsuario, &BotonRenovar, &BotonDevolver, &BotonEstad,
+                         &Command7, &BtnHistorial, &BotonImprimeDomi, &ListaDeLibrosPrestados,
+                         &RichLibroparaPrestar, &BotonEfectuarPrestamo, &ChkDevolucionRapida}) {
+    c->OnKeyPress = [this](ui::Control&, int& key) {
+      if (key >= '0' && key <= '9') {
+        scanned_ += static_cast<char>(key);
+        key = 0;
+      } else if (key == kEnterKey && !scanned_.empty()) {
+        key = 0;
+        const std::string text = std::move(scanned_);
+        scanned_.clear();
+        Scanned(text);
+      } else {
+        scanned_.clear();
+      }
+    };
+  }
+}
+
+// No reader shown: the text is a reader. A copy shown and the text a reader's
+// card: the reader changes, the copy stays. Otherwise it is a copy.
+void LoanDesk::Scanned(const std::string& text) {
+  const bool copy_shown = ImagenItem.visible() && RichLibroparaPrestar.visible();
+  if (!state_.has_reader() || !lblNombreUsuario.visible() ||
+      (copy_shown && IsReaderCard(text))) {
+    FrmUsuario.SetVisible(true);
+    txtInputUsuario.SetVisible(true).SetText(text);
+    if (DespliegaUsuario() && !copy_shown) {
+      txtInputInventario.SetVisible(true);
+      txtInputInventario.SetFocus();
+    }
+    return;
+  }
+  ClearItemPanel();
+  txtInputInventario.SetText(text);
+  DespliegaInventario();
+}
+
+// True when `text` is the DNI of a reader (a reader card).
+bool LoanDesk::IsReaderCard(const std::string& text) {
+  return engine::FindRecordByKey(UsersArea, text) != 0 &&
+         IndexForm(engine::GetField(UsersArea, 20, 1)) == IndexForm(text);
 }
 
 void LoanDesk::WireReaderPanel() {

@@ -148,6 +148,9 @@ class LoanDesk {
   void Wire();
   void WireReaderPanel();
   void WireItemPanel();
+  void WireScanner();
+  void Scanned(const std::string& text);
+  bool IsReaderCard(const std::string& text);
 
   Mode mode() const;
   bool Sala() const { return mode_ == shell::DeploymentMode::kSala; }
@@ -193,6 +196,7 @@ class LoanDesk {
   DeskState state_;
   std::unique_ptr<FormPrestamoLibre> prestamo_libre_;
   std::unique_ptr<FormEligeUsuario> reader_choice_;
+  std::string scanned_;  // digits a scanner typed outside the desk's entry boxes
 
   friend class FormPrestamoLibre;
 };

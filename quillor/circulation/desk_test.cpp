@@ -289,6 +289,27 @@ TEST_F(DeskTest, QrbModeReturnsAClosedLoanAgainKeepingItsFirstDate) {
   EXPECT_EQ(LoanField(loan, 70), kToday);
 }
 
+// A scanner's digits and Enter, wherever the focus is on the desk: a reader
+// while none is shown, then copies; a reader's card over a copy shown changes
+// the reader, who then borrows it.
+TEST_F(DeskTest, ScannedNumbersGoWhereTheyBelong) {
+  Start();
+  d.Click(desk().BotonPrestar);
+  d.Type(desk().BotonPrestar, std::string(kAcostaDni) + "\r");
+  EXPECT_EQ(desk().state().reader_dni, kAcostaDni);
+  d.Type(desk().ListaDeLibrosPrestados, std::string(kFreeCopy) + "\r");
+  EXPECT_EQ(desk().state().item_title, "Cuentos de la selva");
+  ASSERT_EQ(d.active_form()->active_control(), &desk().BotonEfectuarPrestamo);
+  d.Type(desk().BotonEfectuarPrestamo, "55192731\r");  // Vera's card
+  EXPECT_EQ(desk().state().reader_dni, "55192731");
+  EXPECT_EQ(desk().state().item_inventory, kFreeCopy);
+  d.Click(desk().BotonEfectuarPrestamo);
+  EXPECT_EQ(LoanField(FindOpenLoan(kFreeCopy), 20), "55192731");
+  d.Type(desk().ListaDeLibrosPrestados, "000002\r");
+  EXPECT_EQ(desk().state().item_inventory, "000002");
+  EXPECT_TRUE(desk().BotonEfectuarPrestamo.enabled());
+}
+
 // "Devolución rápida": each copy shown in return mode is returned at once, the
 // outcome in the status line, the box ready for the next.
 TEST_F(DeskTest, QuickReturnsReturnEachCopyShown) {
