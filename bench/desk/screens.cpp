@@ -1,6 +1,6 @@
 // Screenshots of the loan desk on the demo library through Qt: a reader with a
 // loan and a copy shown, the banner of a copy lent to someone else, a suspended
-// reader, the Sala mode's last-copy message, and "Préstamo libre"; and the time
+// reader, a quick return, the Sala mode, and "Préstamo libre"; and the time
 // of one whole loan (the click and the window brought up to date).
 //
 //   desk_screens LIBRARY OUTPUT_FOLDER     (under a display: xvfb-run -a)
@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     startup::Settle(200);
     save(window, name);
   };
+  startup::Settle(150);  // the login's window goes before the desk is used
   main_window.EnterCirculation();
   quillor::circulation::LoanDesk& desk = main_window.desk();
   ShowReader(desk, "50109823");
@@ -86,6 +87,11 @@ int main(int argc, char** argv) {
   shot("desk-banner");
   ShowReader(desk, "50727536");
   shot("desk-suspended");
+  desk.BotonDevolver.UserClick();
+  desk.ChkDevolucionRapida.SetValue(1);
+  desk.txtInputInventario.SetText("000343");
+  desk.DespliegaInventario();
+  shot("desk-quick-return");
   quillor::shell::CurrentMode = quillor::shell::DeploymentMode::kSala;
   ShowReader(desk, "50343292");
   ShowCopy(desk, "XX000170");
