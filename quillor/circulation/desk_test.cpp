@@ -37,6 +37,23 @@ TEST_F(DeskTest, CirculationStartsWithBothPanelsHiddenAndPrestarOpensALending) {
   EXPECT_EQ(d.active_form()->active_control(), &desk().txtInputUsuario);
 }
 
+// "Estadísticas", "Morosos - Hoy" and "H" open the loan views.
+TEST_F(DeskTest, TheDeskOpensTheLoanViews) {
+  Start();
+  ShowReader(kAcostaDni);
+  const std::pair<ui::Control*, const char*> views[] = {
+      {&desk().Command7, "FormMorosos"}, {&desk().BtnHistorial, "FormHistorialUsuario"}};
+  for (const auto& [button, form] : views) {
+    bool opened = false;
+    d.OnModal(form, [&](ui::Form&) {
+      opened = true;
+      d.Close();
+    });
+    d.Click(*button);
+    EXPECT_TRUE(opened) << form;
+  }
+}
+
 TEST_F(DeskTest, AReaderShowsNameDataTypeAndOpenLoans) {
   Start();
   ShowReader(kAcostaDni);

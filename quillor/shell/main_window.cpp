@@ -115,7 +115,8 @@ Form1::Form1(MainWindowOptions options)
       circulation::DeskControls{FrameCirculacion, BotonUsuario, FrmUsuario, ImgUsuario,
                                 FrmDocumento, ImagenItem, TxtCuantosDias},
       CurrentSettings, CurrentMode,
-      circulation::DeskHooks{[this] { OpenUsersEditor(); }, {}, {},
+      circulation::DeskHooks{[this] { OpenUsersEditor(); }, [this] { OpenLoanStatistics(); },
+                             [this] { OpenOverdueList(); },
                              [this](const std::string& dni, const std::string& name) {
                                if (open_reader_history) open_reader_history(dni, name);
                              }});
