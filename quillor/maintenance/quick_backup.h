@@ -1,0 +1,36 @@
+// The quick backup: a copy of each chosen database in the day's folder under the program
+// folder, "<program folder>/backups/<DateStamp>/marc" (and "presta", "usua"), made by the
+// engine's copier and checked before it takes its name. A database already in the day's
+// folder is not copied again; one missing from it is.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quillor/maintenance/databases.h"
+
+namespace quillor::maintenance {
+
+// "<home>/backups/<stamp>".
+std::string DayFolder(const std::string& home, const std::string& stamp);
+
+// The databases an entry of the backup list stands for, by its first letter: "T" all, "B"
+// bibliographic, "U" users, "P" loans. No entry chosen ("") stands for all three.
+std::vector<Database> DatabasesOfEntry(std::string_view entry);
+
+struct BackupReport {
+  std::vector<Database> copied;               // copied now
+  std::vector<Database> already;              // found in the day's folder
+  std::vector<std::string> failures;          // one message per database not copied
+  bool ok() const { return failures.empty(); }
+};
+
+// Copies each of `dbs` from `paths` into `folder` (made when missing).
+BackupReport QuickBackup(const std::string& folder, const LibraryPaths& paths,
+                         const std::vector<Database>& dbs);
+
+// Whether `folder` holds a whole copy of `db` (both files).
+bool HoldsBackup(const std::string& folder, Database db);
+
+}  // namespace quillor::maintenance
