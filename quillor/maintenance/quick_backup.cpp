@@ -31,12 +31,12 @@ bool HoldsBackup(const std::string& folder, Database db) {
 }
 
 BackupReport QuickBackup(const std::string& folder, const LibraryPaths& paths,
-                         const std::vector<Database>& dbs) {
+                         const std::vector<Database>& dbs, bool replace) {
   BackupReport report;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   for (Database db : dbs) {
-    if (!ec && HoldsBackup(folder, db)) {
+    if (!ec && !replace && HoldsBackup(folder, db)) {
       report.already.push_back(db);
       continue;
     }

@@ -26,9 +26,10 @@ struct BackupReport {
   bool ok() const { return failures.empty(); }
 };
 
-// Copies each of `dbs` from `paths` into `folder` (made when missing).
+// Copies each of `dbs` from `paths` into `folder` (made when missing). A database the folder
+// already holds is left as it is, unless `replace`.
 BackupReport QuickBackup(const std::string& folder, const LibraryPaths& paths,
-                         const std::vector<Database>& dbs);
+                         const std::vector<Database>& dbs, bool replace = false);
 
 // Whether `folder` holds a whole copy of `db` (both files).
 bool HoldsBackup(const std::string& folder, Database db);
