@@ -39,6 +39,14 @@ bool SameDatabase(const std::string& a, const std::string& b) {
   return false;
 }
 
+bool SameRecord(const isis::Record& a, const isis::Record& b) {
+  return a.status == b.status &&
+         std::equal(a.fields.begin(), a.fields.end(), b.fields.begin(), b.fields.end(),
+                    [](const isis::Field& x, const isis::Field& y) {
+                      return x.tag == y.tag && x.value == y.value;
+                    });
+}
+
 }  // namespace
 
 DatabaseCopy::DatabaseCopy(std::string dest, const CopyOptions& options)
@@ -156,7 +164,27 @@ isis::Status DatabaseCopy::Check(const CopyExpectation& expected) const {
   return isis::Status::Ok();
 }
 
-isis::Status DatabaseCopy::Finish(const CopyExpectation* expected) {
+isis::Status DatabaseCopy::Compare(const isis::MasterFile& source) const {
+  std::unique_ptr<isis::MasterFile> copy;
+  isis::MasterFileOptions mf_options;
+  mf_options.files = options_.files;
+  isis::Status st = isis::MasterFile::Open(temp_, isis::OpenMode::kReadOnly, &copy, mf_options);
+  if (!st.ok()) return st;
+  isis::RecordScanner scanner(*copy);
+  isis::Record mine, theirs;
+  while (scanner.Next(mine)) {
+    st = source.Read(mine.mfn, theirs);
+    if (!st.ok() || !SameRecord(mine, theirs)) {
+      return isis::Status(isis::StatusCode::kCorrupt, "the copy of mfn " +
+                                                          std::to_string(mine.mfn) +
+                                                          " differs from its source");
+    }
+  }
+  return scanner.status();
+}
+
+isis::Status DatabaseCopy::Finish(const CopyExpectation* expected,
+                                  const isis::MasterFile* compare_with) {
   if (!db_) return isis::Status(isis::StatusCode::kInvalidArgument, dest_ + ": copy finished");
   isis::Status st = WritePending();
   if (!st.ok()) return st;
@@ -165,6 +193,7 @@ isis::Status DatabaseCopy::Finish(const CopyExpectation* expected) {
   db_.reset();
   st = WriteStamp();
   if (st.ok() && expected) st = Check(*expected);
+  if (st.ok() && compare_with) st = Compare(*compare_with);
   if (!st.ok()) {
     RemoveTemporaryPair().IgnoreError();
     return WithContext(st, dest_);
@@ -208,9 +237,8 @@ isis::Status CopyDatabase(const std::string& source, const std::string& dest,
   st = copy->ReserveUpTo(control.next_mfn);
   if (!st.ok()) return st;
   if (options.keep_stamp) copy->KeepStamp(control.stamp);
-  src.reset();
   const CopyExpectation expected{control.next_mfn, counts.active, counts.deleted};
-  st = copy->Finish(&expected);
+  st = copy->Finish(&expected, options.compare_records ? src.get() : nullptr);
   if (st.ok() && result) *result = {control.next_mfn, counts.active, counts.deleted};
   return st;
 }

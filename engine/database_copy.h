@@ -35,6 +35,9 @@ struct CopyOptions {
   bool keep_stamp = false;
   // Layout of the copy's records; CopyDatabase uses the source's.
   isis::MstLayout layout = isis::MstLayout::Standard();
+  // CopyDatabase reads the finished copy back and compares every record with its source
+  // before the copy takes its name (a verified backup).
+  bool compare_records = false;
 };
 
 // What a copy must hold before it replaces its destination.
@@ -68,9 +71,11 @@ class DatabaseCopy {
   // The copy's control record gets `stamp` when it is finished.
   void KeepStamp(uint64_t stamp) { stamp_ = stamp; }
   // Writes what is pending and flushes; with `expected`, checks the copy (sound by
-  // isis::VerifyMasterFile, the same next MFN and counts: kCorrupt otherwise); then puts the
-  // copy in place of `dest`.
-  isis::Status Finish(const CopyExpectation* expected = nullptr);
+  // isis::VerifyMasterFile, the same next MFN and counts: kCorrupt otherwise); with
+  // `compare_with`, reads every record of the copy back and compares it with that database's
+  // (kCorrupt at the first that differs); then puts the copy in place of `dest`.
+  isis::Status Finish(const CopyExpectation* expected = nullptr,
+                      const isis::MasterFile* compare_with = nullptr);
 
   const std::string& dest() const { return dest_; }
 
@@ -81,6 +86,7 @@ class DatabaseCopy {
   isis::Status WritePending();
   isis::Status WriteStamp();
   isis::Status Check(const CopyExpectation& expected) const;
+  isis::Status Compare(const isis::MasterFile& source) const;
 
   std::string dest_, temp_;
   CopyOptions options_;

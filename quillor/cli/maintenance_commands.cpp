@@ -138,6 +138,10 @@ int RunRestore(const std::string& home, const std::vector<std::string>& args, st
                                    : maintenance::BackupPath(folder, db);
     restorations.push_back({backup, library.paths().of(db)});
   }
+  for (Database db : dbs) {
+    const Outcome copied = maintenance::SafetyCopy(home, db, library.paths().of(db), "restaurar");
+    if (!copied.ok) return Finish(err, copied);
+  }
   std::vector<int32_t> keys;
   const Outcome outcome = maintenance::RestoreDatabases(restorations, &keys);
   for (size_t i = 0; i < keys.size() && keys[i] >= 0; ++i) {
@@ -170,7 +174,11 @@ int RunReorganise(const std::string& home, const std::vector<std::string>& args,
   if (!db) return kBadCommandLine;
   if (!LibraryExists(home, err)) return kFailed;
   Library library(home, err);
-  return Finish(err, maintenance::ReorganiseDatabase(library.paths().of(*db)));
+  const std::string& path = library.paths().of(*db);
+  if (Outcome copied = maintenance::SafetyCopy(home, *db, path, "reorganizar"); !copied.ok) {
+    return Finish(err, copied);
+  }
+  return Finish(err, maintenance::ReorganiseDatabase(path));
 }
 
 int RunUnlock(const std::string& home, const std::vector<std::string>& args, std::ostream& err) {

@@ -72,16 +72,20 @@ void UtilitiesTab::BuildBackupsFrame() {
     MediaRestoreClicked();
   };
   button("Command10", 240, 2180, 300, "?").OnClick = [this] { ShowHelp(kBackupKindsHelp); };
-  RefreshDrives();
+  w_.Add(ControlKind::kLabel, "LblEspacioBackups")
+      .SetContainer(&frame)
+      .Move(660, 2220, 4700, 285);
+  Refresh();
 }
 
-void UtilitiesTab::RefreshDrives() {
+void UtilitiesTab::Refresh() {
   ui::Control& drives = *w_.Find("Drive1");
   drives.Clear();
   drives_ = hooks_.media.drives();
   for (const platform::RemovableDrive& d : drives_) drives.AddItem(d.label);
   drives.AddItem(kOtherFolder);
   drives.SetListIndex(0);
+  ShowBackupsSpace();
 }
 
 // ---- Quick backup and restore ----
@@ -94,7 +98,17 @@ void UtilitiesTab::QuickBackupClicked() {
                          DatabasesOfEntry(w_.CmbUti()[4]->text()));
   }
   ShowFailures(report.failures);
+  ShowBackupsSpace();
   if (report.ok()) ui::MsgBox("Backups terminados");
+}
+
+void UtilitiesTab::ShowBackupsSpace() {
+  const auto mb = [](uintmax_t bytes) { return std::to_string((bytes + 500000) / 1000000); };
+  std::string text = "Los backups ocupan " + mb(BackupsSize(hooks_.program_folder)) + " MB";
+  if (const std::optional<std::uintmax_t> free = platform::FreeSpace(hooks_.program_folder)) {
+    text += "; quedan " + mb(*free) + " MB libres en el disco";
+  }
+  w_.Find("LblEspacioBackups")->SetCaption(text + ".");
 }
 
 void UtilitiesTab::DailyBackup() {
@@ -107,13 +121,18 @@ void UtilitiesTab::QuickRestoreClicked() {
   const std::string entry = w_.CmbUti()[4]->text();
   const int chosen = w_.CmbUti()[4]->list_index();
   if (file.empty() || chosen < 0) return;
-  if (ui::MsgBox("\xBF" "Desea realmente reemplazar la base " + entry +
-                     " actual por el backup seleccionado?",
-                 ui::MsgButtons::kOkCancel, ui::MsgIcon::kQuestion) != ui::MsgAnswer::kOk) {
-    return;
-  }
   const std::vector<Database> dbs = DatabasesOfEntry(entry);
   const std::string folder = std::filesystem::path(file).parent_path().string();
+  std::string question =
+      "\xBF" "Desea realmente reemplazar la base " + entry + " actual por el backup seleccionado?";
+  if (const std::string verified = VerificationOf(folder, dbs); !verified.empty()) {
+    question += "\r\n\r\n" + verified;
+  }
+  if (ui::MsgBox(question, ui::MsgButtons::kOkCancel, ui::MsgIcon::kQuestion) !=
+          ui::MsgAnswer::kOk ||
+      !SafetyCopies(dbs, "restaurar")) {
+    return;
+  }
   const LibraryPaths paths = PathsInUse();
   std::vector<Restoration> restorations;
   for (Database db : dbs) {

@@ -31,10 +31,14 @@ TEST_F(BackupsTest, AQuickBackupCopiesEachDatabaseOncePerDay) {
   Start();
   QuickBackup("Todas");
   EXPECT_EQ(d.Messages(), std::vector<std::string>{"Backups terminados"});
+  const std::string verification = testsupport::ReadFileBytes(day() + "/" + kVerificationFile);
   for (Database db : kAllDatabases) {
     SCOPED_TRACE(Caption(db));
     EXPECT_EQ(Dump(BackupPath(day(), db)), Dump(db_path(db)));
+    EXPECT_NE(verification.find(std::string(BackupName(db)) + ": copia verificada el "),
+              std::string::npos);
   }
+  EXPECT_EQ(Control("LblEspacioBackups").caption().rfind("Los backups ocupan ", 0), 0u);
   // The same day: what the folder holds stays; what is missing from it is copied.
   const std::string bib_copy = Dump(BackupPath(day(), Database::kBib));
   AddTitle("Despues del backup");
@@ -159,9 +163,14 @@ TEST_F(BackupsTest, AfterARestoreSearchesFindTheBackupsRecords) {
   d.AnswerNext(ui::MsgAnswer::kOk);
   d.ClearMessages();
   d.Click(Control("Command3"));
-  EXPECT_EQ(d.Messages(), std::vector<std::string>{"\xBF" "Desea realmente reemplazar la base "
-                                                   "Bibliogr\xE1" "fica actual por el backup "
-                                                   "seleccionado?"});
+  // The question names the backup's verification.
+  ASSERT_EQ(d.Messages().size(), 1u);
+  EXPECT_EQ(d.Messages()[0].rfind("\xBF" "Desea realmente reemplazar la base Bibliogr\xE1"
+                                  "fica actual por el backup seleccionado?\r\n\r\nmarc: copia "
+                                  "verificada el ",
+                                  0),
+            0u)
+      << d.Messages()[0];
   EXPECT_EQ(Hits(engine::BibArea, "T:ANTES"), 1);
   EXPECT_EQ(Hits(engine::BibArea, "T:DESPUES"), 0);
   EXPECT_EQ(replaced, 1);

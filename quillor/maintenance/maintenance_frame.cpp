@@ -5,6 +5,7 @@
 #include "engine/terms.h"
 #include "quillor/maintenance/help_texts.h"
 #include "quillor/maintenance/operations.h"
+#include "quillor/maintenance/quick_backup.h"
 #include "quillor/maintenance/utilities_tab.h"
 #include "ui/dialogs.h"
 
@@ -91,6 +92,7 @@ void UtilitiesTab::Regenerate() {
 void UtilitiesTab::Reorganise() {
   const std::optional<Database> db = Chosen(1);
   if (!db) return;
+  if (!SafetyCopies({*db}, "reorganizar")) return;
   Outcome outcome;
   {
     ui::HourglassScope hourglass;
@@ -116,6 +118,7 @@ void UtilitiesTab::Empty() {
     ui::MsgBox(kCancelledMessage);
     return;
   }
+  if (!SafetyCopies({*db}, "vaciar")) return;
   Outcome outcome;
   {
     ui::HourglassScope hourglass;
@@ -138,6 +141,18 @@ void UtilitiesTab::Unlock() {
   engine::WorkArea area = NamedArea(*db);
   engine::ForceUnlockDatabase(area);
   ui::MsgBox(std::string("La base ") + Caption(*db) + " fue desbloqueada.");
+}
+
+bool UtilitiesTab::SafetyCopies(const std::vector<Database>& dbs, const char* what) const {
+  ui::HourglassScope hourglass;
+  for (Database db : dbs) {
+    const Outcome copied = SafetyCopy(hooks_.program_folder, db, NamedArea(db).path(), what);
+    if (!copied.ok) {
+      ui::MsgBox(copied.message, ui::MsgButtons::kOk, ui::MsgIcon::kExclamation);
+      return false;
+    }
+  }
+  return true;
 }
 
 void UtilitiesTab::AfterReplacing(const std::vector<Database>& dbs) {

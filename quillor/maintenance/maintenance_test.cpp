@@ -68,6 +68,7 @@ TEST_F(MaintenanceTest, EmptyingAsksTwiceAndLeavesTheLoansMarker) {
       continue;
     }
     EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(Dump(SafetyCopyOf(c.db, "vaciar")), before);
     engine::WorkArea& area = NamedArea(c.db);
     if (c.db == Database::kLoans) {
       ASSERT_EQ(engine::LastMfn(area), 1);
@@ -128,6 +129,7 @@ TEST_F(MaintenanceTest, ReorganisingKeepsRecordsAndSearchesAndShrinksTheMasterFi
   d.ClearMessages();
   Proceed(1, Caption(Database::kBib));
   EXPECT_TRUE(d.Messages().empty());
+  EXPECT_EQ(Dump(SafetyCopyOf(Database::kBib, "reorganizar")), before);
   EXPECT_LT(std::filesystem::file_size(path + ".mst") * 2, size);
   EXPECT_EQ(Dump(path), before);
   EXPECT_EQ(Hits(engine::BibArea, "T:EL$"), hits);

@@ -113,6 +113,18 @@ class UtilitiesTest : public ::testing::Test {
     d.Click(Control("BtnUti", row));
   }
 
+  // The copy of `db` kept in the safety folder "backups/*-antes-de-<what>"; "" when none.
+  std::string SafetyCopyOf(Database db, const std::string& what) const {
+    for (const auto& entry : std::filesystem::directory_iterator(home_path() / "backups")) {
+      const std::string name = entry.path().filename().string();
+      const std::filesystem::path copy = entry.path() / BackupName(db);
+      if (name.ends_with("-antes-de-" + what) && std::filesystem::exists(copy.string() + ".mst")) {
+        return copy.string();
+      }
+    }
+    return "";
+  }
+
   int32_t Hits(engine::WorkArea& area, std::string expression) {
     return engine::SearchMfns(area, expression);
   }

@@ -125,6 +125,7 @@ void UtilitiesTab::MediaRestoreClicked() {
   };
   prompts.tell = [](const std::string& text) { ui::MsgBox(text); };
   Outcome outcome = ReadMediaBackup(names, folder, staging, hooks_.media, prompts);
+  if (outcome.ok && !SafetyCopies(dbs, "restaurar")) outcome = {false, ""};
   if (outcome.ok) {
     const LibraryPaths paths = PathsInUse();
     std::vector<Restoration> restorations;
@@ -139,7 +140,9 @@ void UtilitiesTab::MediaRestoreClicked() {
   }
   std::error_code ec;
   fs::remove_all(staging, ec);
-  ui::MsgBox(outcome.ok ? "Restauraci\xF3n terminada" : outcome.message);
+  if (outcome.ok || !outcome.message.empty()) {
+    ui::MsgBox(outcome.ok ? "Restauraci\xF3n terminada" : outcome.message);
+  }
 }
 
 }  // namespace quillor::maintenance

@@ -44,8 +44,9 @@ class UtilitiesTab {
   // is chosen) that today's folder does not hold yet.
   void DailyBackup();
 
-  // Fills the drive list "Backup en:" with the mounted removable media and "Otra carpeta…".
-  void RefreshDrives();
+  // Fills the drive list "Backup en:" with the mounted removable media and "Otra carpeta…",
+  // and shows the space the backups take and the disk's free space.
+  void Refresh();
 
  private:
   void BuildMaintenanceFrame();
@@ -66,6 +67,11 @@ class UtilitiesTab {
   // The files of `dbs` on media, in backup order, by their own names ("marc.mst").
   static std::vector<std::string> MediaNames(const std::vector<Database>& dbs);
   void AfterReplacing(const std::vector<Database>& dbs);
+  // The databases in use copied to "backups/<stamp>-antes-de-<what>" before an operation
+  // changes them; false, with a message, when a copy failed.
+  bool SafetyCopies(const std::vector<Database>& dbs, const char* what) const;
+  // "Los backups ocupan ..." under the backups frame.
+  void ShowBackupsSpace();
   void ShowHelp(const char* text) const;
 
   shell::Form1& w_;

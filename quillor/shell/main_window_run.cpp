@@ -264,7 +264,7 @@ void Form1::TabChanged() {
     ui::MsgBox(kUtilitiesWarning, ui::MsgButtons::kOk, ui::MsgIcon::kExclamation);
     for (ui::Control* c : CmbUti().Elements())
       if (c->list_count() > 0) c->SetListIndex(0);
-    if (utilities_) utilities_->RefreshDrives();
+    if (utilities_) utilities_->Refresh();
     for (ui::Control* c : {&ComboMigracion, &ComboListado})
       if (c->list_count() > 0) c->SetListIndex(0);
   }
