@@ -104,9 +104,9 @@ void UtilitiesTab::QuickBackupClicked() {
 
 void UtilitiesTab::ShowBackupsSpace() {
   const auto mb = [](uintmax_t bytes) { return std::to_string((bytes + 500000) / 1000000); };
-  std::string text = "Los backups ocupan " + mb(BackupsSize(hooks_.program_folder)) + " MB";
+  std::string text = "Backups: " + mb(BackupsSize(hooks_.program_folder)) + " MB";
   if (const std::optional<std::uintmax_t> free = platform::FreeSpace(hooks_.program_folder)) {
-    text += "; quedan " + mb(*free) + " MB libres en el disco";
+    text += "; libre en el disco: " + mb(*free) + " MB";
   }
   w_.Find("LblEspacioBackups")->SetCaption(text + ".");
 }

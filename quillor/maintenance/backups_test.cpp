@@ -38,7 +38,7 @@ TEST_F(BackupsTest, AQuickBackupCopiesEachDatabaseOncePerDay) {
     EXPECT_NE(verification.find(std::string(BackupName(db)) + ": copia verificada el "),
               std::string::npos);
   }
-  EXPECT_EQ(Control("LblEspacioBackups").caption().rfind("Los backups ocupan ", 0), 0u);
+  EXPECT_EQ(Control("LblEspacioBackups").caption().rfind("Backups: ", 0), 0u);
   // The same day: what the folder holds stays; what is missing from it is copied.
   const std::string bib_copy = Dump(BackupPath(day(), Database::kBib));
   AddTitle("Despues del backup");

@@ -33,10 +33,10 @@ std::string FreshFolder(const std::string& home, const char* name) {
 
 }  // namespace
 
-std::string UtilitiesTab::MediumName() const {
+std::string UtilitiesTab::MediumName(const std::string& folder) const {
   const int i = w_.Find("Drive1")->list_index();
   if (i >= 0 && i < static_cast<int>(drives_.size())) return drives_[static_cast<size_t>(i)].label;
-  return w_.Find("Drive1")->text();
+  return folder;
 }
 
 std::string UtilitiesTab::ChosenMediumFolder() {
@@ -45,9 +45,10 @@ std::string UtilitiesTab::ChosenMediumFolder() {
   if (i < static_cast<int>(drives_.size())) return drives_[static_cast<size_t>(i)].mount_point;
   ui::FileDialogRequest request;
   request.save = true;
+  // A save dialog names a file in the folder chosen; the name itself is not used.
   request.title = "Carpeta del backup";
-  request.file_name = kManifestName;
-  request.filters = ui::ParseFileFilter("Backups de Quillor|*.txt");
+  request.file_name = "backup-quillor";
+  request.filters = ui::ParseFileFilter("Todos los archivos|*");
   const std::string chosen = ui::AskFile(request);
   if (chosen.empty()) return "";
   std::error_code ec;
@@ -64,13 +65,13 @@ std::vector<std::string> UtilitiesTab::MediaNames(const std::vector<Database>& d
 }
 
 void UtilitiesTab::MediaBackupClicked() {
-  const std::string medium = MediumName();
+  const std::string folder = ChosenMediumFolder();
+  if (folder.empty()) return;
+  const std::string medium = MediumName(folder);
   if (ui::MsgBox("Inserte el diskette en el drive " + medium + " y presione 'Aceptar'",
                  ui::MsgButtons::kOkCancel) != ui::MsgAnswer::kOk) {
     return;
   }
-  const std::string folder = ChosenMediumFolder();
-  if (folder.empty()) return;
   const std::vector<Database> dbs = DatabasesOfEntry(w_.CmbUti()[4]->text());
   // A snapshot made by the copier, never the files another program may be writing.
   const std::string snapshot = FreshFolder(hooks_.program_folder, "medio-copia");
@@ -104,13 +105,13 @@ void UtilitiesTab::MediaBackupClicked() {
 }
 
 void UtilitiesTab::MediaRestoreClicked() {
-  const std::string medium = MediumName();
+  const std::string folder = ChosenMediumFolder();
+  if (folder.empty()) return;
+  const std::string medium = MediumName(folder);
   if (ui::MsgBox("Inserte el diskette en el drive " + medium + " y presione 'Aceptar'",
                  ui::MsgButtons::kOkCancel) != ui::MsgAnswer::kOk) {
     return;
   }
-  const std::string folder = ChosenMediumFolder();
-  if (folder.empty()) return;
   const std::vector<Database> dbs = DatabasesOfEntry(w_.CmbUti()[4]->text());
   const std::vector<std::string> names = MediaNames(dbs);
   const std::string staging = FreshFolder(hooks_.program_folder, "medio-restauracion");

@@ -63,7 +63,8 @@ class UtilitiesTab {
   // The folder of the medium chosen in "Backup en:"; "" when none (or the folder dialog
   // was cancelled).
   std::string ChosenMediumFolder();
-  std::string MediumName() const;
+  // The name of the medium at `folder` for messages: the drive's label, or the folder.
+  std::string MediumName(const std::string& folder) const;
   // The files of `dbs` on media, in backup order, by their own names ("marc.mst").
   static std::vector<std::string> MediaNames(const std::vector<Database>& dbs);
   void AfterReplacing(const std::vector<Database>& dbs);
