@@ -157,9 +157,8 @@ isis::Status DatabaseCopy::Check(const CopyExpectation& expected) const {
       report.deleted != expected.deleted) {
     return isis::Status(isis::StatusCode::kCorrupt,
                         "the copy holds other records than its source (next mfn " +
-                            std::to_string(report.next_mfn) + ", " +
-                            std::to_string(report.active) + " active, " +
-                            std::to_string(report.deleted) + " deleted)");
+                            std::to_string(report.next_mfn) + ", " + std::to_string(report.active) +
+                            " active, " + std::to_string(report.deleted) + " deleted)");
   }
   return isis::Status::Ok();
 }
@@ -175,9 +174,9 @@ isis::Status DatabaseCopy::Compare(const isis::MasterFile& source) const {
   while (scanner.Next(mine)) {
     st = source.Read(mine.mfn, theirs);
     if (!st.ok() || !SameRecord(mine, theirs)) {
-      return isis::Status(isis::StatusCode::kCorrupt, "the copy of mfn " +
-                                                          std::to_string(mine.mfn) +
-                                                          " differs from its source");
+      return isis::Status(
+          isis::StatusCode::kCorrupt,
+          "the copy of mfn " + std::to_string(mine.mfn) + " differs from its source");
     }
   }
   return scanner.status();

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
   if (auto status = quillor::install::RunInitCommand(args, std::cout, std::cerr)) return *status;
   const quillor::cli::CommandLine line = quillor::cli::SplitCommandLine(args);
   const std::string home = ProgramFolder(line.home);
-  if (!line.words.empty()) return quillor::cli::RunCommandLine(home, line.words, std::cout, std::cerr);
+  if (!line.words.empty())
+    return quillor::cli::RunCommandLine(home, line.words, std::cout, std::cerr);
 #ifdef QUILLOR_WITH_GUI
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");  // Qt set the user's; numbers in files keep their point

@@ -21,8 +21,8 @@
 #include "bench/generator/generator.h"
 #include "engine/database_copy.h"
 #include "engine/work_area.h"
-#include "isis/masterfile/verify.h"
 #include "isis/masterfile/master_file.h"
+#include "isis/masterfile/verify.h"
 #include "quillor/maintenance/operations.h"
 #include "quillor/maintenance/quick_backup.h"
 #include "tools/mx/mx.h"
@@ -108,11 +108,12 @@ void EnsureLibrary() {
       if (quillor::maintenance::RegenerateIndex(Path(db)) < 0) std::abort();
     }
   }
-  std::printf("Library: %lld catalogue records, %.1f MB (%.0f bytes a record); loans and users "
-              "2,000 records each, %.1f MB together\n",
-              static_cast<long long>(Records()), PairSize(Path("marc/marc")) / 1e6,
-              static_cast<double>(PairSize(Path("marc/marc"))) / static_cast<double>(Records()),
-              (PairSize(Path("presta/presta")) + PairSize(Path("usua/usua"))) / 1e6);
+  std::printf(
+      "Library: %lld catalogue records, %.1f MB (%.0f bytes a record); loans and users "
+      "2,000 records each, %.1f MB together\n",
+      static_cast<long long>(Records()), PairSize(Path("marc/marc")) / 1e6,
+      static_cast<double>(PairSize(Path("marc/marc"))) / static_cast<double>(Records()),
+      (PairSize(Path("presta/presta")) + PairSize(Path("usua/usua"))) / 1e6);
 }
 
 // The engine started once: index regeneration runs on its spaces.
@@ -132,16 +133,22 @@ int Mx(const std::vector<std::string>& argv) {
   return status;
 }
 
+// Empties `folder` (making it) outside the timing.
+void EmptyFolderUntimed(benchmark::State& state, const fs::path& folder) {
+  state.PauseTiming();
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  state.ResumeTiming();
+}
+
 void BM_QuickBackup(benchmark::State& state) {
   Setup();
   const std::string folder = (BenchDir() / "copia").string();
   for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(folder);
-    state.ResumeTiming();
+    EmptyFolderUntimed(state, folder);
     const auto report = quillor::maintenance::QuickBackup(
-        folder, Paths(), {quillor::maintenance::kAllDatabases.begin(),
-                          quillor::maintenance::kAllDatabases.end()});
+        folder, Paths(),
+        {quillor::maintenance::kAllDatabases.begin(), quillor::maintenance::kAllDatabases.end()});
     if (!report.ok()) state.SkipWithError(report.failures[0].c_str());
   }
 }
@@ -150,10 +157,7 @@ void BM_CpOfTheSameFiles(benchmark::State& state) {
   Setup();
   const fs::path folder = BenchDir() / "cp";
   for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    state.ResumeTiming();
+    EmptyFolderUntimed(state, folder);
     for (const char* db : {"marc/marc", "presta/presta", "usua/usua"}) {
       for (const char* ext : {".mst", ".xrf"}) {
         const std::string from = Path(db) + ext;
@@ -167,10 +171,7 @@ void BM_MxCreateOfEachDatabase(benchmark::State& state) {
   Setup();
   const fs::path folder = BenchDir() / "mx";
   for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    state.ResumeTiming();
+    EmptyFolderUntimed(state, folder);
     for (const char* db : {"marc/marc", "presta/presta", "usua/usua"}) {
       Mx({Path(db), "-all", "now", "create=" + (folder / fs::path(db).filename()).string()});
     }
@@ -260,9 +261,11 @@ BENCHMARK(BM_ReorganiseWith20PercentOldVersions)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
-BENCHMARK(BM_RestoreCatalogueWithIndex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RestoreCatalogueWithIndex)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_MxFullinvAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
 
 // The three steps of a restore, alone.
 namespace {

@@ -1,5 +1,3 @@
-#include "quillor/cli/dispatcher.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 
 #include "common/text.h"
 #include "isis/masterfile/master_file.h"
+#include "quillor/cli/dispatcher.h"
 #include "quillor/install/installer.h"
 #include "quillor/maintenance/other_program_test_util.h"
 #include "testing/testsupport.h"
@@ -73,8 +72,14 @@ TEST(SplitCommandLineTest, HomeThenTheCommandAndItsWords) {
 
 TEST_F(CommandLineTest, ABadCommandLineShowsTheUsageAndChangesNothing) {
   const std::vector<std::vector<std::string>> lines = {
-      {"nada"}, {"regenerate"}, {"regenerate", "libros"}, {"reorganise", "marc", "usua"},
-      {"backup", "--to"}, {"backup", "/tmp/x"}, {"restore"}, {"restore", "x", "--db", "todo"},
+      {"nada"},
+      {"regenerate"},
+      {"regenerate", "libros"},
+      {"reorganise", "marc", "usua"},
+      {"backup", "--to"},
+      {"backup", "/tmp/x"},
+      {"restore"},
+      {"restore", "x", "--db", "todo"},
       {"unlock"},
   };
   for (const auto& line : lines) {
@@ -136,7 +141,8 @@ TEST_F(CommandLineTest, ADatabaseAnotherProgramHoldsIsRefusedButUnlocked) {
   ASSERT_TRUE(other.opened());
   const std::string before = Records(home_ / "marc/marc");
   for (std::vector<std::string> line :
-       {std::vector<std::string>{"regenerate", "marc"}, {"reorganise", "marc"},
+       {std::vector<std::string>{"regenerate", "marc"},
+        {"reorganise", "marc"},
         {"restore", (home_ / "backups" / DateStamp() / "marc.mst").string()}}) {
     const Outcome r = Quillor(line);
     EXPECT_EQ(r.status, 1) << line[0];

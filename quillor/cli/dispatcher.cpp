@@ -7,7 +7,8 @@ namespace quillor::cli {
 namespace {
 
 constexpr Command kCommands[] = {
-    {"backup", "backup [--to CARPETA]      copia verificada de las tres bases (hoy: backups/DDMMAAAA)",
+    {"backup",
+     "backup [--to CARPETA]      copia verificada de las tres bases (hoy: backups/DDMMAAAA)",
      RunBackup},
     {"restore", "restore ARCHIVO|CARPETA [--db marc|presta|usua|todas]   restaura un backup",
      RunRestore},
@@ -35,7 +36,8 @@ void PrintUsage(std::ostream& out) {
   out << "Uso: quillor [--home CARPETA]               abre la biblioteca\n"
       << "     quillor --init CARPETA | --init-demo CARPETA   crea una biblioteca\n"
       << "     quillor --home CARPETA COMANDO [ARGUMENTOS]\n"
-      << "  BASE: marc (bibliogr\xC3\xA1" "fica), presta (pr\xC3\xA9stamos) o usua (usuarios)\n";
+      << "  BASE: marc (bibliogr\xC3\xA1"
+         "fica), presta (pr\xC3\xA9stamos) o usua (usuarios)\n";
   for (const Command& command : kCommands) out << "  " << command.usage << "\n";
 }
 

@@ -80,6 +80,17 @@ int Finish(std::ostream& err, const Outcome& outcome) {
   return outcome.ok ? kDone : kFailed;
 }
 
+// Runs `work` (Library&, Database) -> Outcome on the one database `args` names.
+template <typename Work>
+int OnOneDatabase(const std::string& home, const std::vector<std::string>& args, std::ostream& err,
+                  const char* command, Work work) {
+  const std::optional<Database> db = OneDatabase(args, err, command);
+  if (!db) return kBadCommandLine;
+  if (!LibraryExists(home, err)) return kFailed;
+  Library library(home, err);
+  return Finish(err, work(library, *db));
+}
+
 }  // namespace
 
 int RunBackup(const std::string& home, const std::vector<std::string>& args, std::ostream& err) {
@@ -91,12 +102,11 @@ int RunBackup(const std::string& home, const std::vector<std::string>& args, std
   if (!LibraryExists(home, err)) return kFailed;
   Library library(home, err);
   const bool elsewhere = !args.empty();
-  const std::string folder =
-      elsewhere ? args[1] : maintenance::DayFolder(home, DateStamp());
+  const std::string folder = elsewhere ? args[1] : maintenance::DayFolder(home, DateStamp());
   int status = kDone;
   for (Database db : maintenance::kAllDatabases) {
-    Tell(err, std::string("Copiando la base ") + maintenance::Caption(db) + " en " + folder +
-                  "...");
+    Tell(err,
+         std::string("Copiando la base ") + maintenance::Caption(db) + " en " + folder + "...");
     const maintenance::BackupReport report =
         maintenance::QuickBackup(folder, library.paths(), {db}, elsewhere);
     for (const std::string& failure : report.failures) Tell(err, failure);
@@ -133,9 +143,10 @@ int RunRestore(const std::string& home, const std::vector<std::string>& args, st
   const std::string folder = folder_given ? args[0] : fs::path(args[0]).parent_path().string();
   std::vector<maintenance::Restoration> restorations;
   for (Database db : dbs) {
-    const std::string backup = !folder_given && dbs.size() == 1
-                                   ? (fs::path(args[0]).parent_path() / fs::path(args[0]).stem()).string()
-                                   : maintenance::BackupPath(folder, db);
+    const std::string backup =
+        !folder_given && dbs.size() == 1
+            ? (fs::path(args[0]).parent_path() / fs::path(args[0]).stem()).string()
+            : maintenance::BackupPath(folder, db);
     restorations.push_back({backup, library.paths().of(db)});
   }
   for (Database db : dbs) {
@@ -154,46 +165,38 @@ int RunRestore(const std::string& home, const std::vector<std::string>& args, st
 
 int RunRegenerate(const std::string& home, const std::vector<std::string>& args,
                   std::ostream& err) {
-  const std::optional<Database> db = OneDatabase(args, err, "regenerate");
-  if (!db) return kBadCommandLine;
-  if (!LibraryExists(home, err)) return kFailed;
-  Library library(home, err);
-  const int32_t keys = maintenance::RegenerateIndex(library.paths().of(*db));
-  if (keys == ISIS_ERR_LOCKED) return Finish(err, {false, maintenance::kLockedMessage});
-  if (keys < 0) {
-    return Finish(err, {false, "No se pudo regenerar el archivo invertido (error " +
-                                   std::to_string(keys) + ")."});
-  }
-  return Finish(err, {true, "El archivo invertido ha sido creado con " + std::to_string(keys) +
-                                " claves"});
+  return OnOneDatabase(home, args, err, "regenerate", [](Library& library, Database db) {
+    const int32_t keys = maintenance::RegenerateIndex(library.paths().of(db));
+    if (keys == ISIS_ERR_LOCKED) return Outcome{false, maintenance::kLockedMessage};
+    if (keys < 0) {
+      return Outcome{
+          false, "No se pudo regenerar el archivo invertido (error " + std::to_string(keys) + ")."};
+    }
+    return Outcome{true,
+                   "El archivo invertido ha sido creado con " + std::to_string(keys) + " claves"};
+  });
 }
 
 int RunReorganise(const std::string& home, const std::vector<std::string>& args,
                   std::ostream& err) {
-  const std::optional<Database> db = OneDatabase(args, err, "reorganise");
-  if (!db) return kBadCommandLine;
-  if (!LibraryExists(home, err)) return kFailed;
-  Library library(home, err);
-  const std::string& path = library.paths().of(*db);
-  if (Outcome copied = maintenance::SafetyCopy(home, *db, path, "reorganizar"); !copied.ok) {
-    return Finish(err, copied);
-  }
-  return Finish(err, maintenance::ReorganiseDatabase(path));
+  return OnOneDatabase(home, args, err, "reorganise", [](Library& library, Database db) {
+    const std::string& path = library.paths().of(db);
+    const Outcome copied = maintenance::SafetyCopy(library.home(), db, path, "reorganizar");
+    return copied.ok ? maintenance::ReorganiseDatabase(path) : copied;
+  });
 }
 
 int RunUnlock(const std::string& home, const std::vector<std::string>& args, std::ostream& err) {
-  const std::optional<Database> db = OneDatabase(args, err, "unlock");
-  if (!db) return kBadCommandLine;
-  if (!LibraryExists(home, err)) return kFailed;
-  Library library(home, err);
-  engine::WorkArea area = engine::WorkAreas[0];
-  const std::string& path = library.paths().of(*db);
-  area.folder = FolderOf(path);
-  area.name = FileNameOf(path);
-  if (!engine::OpenDatabase(area)) return kFailed;
-  engine::ForceUnlockDatabase(area);
-  return Finish(err, {engine::LastRc == 0, std::string("La base ") + maintenance::Caption(*db) +
-                                               " fue desbloqueada."});
+  return OnOneDatabase(home, args, err, "unlock", [](Library& library, Database db) {
+    engine::WorkArea area = engine::WorkAreas[0];
+    const std::string& path = library.paths().of(db);
+    area.folder = FolderOf(path);
+    area.name = FileNameOf(path);
+    if (!engine::OpenDatabase(area)) return Outcome{false, ""};
+    engine::ForceUnlockDatabase(area);
+    return Outcome{engine::LastRc == 0,
+                   std::string("La base ") + maintenance::Caption(db) + " fue desbloqueada."};
+  });
 }
 
 }  // namespace quillor::cli

@@ -17,10 +17,8 @@ namespace quillor::cli {
 
 int RunBackup(const std::string& home, const std::vector<std::string>& args, std::ostream& err);
 int RunRestore(const std::string& home, const std::vector<std::string>& args, std::ostream& err);
-int RunRegenerate(const std::string& home, const std::vector<std::string>& args,
-                  std::ostream& err);
-int RunReorganise(const std::string& home, const std::vector<std::string>& args,
-                  std::ostream& err);
+int RunRegenerate(const std::string& home, const std::vector<std::string>& args, std::ostream& err);
+int RunReorganise(const std::string& home, const std::vector<std::string>& args, std::ostream& err);
 int RunUnlock(const std::string& home, const std::vector<std::string>& args, std::ostream& err);
 
 }  // namespace quillor::cli

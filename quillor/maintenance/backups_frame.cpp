@@ -43,7 +43,8 @@ void UtilitiesTab::BuildBackupsFrame() {
   w_.CheckBackup.OnClick = [this] {
     if (hooks_.settings) hooks_.settings->DailyBackup = w_.CheckBackup.value() == 1;
   };
-  auto button = [&](const char* name, int left, int top, int width, const char* caption) -> ui::Control& {
+  auto button = [&](const char* name, int left, int top, int width,
+                    const char* caption) -> ui::Control& {
     return w_.Add(ControlKind::kButton, name)
         .SetContainer(&frame)
         .Move(left, top, width, 375)
@@ -72,9 +73,7 @@ void UtilitiesTab::BuildBackupsFrame() {
     MediaRestoreClicked();
   };
   button("Command10", 240, 2180, 300, "?").OnClick = [this] { ShowHelp(kBackupKindsHelp); };
-  w_.Add(ControlKind::kLabel, "LblEspacioBackups")
-      .SetContainer(&frame)
-      .Move(660, 2220, 4700, 285);
+  w_.Add(ControlKind::kLabel, "LblEspacioBackups").SetContainer(&frame).Move(660, 2220, 4700, 285);
   Refresh();
 }
 
@@ -113,7 +112,8 @@ void UtilitiesTab::ShowBackupsSpace() {
 
 void UtilitiesTab::DailyBackup() {
   const std::vector<Database> dbs = DatabasesOfEntry(w_.CmbUti()[4]->text());
-  ShowFailures(QuickBackup(DayFolder(hooks_.program_folder, DateStamp()), PathsInUse(), dbs).failures);
+  ShowFailures(
+      QuickBackup(DayFolder(hooks_.program_folder, DateStamp()), PathsInUse(), dbs).failures);
 }
 
 void UtilitiesTab::QuickRestoreClicked() {
@@ -124,7 +124,9 @@ void UtilitiesTab::QuickRestoreClicked() {
   const std::vector<Database> dbs = DatabasesOfEntry(entry);
   const std::string folder = std::filesystem::path(file).parent_path().string();
   std::string question =
-      "\xBF" "Desea realmente reemplazar la base " + entry + " actual por el backup seleccionado?";
+      "\xBF"
+      "Desea realmente reemplazar la base " +
+      entry + " actual por el backup seleccionado?";
   if (const std::string verified = VerificationOf(folder, dbs); !verified.empty()) {
     question += "\r\n\r\n" + verified;
   }
@@ -136,8 +138,8 @@ void UtilitiesTab::QuickRestoreClicked() {
   const LibraryPaths paths = PathsInUse();
   std::vector<Restoration> restorations;
   for (Database db : dbs) {
-    restorations.push_back({dbs.size() == 1 ? WithoutMstExtension(file) : BackupPath(folder, db),
-                            paths.of(db)});
+    restorations.push_back(
+        {dbs.size() == 1 ? WithoutMstExtension(file) : BackupPath(folder, db), paths.of(db)});
   }
   Outcome outcome;
   {

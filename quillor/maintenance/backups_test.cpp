@@ -70,9 +70,9 @@ TEST_F(BackupsTest, TheUsersDatabaseInUseIsTheOneCopied) {
     std::filesystem::copy_file(home_path() / "usua" / (std::string("usua") + ext),
                                elsewhere / (std::string("lectores") + ext), ec);
   }
-  testsupport::WriteFileBytes(home_path() / "quillor.cfg",
-                              "0\r\n7\r\n0\r\n\r\n" + (elsewhere / "lectores").string() +
-                                  "\r\n\r\n\r\n");
+  testsupport::WriteFileBytes(
+      home_path() / "quillor.cfg",
+      "0\r\n7\r\n0\r\n\r\n" + (elsewhere / "lectores").string() + "\r\n\r\n\r\n");
   Start();
   engine::DeleteRecord(engine::UsersArea, 1);
   ASSERT_EQ(engine::UsersArea.path(), (elsewhere / "lectores").string());
@@ -85,10 +85,16 @@ TEST_F(BackupsTest, ABackupThatCannotBeWrittenSaysSoAndNamesTheDatabase) {
   std::filesystem::create_directories(home_path() / "backups");
   testsupport::WriteFileBytes(day(), "no es una carpeta");
   Start();
-  QuickBackup("Bibliogr\xE1" "fica");
+  QuickBackup(
+      "Bibliogr\xE1"
+      "fica");
   const std::vector<std::string> messages = d.Messages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].rfind("No se pudo copiar la base Bibliogr\xE1" "fica", 0), 0u) << messages[0];
+  EXPECT_EQ(messages[0].rfind("No se pudo copiar la base Bibliogr\xE1"
+                              "fica",
+                              0),
+            0u)
+      << messages[0];
 }
 
 TEST_F(BackupsTest, RestoringReplacesTheChosenDatabasesByTheBackup) {
@@ -108,16 +114,36 @@ TEST_F(BackupsTest, RestoringReplacesTheChosenDatabasesByTheBackup) {
   const Case cases[] = {
       {"cancelled", "Todas", marc + ".mst", ui::MsgAnswer::kCancel, {}, nullptr},
       {"no file", "Todas", "", ui::MsgAnswer::kOk, {}, nullptr},
-      {"bibliographic", "Bibliogr\xE1" "fica", marc + ".mst", ui::MsgAnswer::kOk, {Database::kBib},
+      {"bibliographic",
+       "Bibliogr\xE1"
+       "fica",
+       marc + ".mst",
+       ui::MsgAnswer::kOk,
+       {Database::kBib},
        nullptr},
-      {"loans", "Pr\xE9stamos", BackupPath(day(), Database::kLoans) + ".MST", ui::MsgAnswer::kOk,
-       {Database::kLoans}, nullptr},
-      {"all", "Todas", marc + ".mst", ui::MsgAnswer::kOk,
-       {Database::kBib, Database::kLoans, Database::kUsers}, nullptr},
-      {"missing xrf", "Usuarios", BackupPath(day(), Database::kUsers) + ".mst",
-       ui::MsgAnswer::kOk, {},
+      {"loans",
+       "Pr\xE9stamos",
+       BackupPath(day(), Database::kLoans) + ".MST",
+       ui::MsgAnswer::kOk,
+       {Database::kLoans},
+       nullptr},
+      {"all",
+       "Todas",
+       marc + ".mst",
+       ui::MsgAnswer::kOk,
+       {Database::kBib, Database::kLoans, Database::kUsers},
+       nullptr},
+      {"missing xrf",
+       "Usuarios",
+       BackupPath(day(), Database::kUsers) + ".mst",
+       ui::MsgAnswer::kOk,
+       {},
        [&] { std::filesystem::remove(BackupPath(day(), Database::kUsers) + ".xrf"); }},
-      {"damaged", "Todas", marc + ".mst", ui::MsgAnswer::kOk, {},
+      {"damaged",
+       "Todas",
+       marc + ".mst",
+       ui::MsgAnswer::kOk,
+       {},
        [&] { testsupport::WriteFileBytes(marc + ".xrf", std::string(512, '\x7f')); }},
   };
   for (const Case& c : cases) {
@@ -149,7 +175,9 @@ TEST_F(BackupsTest, AfterARestoreSearchesFindTheBackupsRecords) {
   Start();
   AddTitle("Antes");
   ASSERT_EQ(Hits(engine::BibArea, "T:ANTES"), 1);
-  QuickBackup("Bibliogr\xE1" "fica");
+  QuickBackup(
+      "Bibliogr\xE1"
+      "fica");
   const int32_t mfn = engine::LastMfn(engine::BibArea);
   // The same MFN now holds another record, whose keys the old index would keep.
   engine::ReadRecord(engine::BibArea, mfn);
@@ -158,14 +186,17 @@ TEST_F(BackupsTest, AfterARestoreSearchesFindTheBackupsRecords) {
   engine::WriteRecord(engine::BibArea);
   int replaced = 0;
   w->bibliographic_replaced = [&] { ++replaced; };
-  d.Choose(*w->CmbUti()[4], "Bibliogr\xE1" "fica");
+  d.Choose(*w->CmbUti()[4],
+           "Bibliogr\xE1"
+           "fica");
   d.FileNext(BackupPath(day(), Database::kBib) + ".mst");
   d.AnswerNext(ui::MsgAnswer::kOk);
   d.ClearMessages();
   d.Click(Control("Command3"));
   // The question names the backup's verification.
   ASSERT_EQ(d.Messages().size(), 1u);
-  EXPECT_EQ(d.Messages()[0].rfind("\xBF" "Desea realmente reemplazar la base Bibliogr\xE1"
+  EXPECT_EQ(d.Messages()[0].rfind("\xBF"
+                                  "Desea realmente reemplazar la base Bibliogr\xE1"
                                   "fica actual por el backup seleccionado?\r\n\r\nmarc: copia "
                                   "verificada el ",
                                   0),

@@ -28,8 +28,10 @@ inline constexpr const char* kRowHelp[4] = {
 inline constexpr const char* kDailyBackupHelp =
     "  Si tilda esta opci\xF3n, Quillor realizar\xE1 autom\xE1ticamente un backup diario de las "
     "bases de datos del sistema. El backup se realiza la primera vez que se sale del programa en "
-    "el d\xED" "a en la carpeta BACKUPS.\r\n"
-    "  Debido a que el backup se guarda en carpetas distintas cada vez (con el c\xF3" "digo ISO de "
+    "el d\xED"
+    "a en la carpeta BACKUPS.\r\n"
+    "  Debido a que el backup se guarda en carpetas distintas cada vez (con el c\xF3"
+    "digo ISO de "
     "la fecha), esta funci\xF3n puede consumir con el tiempo mucho espacio en su disco r\xED"
     "gido. Revise peri\xF3"
     "dicamente el estado del mismo y borre los backups innecesarios.";

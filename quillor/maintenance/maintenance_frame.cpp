@@ -106,14 +106,19 @@ void UtilitiesTab::Reorganise() {
 
 void UtilitiesTab::Empty() {
   ui::Control& list = *w_.CmbUti()[2];
-  const std::string question = "ATENCION \xA1" "Esta acci\xF3n eliminar\xE1 todos los registros de la base " +
-                               list.text() + "! \xBF" "Desea continuar?";
+  const std::string question =
+      "ATENCION \xA1"
+      "Esta acci\xF3n eliminar\xE1 todos los registros de la base " +
+      list.text() +
+      "! \xBF"
+      "Desea continuar?";
   const std::optional<Database> db = Chosen(2);
   if (ui::MsgBox(question, ui::MsgButtons::kYesNo, ui::MsgIcon::kExclamation, "", 1) !=
           ui::MsgAnswer::kYes ||
       !db ||
       ui::MsgBox("Disculpe que insista, pero \xE9sta es una decisi\xF3n realmente dr\xE1stica. "
-                 "\xBF" "Est\xE1 seguro de que desea borrar todos los registros?",
+                 "\xBF"
+                 "Est\xE1 seguro de que desea borrar todos los registros?",
                  ui::MsgButtons::kYesNo, ui::MsgIcon::kQuestion, "", 1) != ui::MsgAnswer::kYes) {
     ui::MsgBox(kCancelledMessage);
     return;

@@ -16,8 +16,6 @@ const bool kHolder = testing::HoldDatabaseIfAsked();
 
 class MaintenanceTest : public testing::UtilitiesTest {};
 
-
-
 TEST_F(MaintenanceTest, RegeneratingEachDatabaseReportsItsKeys) {
   Start();
   for (Database db : kAllDatabases) {
@@ -59,9 +57,12 @@ TEST_F(MaintenanceTest, EmptyingAsksTwiceAndLeavesTheLoansMarker) {
     Proceed(2, Caption(c.db));
     const std::vector<std::string> messages = d.Messages();
     ASSERT_GE(messages.size(), c.answers.size());
-    EXPECT_EQ(messages[0], std::string("ATENCION \xA1"
-                                       "Esta acci\xF3n eliminar\xE1 todos los registros de la base ") +
-                               Caption(c.db) + "! \xBF" "Desea continuar?");
+    EXPECT_EQ(messages[0],
+              std::string("ATENCION \xA1"
+                          "Esta acci\xF3n eliminar\xE1 todos los registros de la base ") +
+                  Caption(c.db) +
+                  "! \xBF"
+                  "Desea continuar?");
     if (!c.emptied) {
       EXPECT_EQ(messages.back(), "Hemos cancelado esa osada acci\xF3n");
       EXPECT_EQ(Dump(path), before);
@@ -95,8 +96,8 @@ TEST_F(MaintenanceTest, UnlockingNamesTheDatabaseAndTheEmptyEntryDoesNothing) {
   for (Database db : kAllDatabases) {
     d.ClearMessages();
     Proceed(3, Caption(db));
-    EXPECT_EQ(d.Messages(),
-              std::vector<std::string>{std::string("La base ") + Caption(db) + " fue desbloqueada."});
+    EXPECT_EQ(d.Messages(), std::vector<std::string>{std::string("La base ") + Caption(db) +
+                                                     " fue desbloqueada."});
   }
   d.ClearMessages();
   Proceed(3, "");

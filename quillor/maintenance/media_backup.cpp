@@ -95,8 +95,8 @@ uint64_t Room(const MediaAccess& access, const std::string& folder) {
 
 // Appends `bytes` to `dest`; when the medium refuses, as much of them as it takes, found by
 // halving down to a sector. The bytes written go to `written`.
-bool AppendAsMuchAsFits(const MediaAccess& access, const std::string& dest,
-                        std::string_view bytes, uint64_t* written) {
+bool AppendAsMuchAsFits(const MediaAccess& access, const std::string& dest, std::string_view bytes,
+                        uint64_t* written) {
   if (access.append(dest, bytes)) {
     *written += bytes.size();
     return true;
@@ -199,8 +199,12 @@ const Outcome kRestoreCancelled{false,
                                 "Restauraci\xF3n cancelada: no se reemplaz\xF3 ninguna base."};
 
 std::string Damaged(const std::string& file, int medium) {
-  return "El archivo " + file + " le\xED" "do del medio " + std::to_string(medium) +
-         " est\xE1 da\xF1" "ado o incompleto: no se reemplaz\xF3 ninguna base.";
+  return "El archivo " + file +
+         " le\xED"
+         "do del medio " +
+         std::to_string(medium) +
+         " est\xE1 da\xF1"
+         "ado o incompleto: no se reemplaz\xF3 ninguna base.";
 }
 
 // The restore of a backup with manifests: what each staged file has received.
@@ -304,10 +308,9 @@ bool AppendPiece(const std::string& from, const std::string& to) {
 
 // A backup made without manifests: each file under its own name, going on in the files named
 // by PieceName on the next media, as long as the operator says more media follow.
-Outcome ReadWithoutManifest(const std::vector<std::string>& names,
-                            const std::string& drive_folder, std::string folder,
-                            const std::string& staging, const MediaAccess& access,
-                            const MediaPrompts& prompts) {
+Outcome ReadWithoutManifest(const std::vector<std::string>& names, const std::string& drive_folder,
+                            std::string folder, const std::string& staging,
+                            const MediaAccess& access, const MediaPrompts& prompts) {
   int medium = 1;
   for (size_t i = 0; i < names.size(); ++i) {
     std::string piece = FileIn(folder, names[i]);
@@ -366,8 +369,8 @@ std::string FormatManifest(const Manifest& m) {
        << "fecha=" << m.date << "\r\n"
        << "medio=" << m.medium << "\r\n";
   for (const Piece& p : m.pieces) {
-    text << "pieza=" << p.file << '|' << p.name << '|' << p.offset << '|' << p.size << '|'
-         << p.crc << '|' << p.file_size << '|' << p.file_crc << "\r\n";
+    text << "pieza=" << p.file << '|' << p.name << '|' << p.offset << '|' << p.size << '|' << p.crc
+         << '|' << p.file_size << '|' << p.file_crc << "\r\n";
   }
   return text.str();
 }
@@ -421,8 +424,9 @@ Outcome WriteMediaBackup(const std::vector<MediaFile>& files, const std::string&
       const uint64_t length = std::min(room, size - offset);
       if (length > 0 || size == 0) {
         // A file starts under its own name; only what goes on takes the medium's number.
-        Piece p{file.name, offset == 0 ? file.name : PieceName(file.name, m.medium),
-                offset, 0, 0, size, file_crc};
+        Piece p{
+            file.name, offset == 0 ? file.name : PieceName(file.name, m.medium), offset, 0, 0, size,
+            file_crc};
         if (WritePiece(access, file.source, folder + "/" + p.name, offset, length, &p.size,
                        &p.crc)) {
           m.pieces.push_back(p);

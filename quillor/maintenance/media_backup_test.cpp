@@ -20,8 +20,8 @@ class MediaBackupTest : public ::testing::Test {
   void SetUp() override {
     std::mt19937 random(7);
     fs::create_directories(dir_.path() / "snap");
-    for (auto [name, size] : {std::pair{"marc.mst", 50000}, {"marc.xrf", 3000},
-                              {"usua.mst", 9000}, {"usua.xrf", 0}}) {
+    for (auto [name, size] :
+         {std::pair{"marc.mst", 50000}, {"marc.xrf", 3000}, {"usua.mst", 9000}, {"usua.xrf", 0}}) {
       std::string bytes(static_cast<size_t>(size), '\0');
       for (char& c : bytes) c = static_cast<char>(random());
       testsupport::WriteFileBytes(dir_.path() / "snap" / name, bytes);
@@ -51,7 +51,9 @@ class MediaBackupTest : public ::testing::Test {
       asked_.push_back(number);
       return cancel_at_ == 0 || number < cancel_at_;
     };
-    prompts_.more_media = [this] { return fs::exists(Medium(static_cast<int>(asked_.size()) + 2)); };
+    prompts_.more_media = [this] {
+      return fs::exists(Medium(static_cast<int>(asked_.size()) + 2));
+    };
     prompts_.tell = [this](const std::string& text) { told_.push_back(text); };
   }
 

@@ -55,6 +55,12 @@ std::string UtilitiesTab::ChosenMediumFolder() {
   return fs::is_directory(chosen, ec) ? chosen : fs::path(chosen).parent_path().string();
 }
 
+bool UtilitiesTab::AskForFirstMedium(const std::string& folder, const std::string& medium) const {
+  return !folder.empty() &&
+         ui::MsgBox("Inserte el diskette en el drive " + medium + " y presione 'Aceptar'",
+                    ui::MsgButtons::kOkCancel) == ui::MsgAnswer::kOk;
+}
+
 std::vector<std::string> UtilitiesTab::MediaNames(const std::vector<Database>& dbs) {
   const LibraryPaths paths = PathsInUse();
   std::vector<std::string> names;
@@ -66,12 +72,8 @@ std::vector<std::string> UtilitiesTab::MediaNames(const std::vector<Database>& d
 
 void UtilitiesTab::MediaBackupClicked() {
   const std::string folder = ChosenMediumFolder();
-  if (folder.empty()) return;
   const std::string medium = MediumName(folder);
-  if (ui::MsgBox("Inserte el diskette en el drive " + medium + " y presione 'Aceptar'",
-                 ui::MsgButtons::kOkCancel) != ui::MsgAnswer::kOk) {
-    return;
-  }
+  if (!AskForFirstMedium(folder, medium)) return;
   const std::vector<Database> dbs = DatabasesOfEntry(w_.CmbUti()[4]->text());
   // A snapshot made by the copier, never the files another program may be writing.
   const std::string snapshot = FreshFolder(hooks_.program_folder, "medio-copia");
@@ -106,20 +108,16 @@ void UtilitiesTab::MediaBackupClicked() {
 
 void UtilitiesTab::MediaRestoreClicked() {
   const std::string folder = ChosenMediumFolder();
-  if (folder.empty()) return;
   const std::string medium = MediumName(folder);
-  if (ui::MsgBox("Inserte el diskette en el drive " + medium + " y presione 'Aceptar'",
-                 ui::MsgButtons::kOkCancel) != ui::MsgAnswer::kOk) {
-    return;
-  }
+  if (!AskForFirstMedium(folder, medium)) return;
   const std::vector<Database> dbs = DatabasesOfEntry(w_.CmbUti()[4]->text());
   const std::vector<std::string> names = MediaNames(dbs);
   const std::string staging = FreshFolder(hooks_.program_folder, "medio-restauracion");
   MediaPrompts prompts;
   prompts.next_medium = [](int number) {
-    return ui::MsgBox("Introduzca el diskette " + std::to_string(number) +
-                          " del backup y presione OK",
-                      ui::MsgButtons::kOkCancel, "Quillor - Restauraci\xF3n") == ui::MsgAnswer::kOk;
+    return ui::MsgBox(
+               "Introduzca el diskette " + std::to_string(number) + " del backup y presione OK",
+               ui::MsgButtons::kOkCancel, "Quillor - Restauraci\xF3n") == ui::MsgAnswer::kOk;
   };
   prompts.more_media = [] {
     return ui::MsgBox("\xBFHay m\xE1s diskettes?", ui::MsgButtons::kYesNo) == ui::MsgAnswer::kYes;

@@ -43,13 +43,16 @@ Outcome Failed(const isis::Status& st, const std::string& what) {
 std::string BackupProblem(const std::string& path) {
   for (const char* ext : {".mst", ".xrf"}) {
     if (!FindFileAnyCase(path + ext)) {
-      return "Falta el archivo " + NameOf(path) + ext + " del backup: no se reemplaz\xF3 ninguna base.";
+      return "Falta el archivo " + NameOf(path) + ext +
+             " del backup: no se reemplaz\xF3 ninguna base.";
     }
   }
   isis::VerifyReport report;
   const isis::Status st = isis::VerifyMasterFile(path, &report, 1);
   if (!st.ok() || !report.sound()) {
-    return "El backup " + path + " est\xE1 da\xF1" "ado: no se reemplaz\xF3 ninguna base.";
+    return "El backup " + path +
+           " est\xE1 da\xF1"
+           "ado: no se reemplaz\xF3 ninguna base.";
   }
   return "";
 }
@@ -67,7 +70,9 @@ std::string Reason(const isis::Status& status) {
     case StatusCode::kNoDatabase:
       return "no existe la base (" + status.message() + ")";
     case StatusCode::kCorrupt:
-      return "hay datos da\xF1" "ados (" + status.message() + ")";
+      return "hay datos da\xF1"
+             "ados (" +
+             status.message() + ")";
     default:
       return "error de lectura o escritura (" + status.message() + ")";
   }
@@ -160,7 +165,8 @@ Outcome RestoreDatabases(const std::vector<Restoration>& restorations, std::vect
     if (rc < 0 && outcome.ok) {
       outcome = {false, "La base " + NameOf(restorations[i].target) +
                             " fue restaurada, pero no se pudo regenerar su archivo invertido "
-                            "(error " + std::to_string(rc) + "): reg\xE9nerelo."};
+                            "(error " +
+                            std::to_string(rc) + "): reg\xE9nerelo."};
     }
   }
   return outcome;

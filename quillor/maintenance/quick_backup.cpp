@@ -76,7 +76,8 @@ uintmax_t BackupsSize(const std::string& home) {
 
 Outcome SafetyCopy(const std::string& home, Database db, const std::string& path,
                    const std::string& what) {
-  const std::string folder = home + "/backups/" + DateStamp() + "-" + Now(true) + "-antes-de-" + what;
+  const std::string folder =
+      home + "/backups/" + DateStamp() + "-" + Now(true) + "-antes-de-" + what;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   isis::Status st = ec ? isis::Status(isis::StatusCode::kIoError, folder + ": " + ec.message())
@@ -111,7 +112,8 @@ BackupReport QuickBackup(const std::string& folder, const LibraryPaths& paths,
       AppendLine(folder + "/" + kVerificationFile,
                  name + ": copia verificada el " + Now(false) + ": " +
                      std::to_string(copied.active + copied.deleted) +
-                     " registros le\xED" "dos de nuevo e iguales a los de la base.");
+                     " registros le\xED"
+                     "dos de nuevo e iguales a los de la base.");
     } else {
       report.failures.push_back(std::string("No se pudo copiar la base ") + Caption(db) + ": " +
                                 Reason(st) + ".");

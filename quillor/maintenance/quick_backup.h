@@ -21,9 +21,9 @@ std::string DayFolder(const std::string& home, const std::string& stamp);
 std::vector<Database> DatabasesOfEntry(std::string_view entry);
 
 struct BackupReport {
-  std::vector<Database> copied;               // copied now
-  std::vector<Database> already;              // found in the day's folder
-  std::vector<std::string> failures;          // one message per database not copied
+  std::vector<Database> copied;       // copied now
+  std::vector<Database> already;      // found in the day's folder
+  std::vector<std::string> failures;  // one message per database not copied
   bool ok() const { return failures.empty(); }
 };
 

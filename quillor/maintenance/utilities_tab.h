@@ -63,6 +63,8 @@ class UtilitiesTab {
   // The folder of the medium chosen in "Backup en:"; "" when none (or the folder dialog
   // was cancelled).
   std::string ChosenMediumFolder();
+  // "Inserte el diskette en el drive ..." when a medium was chosen; true on OK.
+  bool AskForFirstMedium(const std::string& folder, const std::string& medium) const;
   // The name of the medium at `folder` for messages: the drive's label, or the folder.
   std::string MediumName(const std::string& folder) const;
   // The files of `dbs` on media, in backup order, by their own names ("marc.mst").

@@ -7,10 +7,10 @@
 
 #include "quillor/conversion/exportaciones.h"
 #include "quillor/globalchanges/frame5.h"
+#include "quillor/maintenance/utilities_tab.h"
 #include "quillor/operators/operator_admin.h"
 #include "quillor/operators/operators.h"
 #include "quillor/shell/about_box.h"
-#include "quillor/maintenance/utilities_tab.h"
 #include "quillor/shell/config_dialog.h"
 #include "quillor/shell/program.h"
 #include "quillor/users/frm_usuarios.h"
