@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "common/text.h"
+#include "engine/database_copy.h"
 #include "quillor/maintenance/databases.h"
 #include "quillor/maintenance/maintenance_test_fixture.h"
+#include "quillor/maintenance/media_backup.h"
 #include "quillor/maintenance/operations.h"
 #include "quillor/maintenance/quick_backup.h"
 
@@ -205,6 +207,82 @@ TEST_F(BackupsTest, AfterARestoreSearchesFindTheBackupsRecords) {
   EXPECT_EQ(Hits(engine::BibArea, "T:ANTES"), 1);
   EXPECT_EQ(Hits(engine::BibArea, "T:DESPUES"), 0);
   EXPECT_EQ(replaced, 1);
+}
+
+}  // namespace
+}  // namespace quillor::maintenance
+
+namespace quillor::maintenance {
+namespace {
+
+class MediaFrameTest : public BackupsTest {
+ protected:
+  // Chooses "Otra carpeta…" in "Backup en:" and queues `folder` for its dialog.
+  void ChooseFolder(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    ui::Control& drives = Control("Drive1");
+    d.Choose(drives, drives.list_count() - 1);
+    d.FileNext((folder / "backup-quillor").string());
+  }
+};
+
+TEST_F(MediaFrameTest, ABackupOnAMediumRestoresTheDatabasesAsTheyWere) {
+  Start();
+  const std::filesystem::path medium = tmp_.path() / "medio";
+  d.Choose(*w->CmbUti()[4], "Todas");
+  ChooseFolder(medium);
+  d.AnswerNext(ui::MsgAnswer::kOk);
+  d.Click(Control("BtnBackA"));
+  EXPECT_EQ(d.LastMessage(), "Backup terminado");
+  std::vector<std::string> backed_up;
+  for (Database db : kAllDatabases) backed_up.push_back(Dump(db_path(db)));
+  AddTitle("Despues del backup");
+  engine::DeleteRecord(engine::UsersArea, 1);
+  ChooseFolder(medium);
+  d.AnswerNext(ui::MsgAnswer::kOk);
+  d.Click(Control("BtnRestA"));
+  EXPECT_EQ(d.LastMessage(), "Restauraci\xF3n terminada");
+  for (Database db : kAllDatabases) {
+    EXPECT_EQ(Dump(db_path(db)), backed_up[static_cast<size_t>(db)]) << Caption(db);
+  }
+  EXPECT_EQ(Hits(engine::BibArea, "T:DESPUES$"), 0);
+}
+
+TEST_F(MediaFrameTest, ARestoreCancelledBeforeTheLastMediumReplacesNothing) {
+  Start();
+  // A backup of the catalogue over several small media.
+  const std::filesystem::path snapshot = tmp_.path() / "copia";
+  std::filesystem::create_directories(snapshot);
+  ASSERT_TRUE(engine::CopyDatabase(db_path(Database::kBib), (snapshot / "marc").string()).ok());
+  MediaAccess access = WithPlatformDefaults({});
+  access.free_space = [](const std::string&) { return std::optional<std::uintmax_t>(40000); };
+  access.medium_folder = [this](const std::string&, int number) {
+    const std::filesystem::path folder = tmp_.path() / ("medio" + std::to_string(number));
+    std::filesystem::create_directories(folder);
+    return folder.string();
+  };
+  MediaPrompts prompts;
+  prompts.next_medium = [](int) { return true; };
+  ASSERT_TRUE(WriteMediaBackup({{(snapshot / "marc.mst").string(), "marc.mst"},
+                                {(snapshot / "marc.xrf").string(), "marc.xrf"}},
+                               "", access, prompts)
+                  .ok);
+  ASSERT_TRUE(std::filesystem::exists(tmp_.path() / "medio2" / "marc.ms2"));
+  AddTitle("Despues del backup");
+  const std::string now = Dump(db_path(Database::kBib));
+  d.Choose(*w->CmbUti()[4],
+           "Bibliogr\xE1"
+           "fica");
+  ChooseFolder(tmp_.path() / "medio1");
+  d.AnswerNext(ui::MsgAnswer::kOk);      // the first medium is in
+  d.AnswerNext(ui::MsgAnswer::kCancel);  // no second one
+  d.ClearMessages();
+  d.Click(Control("BtnRestA"));
+  const std::vector<std::string> messages = d.Messages();
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[1], "Introduzca el diskette 2 del backup y presione OK");
+  EXPECT_EQ(messages[2], "Restauraci\xF3n cancelada: no se reemplaz\xF3 ninguna base.");
+  EXPECT_EQ(Dump(db_path(Database::kBib)), now);
 }
 
 }  // namespace
