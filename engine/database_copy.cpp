@@ -163,23 +163,24 @@ isis::Status DatabaseCopy::Check(const CopyExpectation& expected) const {
   return isis::Status::Ok();
 }
 
+// Both read in MFN order, side by side: the same records must come out of each.
 isis::Status DatabaseCopy::Compare(const isis::MasterFile& source) const {
   std::unique_ptr<isis::MasterFile> copy;
   isis::MasterFileOptions mf_options;
   mf_options.files = options_.files;
   isis::Status st = isis::MasterFile::Open(temp_, isis::OpenMode::kReadOnly, &copy, mf_options);
   if (!st.ok()) return st;
-  isis::RecordScanner scanner(*copy);
-  isis::Record mine, theirs;
-  while (scanner.Next(mine)) {
-    st = source.Read(mine.mfn, theirs);
-    if (!st.ok() || !SameRecord(mine, theirs)) {
-      return isis::Status(
-          isis::StatusCode::kCorrupt,
-          "the copy of mfn " + std::to_string(mine.mfn) + " differs from its source");
+  isis::RecordScanner mine(*copy), theirs(source);
+  isis::Record a, b;
+  for (;;) {
+    const bool more = mine.Next(a);
+    if (more != theirs.Next(b) || (more && (a.mfn != b.mfn || !SameRecord(a, b)))) {
+      return isis::Status(isis::StatusCode::kCorrupt,
+                          "the copy differs from its source at mfn " + std::to_string(a.mfn));
     }
+    if (!more) break;
   }
-  return scanner.status();
+  return mine.status().ok() ? theirs.status() : mine.status();
 }
 
 isis::Status DatabaseCopy::Finish(const CopyExpectation* expected,

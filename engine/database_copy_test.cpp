@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/terms.h"
 #include "engine/test_fixture.h"
@@ -122,6 +123,36 @@ TEST_F(DatabaseCopyTest, AFailureAtAnyStepLeavesTheDatabaseWhole) {
       ASSERT_TRUE(report.sound());
       if (!files.fired()) break;
     }
+  }
+}
+
+// A copy read back that does not give its source's records never takes its name.
+TEST_F(DatabaseCopyTest, ACopyThatDiffersFromItsSourceIsDropped) {
+  MakeWorn();
+  std::unique_ptr<isis::MasterFile> source;
+  ASSERT_TRUE(isis::MasterFile::Open(path(), isis::OpenMode::kReadOnly, &source).ok());
+  const std::string dest = dir_.path().string() + "/copia";
+  struct Case {
+    const char* name;
+    std::function<void(isis::Record&)> spoil;  // done to the copy of MFN 3
+  };
+  const Case cases[] = {
+      {"changed field", [](isis::Record& r) { r.fields[0].value += "x"; }},
+      {"status", [](isis::Record& r) { r.status = isis::RecordStatus::Deleted; }},
+      {"extra field", [](isis::Record& r) { r.add(900, "de mas"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<DatabaseCopy> copy;
+    ASSERT_TRUE(DatabaseCopy::Begin(dest, {}, &copy).ok());
+    isis::RecordScanner scanner(*source);
+    isis::Record r;
+    while (scanner.Next(r)) {
+      if (r.mfn == 3) c.spoil(r);
+      ASSERT_TRUE(copy->Put(r).ok());
+    }
+    EXPECT_EQ(copy->Finish(nullptr, source.get()).code(), isis::StatusCode::kCorrupt);
+    EXPECT_FALSE(std::filesystem::exists(dest + ".mst"));
   }
 }
 
