@@ -288,11 +288,6 @@ void Form1::ShowHelp() {
   help_->Open(HelpFilePath(options_.program_folder));
 }
 
-void Form1::ShowHelpText(const std::string& text) {
-  if (!help_) help_ = std::make_unique<FrmAyuda>();
-  help_->ShowText(text);
-}
-
 // F1 and "?" of the worksheet: a field's help file, placed beside the subfield for F1.
 void Form1::ShowFieldHelp(const std::string& path, std::optional<ui::Point> at) {
   if (!help_) help_ = std::make_unique<FrmAyuda>();
@@ -302,8 +297,7 @@ void Form1::ShowFieldHelp(const std::string& path, std::optional<ui::Point> at) 
 
 void Form1::ShowHelpText(const std::string& text) {
   if (!help_) help_ = std::make_unique<FrmAyuda>();
-  help_->RTFAyuda.SetText(text);
-  help_->Show();
+  help_->ShowText(text);
 }
 
 // The last catalogue search is not wired yet: "la \xFAltima b\xFAsqueda" exports nothing.
