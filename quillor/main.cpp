@@ -1,6 +1,8 @@
-// quillor: makes a program folder (--init, --init-demo) or runs the library on one.
+// quillor: makes a program folder (--init, --init-demo), runs a utility on one without windows
+// (quillor/cli), or runs the library on one.
 //
 //   quillor --init DIR | --init-demo DIR
+//   quillor [--home DIR] COMMAND [ARGS]   a utility; quillor --help lists them
 //   quillor [--home DIR]          the program folder: DIR, else $QUILLOR_HOME, else "."
 #include <clocale>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "quillor/cli/dispatcher.h"
 #include "quillor/install/init_command.h"
 
 #ifdef QUILLOR_WITH_GUI
@@ -20,23 +23,17 @@
 
 namespace {
 
-// The program folder named by the command line or the environment; "" when the command line
-// is not understood.
-std::string ProgramFolderFrom(const std::vector<std::string>& args, bool& bad_usage) {
-  bad_usage = false;
-  std::string folder;
-  if (const char* env = std::getenv("QUILLOR_HOME"); env && *env) folder = env;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--home" && i + 1 < args.size()) {
-      folder = args[++i];
-    } else {
-      bad_usage = true;
-    }
+// The program folder named by the command line or the environment, else ".", absolute.
+std::string ProgramFolder(std::string folder) {
+  if (folder.empty()) {
+    if (const char* env = std::getenv("QUILLOR_HOME"); env && *env) folder = env;
   }
   if (folder.empty()) folder = ".";
   std::error_code ec;
   auto absolute = std::filesystem::absolute(folder, ec);
-  return ec ? folder : absolute.lexically_normal().string();
+  std::string home = ec ? folder : absolute.lexically_normal().string();
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  return home;
 }
 
 }  // namespace
@@ -44,14 +41,10 @@ std::string ProgramFolderFrom(const std::vector<std::string>& args, bool& bad_us
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (auto status = quillor::install::RunInitCommand(args, std::cout, std::cerr)) return *status;
-  bool bad_usage = false;
-  std::string home = ProgramFolderFrom(args, bad_usage);
-  if (bad_usage) {
-    std::cerr << quillor::install::kInitUsage
-              << "     quillor [--home CARPETA]      abre la biblioteca\n";
-    return 2;
-  }
-  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  const quillor::cli::CommandLine line = quillor::cli::SplitCommandLine(args);
+  const std::string home = ProgramFolder(line.home);
+  if (!line.words.empty())
+    return quillor::cli::RunCommandLine(home, line.words, std::cout, std::cerr);
 #ifdef QUILLOR_WITH_GUI
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");  // Qt set the user's; numbers in files keep their point

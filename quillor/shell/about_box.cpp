@@ -36,6 +36,11 @@ void FrmAyuda::Open(const std::string& rtf_path) {
   Show();
 }
 
+void FrmAyuda::ShowText(const std::string& text) {
+  RTFAyuda.SetText(text);
+  Show();
+}
+
 std::string HelpFilePath(const std::string& program_folder) {
   if (auto found = FindFileAnyCase(program_folder + "/helps/ayuda.rtf")) return *found;
   return program_folder + "/helps/nada.rtf";

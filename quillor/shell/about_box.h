@@ -19,6 +19,8 @@ class FrmAyuda : public ui::Form {
   FrmAyuda();
   // Shows `rtf_path` modeless; a file that cannot be read shows an empty help.
   void Open(const std::string& rtf_path);
+  // Shows `text` (plain, CP1252, lines ended by CR LF) modeless.
+  void ShowText(const std::string& text);
 
   ui::Control& RTFAyuda;
 };

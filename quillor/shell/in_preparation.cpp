@@ -43,8 +43,6 @@ std::vector<InPreparationArea> AreasOf(const Form1& w) {
       {&w.FramedeExistencias, 360, 360},
       {&w.Frame1, 2900, 300},
       {&w.FrameDisplay, 6600, 160},
-      {&w.FrameMantenimiento, 3400, 360},
-      {&w.FrameBackups, 240, 840},
       {&w.FrameListados, 3400, 360},
       {&w.FrameOpac, 840, 2100},
   };

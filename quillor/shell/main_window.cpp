@@ -8,6 +8,7 @@
 #include "quillor/circulation/desk.h"
 #include "quillor/conversion/exportaciones.h"
 #include "quillor/globalchanges/frame5.h"
+#include "quillor/maintenance/utilities_tab.h"
 #include "quillor/operators/operator_admin.h"
 #include "quillor/operators/operators.h"
 #include "quillor/shell/about_box.h"
@@ -281,11 +282,11 @@ void Form1::BuildUtilitiesTab() {
   FrameMantenimiento.SetContainer(tabs, 2)
       .Move(120, 480, 5500, 2600)
       .SetCaption("Mantenimiento de bases e \xEDndices");
-  for (int i = 0; i < 5; ++i) {
-    ui::Control& combo = Add(ControlKind::kComboBox, "ComboBases", i);
-    combo.SetContainer(&FrameMantenimiento).Move(240, 320 + i * 420, 3000, 315).SetListOnly(true);
-  }
   FrameBackups.SetContainer(tabs, 2).Move(5760, 480, 5500, 2600).SetCaption("Backups");
+  for (int i = 0; i < 5; ++i) {
+    ui::Control& combo = Add(ControlKind::kComboBox, "CmbUti", i);
+    combo.SetContainer(i < 4 ? &FrameMantenimiento : &FrameBackups).SetListOnly(true);
+  }
   CheckBackup.SetContainer(&FrameBackups)
       .Move(240, 360, 5000, 315)
       .SetCaption("Realizar backups diarios autom\xE1ticos ");

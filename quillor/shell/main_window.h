@@ -42,6 +42,9 @@ struct ConversionHooks;
 namespace quillor::circulation {
 class LoanDesk;
 }
+namespace quillor::maintenance {
+class UtilitiesTab;
+}
 
 namespace quillor::shell {
 
@@ -89,6 +92,9 @@ class Form1 : public ui::Form {
   // and the question about a modified worksheet record before the engine stops.
   std::function<void()> daily_backup;
   std::function<void()> ask_to_save_record;
+  // The bibliographic database was emptied or restored from a backup: the catalogue search
+  // forgets its results and the worksheet reloads.
+  std::function<void()> bibliographic_replaced;
   // F3 on a worksheet subfield: the pick list for worksheet::PedidoDiccionario.
   std::function<void(worksheet::PickList)> open_pick_list;
   // "H" of the users editor: the loan history of a reader (DNI, "Surname, Names");
@@ -156,7 +162,8 @@ class Form1 : public ui::Form {
   ui::Control& FrameGlobales;
   ui::Control& CheckLimitarGlobales;
   ui::Control& FrameListados;
-  ui::ControlArray& ComboBases() { return Array("ComboBases"); }
+  // The database lists of the utilities: 0-3 in "Mantenimiento", 4 in "Backups".
+  ui::ControlArray& CmbUti() { return Array("CmbUti"); }
   ui::Control& ComboMigracion;
   ui::Control& ComboListado;
 
@@ -212,6 +219,7 @@ class Form1 : public ui::Form {
   void HoverStartButton(int index);
   void ShowHelp();
   void ShowHelpText(const std::string& text);
+  void StartUtilities();
   void ShowFieldHelp(const std::string& path, std::optional<ui::Point> at);
   worksheet::WorksheetHooks WorksheetHooks();
   conversion::ConversionHooks ConversionHooks();
@@ -243,6 +251,7 @@ class Form1 : public ui::Form {
   std::unique_ptr<globalchanges::Frame5> global_changes_;
   std::unique_ptr<conversion::Exportaciones> conversions_;  // "Conversiones y migraciones"
   std::unique_ptr<circulation::LoanDesk> desk_;
+  std::unique_ptr<maintenance::UtilitiesTab> utilities_;
 };
 
 }  // namespace quillor::shell

@@ -6,6 +6,7 @@
 #include "engine/work_area.h"
 #include "quillor/circulation/desk.h"
 #include "quillor/conversion/exportaciones.h"
+#include "quillor/maintenance/utilities_tab.h"
 #include "quillor/operators/operator_admin.h"
 #include "quillor/operators/operators.h"
 #include "quillor/shell/about_box.h"
@@ -54,7 +55,22 @@ void Form1::StartUp() {
   }
   ApplyRights();
   FillSearchFields();
+  StartUtilities();
   ShowStartScreen();
+}
+
+// The utilities' maintenance and backups frames, made once the databases are open.
+void Form1::StartUtilities() {
+  if (utilities_) return;
+  maintenance::UtilitiesHooks hooks;
+  hooks.program_folder = options_.program_folder;
+  hooks.settings = &CurrentSettings;
+  hooks.show_help_text = [this](const std::string& text) { ShowHelpText(text); };
+  hooks.bibliographic_replaced = [this] {
+    if (bibliographic_replaced) bibliographic_replaced();
+  };
+  utilities_ = std::make_unique<maintenance::UtilitiesTab>(*this, std::move(hooks));
+  daily_backup = [this] { utilities_->DailyBackup(); };
 }
 
 void Form1::AjustaHoja() {
@@ -246,8 +262,9 @@ void Form1::TabChanged() {
   if (tab == 2) {
     EnableUnlessInPreparation(CheckLimitarGlobales, last_search_hits > 0);
     ui::MsgBox(kUtilitiesWarning, ui::MsgButtons::kOk, ui::MsgIcon::kExclamation);
-    for (ui::Control* c : ComboBases().Elements())
+    for (ui::Control* c : CmbUti().Elements())
       if (c->list_count() > 0) c->SetListIndex(0);
+    if (utilities_) utilities_->Refresh();
     for (ui::Control* c : {&ComboMigracion, &ComboListado})
       if (c->list_count() > 0) c->SetListIndex(0);
   }
@@ -280,8 +297,7 @@ void Form1::ShowFieldHelp(const std::string& path, std::optional<ui::Point> at) 
 
 void Form1::ShowHelpText(const std::string& text) {
   if (!help_) help_ = std::make_unique<FrmAyuda>();
-  help_->RTFAyuda.SetText(text);
-  help_->Show();
+  help_->ShowText(text);
 }
 
 // The last catalogue search is not wired yet: "la \xFAltima b\xFAsqueda" exports nothing.

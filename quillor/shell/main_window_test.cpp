@@ -79,8 +79,6 @@ TEST_F(MainWindowTest, AThreeLineFileKeepsDefaultPathsAndGrowsToSeventeenLines) 
   EXPECT_EQ(w->CheckBackup.value(), 1);
   int backups = 0;
   w->daily_backup = [&] { ++backups; };
-  // Until backups exist the box only shows the setting: it cannot be changed.
-  EXPECT_FALSE(w->CheckBackup.enabled());
   ASSERT_TRUE(w->Unload());
   EXPECT_EQ(backups, 1);
   const std::string cfg = Settings();
@@ -352,8 +350,6 @@ TEST_F(MainWindowTest, AreasInPreparationSaySoAndOfferNothingToActOn) {
       {"holdings", "mnuCatalogacion", 0, &w->FramedeExistencias},
       {"search", "mnuCatalogacion", 1, &w->Frame1},
       {"display buttons", "mnuCatalogacion", 1, &w->FrameDisplay},
-      {"maintenance", "mnuCatalogacion", 2, &w->FrameMantenimiento},
-      {"backups", "mnuCatalogacion", 2, &w->FrameBackups},
       {"listings", "mnuCatalogacion", 2, &w->FrameListados},
       {"public catalogue", "mnuOpac", kNoTab, &w->FrameOpac},
   };
@@ -379,7 +375,6 @@ TEST_F(MainWindowTest, AreasInPreparationSaySoAndOfferNothingToActOn) {
   }
   EXPECT_FALSE(w->BotonEditar.enabled());
   EXPECT_FALSE(w->CheckLimitarGlobales.enabled());
-  EXPECT_FALSE(w->CheckBackup.enabled());
 }
 
 TEST_F(MainWindowTest, UtilitiesWarnEachTimeAndTabChangesResetSearchFields) {

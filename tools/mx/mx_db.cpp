@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/find_file.h"
+#include "engine/database_copy.h"
 #include "isis/index/inverted_file.h"
 #include "isis/masterfile/verify.h"
 #include "tools/mx/mx.h"
@@ -60,90 +61,30 @@ class DisplayOutput : public RecordOutput {
   std::ostream& out_;
 };
 
-// Writes every record at its own MFN, in batches, into a new database built
-// under temporary names and put in place of DEST's files (MasterFile::Replace)
-// only when complete, so that a failed or interrupted copy never leaves a
-// half-copied DEST (the quick backup relies on this).
+// Writes every record at its own MFN into a new database that takes DEST's place only when
+// complete (engine::DatabaseCopy), so that a failed or interrupted copy never leaves a
+// half-copied DEST.
 class CreateOutput : public RecordOutput {
  public:
-  // DEST's writers' lock is held from here until DEST is replaced, so that
-  // no record written to DEST meanwhile (by a desk, or by another mx) is
-  // left out of the copy and dropped with the old pair.
   static Status Make(const std::string& dest, std::unique_ptr<RecordOutput>* out) {
     auto output = std::unique_ptr<CreateOutput>(new CreateOutput(dest));
-    // A replacement of DEST interrupted earlier may still need the
-    // temporary files: it is completed before they are reused; then what a
-    // killed create= left is removed.
-    isis::Status st = isis::MasterFile::CompleteReplacement(dest);
-    if (st.ok()) st = isis::WritersLock::Take(dest, &output->lock_);
-    if (st.ok()) st = output->RemoveTemporaryPair();
-    if (st.ok()) st = isis::MasterFile::Create(output->temp_, &output->db_);
+    isis::Status st = engine::DatabaseCopy::Begin(dest, {}, &output->copy_);
     if (!st.ok()) return Status::FromEngine("create=" + dest, st);
     *out = std::move(output);
     return Status::Ok();
   }
 
-  ~CreateOutput() override {
-    if (db_) {  // not finished: drop the partial copy
-      db_.reset();
-      (void)RemoveTemporaryPair().ok();
-    }
-  }
-
-  Status Put(const isis::Record& record) override {
-    pending_.push_back(record);
-    pending_bytes_ += 64;
-    for (const isis::Field& f : record.fields) pending_bytes_ += f.value.size() + 8;
-    if (pending_.size() < kBatchRecords && pending_bytes_ < kBatchBytes) return Status::Ok();
-    return WritePending();
-  }
-
-  Status Finish() override {
-    Status pending = WritePending();
-    if (!pending.ok()) return pending;
-    isis::Status st = db_->Flush();
-    if (!st.ok()) return Status::FromEngine("create=" + dest_, st);
-    db_.reset();
-    // The copy's pair is renamed over DEST's through a manifest, so that a
-    // kill at any moment leaves DEST's old pair or the new one, whole.
-    st = isis::MasterFile::Replace(temp_, *lock_);
-    if (!st.ok()) return Status::FromEngine("create=" + dest_, st);
-    return Status::Ok();
-  }
+  Status Put(const isis::Record& record) override { return Checked(copy_->Put(record)); }
+  Status Finish() override { return Checked(copy_->Finish()); }
 
  private:
-  // A batch costs about as much as a single write.
-  static constexpr size_t kBatchRecords = 1000;
-  static constexpr size_t kBatchBytes = 4 << 20;
-
-  explicit CreateOutput(std::string dest)
-      : dest_(std::move(dest)), temp_(isis::TemporaryCopyPath(dest_)) {}
-
-  isis::Status RemoveTemporaryPair() {
-    for (const char* ext : {".mst", ".xrf"}) {
-      isis::Status st = isis::SystemFileSystem().Remove(temp_ + ext);
-      if (!st.ok()) return st;
-    }
-    return isis::Status::Ok();
+  explicit CreateOutput(std::string dest) : dest_(std::move(dest)) {}
+  Status Checked(const isis::Status& st) const {
+    return st.ok() ? Status::Ok() : Status::FromEngine("create=" + dest_, st);
   }
 
-  Status WritePending() {
-    if (pending_.empty()) return Status::Ok();
-    isis::Status st = db_->WriteAt(std::span<const isis::Record>(pending_));
-    if (!st.ok()) {
-      return Status::FromEngine(
-          "create=" + dest_ + ", mfns from " + std::to_string(pending_.front().mfn), st);
-    }
-    pending_.clear();
-    pending_bytes_ = 0;
-    return Status::Ok();
-  }
-
-  std::string dest_, temp_;
-  std::unique_ptr<isis::WritersLock> lock_;
-  std::unique_ptr<isis::MasterFile> db_;
-  std::vector<isis::Record> pending_;
-  size_t pending_bytes_ = 0;
+  std::string dest_;
+  std::unique_ptr<engine::DatabaseCopy> copy_;
 };
 
 Status PrintControl(Context& ctx) {

@@ -1,0 +1,117 @@
+// Copying a database's master file: the one copier behind the quick backups,
+// the reorganisation of a database in place and mx's create=.
+//
+// A copy is built under temporary names beside its destination ("NAME-mxtmp",
+// see isis::TemporaryCopyPath) and renamed over the destination's .mst and
+// .xrf through the master file's replacement manifest only when complete and,
+// for CopyDatabase, checked; so a copy that fails or is killed at any moment
+// leaves the destination as it was (or absent) and never half a copy. The
+// destination's writers' lock is held from the start of the copy until it is
+// replaced, so that no record written there meanwhile is lost with the old
+// pair.
+//
+//   engine::CopyResult result;
+//   isis::Status st = engine::CopyDatabase(home + "/marc/marc", day + "/marc", {}, &result);
+//
+// Every function returns an isis::Status and throws nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "isis/masterfile/master_file.h"
+
+namespace engine {
+
+struct CopyOptions {
+  // The files underneath (the system's when null); tests pass one that injects faults. Must
+  // outlive the copy.
+  isis::FileSystem* files = nullptr;
+  // The copy keeps the source's stamp, so that the source's inverted file, whose postings
+  // name the same MFNs, stays valid for it: for a reorganisation in place. Otherwise the copy
+  // is a new database with a stamp of its own.
+  bool keep_stamp = false;
+  // Layout of the copy's records; CopyDatabase uses the source's.
+  isis::MstLayout layout = isis::MstLayout::Standard();
+  // CopyDatabase reads the finished copy back and compares every record with its source
+  // before the copy takes its name (a verified backup).
+  bool compare_records = false;
+};
+
+// What a copy must hold before it replaces its destination.
+struct CopyExpectation {
+  int64_t next_mfn = 0;
+  int64_t active = 0;
+  int64_t deleted = 0;
+};
+
+// A copy in progress, fed record by record (mx feeds it from any of its sources).
+class DatabaseCopy {
+ public:
+  // Starts a copy that is to become the database at `dest` (no extension): completes a
+  // replacement of `dest` a crash interrupted, takes its writers' lock (or adopts `held`, a
+  // lock of `dest` the caller took), removes what an earlier unfinished copy left and creates
+  // the temporary database.
+  static isis::Status Begin(const std::string& dest, const CopyOptions& options,
+                            std::unique_ptr<DatabaseCopy>* out,
+                            std::unique_ptr<isis::WritersLock> held = nullptr);
+  // An unfinished copy is dropped: its temporary files are removed.
+  ~DatabaseCopy();
+  DatabaseCopy(const DatabaseCopy&) = delete;
+  DatabaseCopy& operator=(const DatabaseCopy&) = delete;
+
+  // Writes `record` (active or deleted) at its own MFN; `pending` keeps the mark of a record
+  // whose index update had not committed in the source. Written in batches.
+  isis::Status Put(const isis::Record& record, bool pending = false);
+  // MFNs reserved in the source and never written stay reserved: the copy's next MFN becomes
+  // at least `next_mfn`.
+  isis::Status ReserveUpTo(int64_t next_mfn);
+  // The copy's control record gets `stamp` when it is finished.
+  void KeepStamp(uint64_t stamp) { stamp_ = stamp; }
+  // Writes what is pending and flushes; with `expected`, checks the copy (sound by
+  // isis::VerifyMasterFile, the same next MFN and counts: kCorrupt otherwise); with
+  // `compare_with`, reads every record of the copy back and compares it with that database's
+  // (kCorrupt at the first that differs); then puts the copy in place of `dest`.
+  isis::Status Finish(const CopyExpectation* expected = nullptr,
+                      const isis::MasterFile* compare_with = nullptr);
+
+  const std::string& dest() const { return dest_; }
+
+ private:
+  DatabaseCopy(std::string dest, const CopyOptions& options);
+  isis::FileSystem& files() const;
+  isis::Status RemoveTemporaryPair();
+  isis::Status WritePending();
+  isis::Status WriteStamp();
+  isis::Status Check(const CopyExpectation& expected) const;
+  isis::Status Compare(const isis::MasterFile& source) const;
+
+  std::string dest_, temp_;
+  CopyOptions options_;
+  std::unique_ptr<isis::WritersLock> lock_;
+  std::unique_ptr<isis::MasterFile> db_;
+  std::vector<isis::Record> pending_;
+  bool pending_marked_ = false;  // the batch in pending_ carries the index-pending mark
+  size_t pending_bytes_ = 0;
+  uint64_t stamp_ = 0;
+};
+
+struct CopyResult {
+  int64_t next_mfn = 0;
+  int64_t active = 0;
+  int64_t deleted = 0;
+};
+
+// Copies the whole database at `source` into `dest` (both without extension; they may be the
+// same database: a reorganisation, which drops every old version of its records): every
+// readable record, active or logically deleted, at its own MFN, with its index-pending mark,
+// and the next MFN. The source's writers' lock is held for the whole copy, so the copy is a
+// snapshot: writers elsewhere wait. The copy is checked before it replaces `dest`.
+// kNoDatabase when the source does not exist; the master file's error when a record cannot
+// be read or written; kCorrupt when the check fails.
+isis::Status CopyDatabase(const std::string& source, const std::string& dest,
+                          const CopyOptions& options = {}, CopyResult* result = nullptr);
+
+}  // namespace engine
