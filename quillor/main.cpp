@@ -7,6 +7,7 @@
 #include <clocale>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 
 #include "platform/system_folder.h"
 #include "quillor/shell/main_window.h"
+#include "ui/qt/document_printer.h"
 #include "ui/qt/qt_backend.h"
 #endif
 
@@ -36,6 +38,23 @@ std::string ProgramFolder(std::string folder) {
   return home;
 }
 
+#ifdef QUILLOR_WITH_GUI
+// PDF files (overdue notices) are drawn with Qt. A command runs without a display: the first
+// PDF it opens starts an off-screen application in `offscreen`, which main() owns so that it
+// ends before the program's static objects do.
+quillor::loanlists::PdfPrinterOpener PdfPrinterOpener(int& argc, char** argv,
+                                                      std::unique_ptr<QGuiApplication>& offscreen) {
+  return [&argc, argv, &offscreen](const std::string& path) {
+    if (!QCoreApplication::instance()) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      offscreen = std::make_unique<QGuiApplication>(argc, argv);
+      std::setlocale(LC_NUMERIC, "C");
+    }
+    return ui::qt::OpenPdfPrinter(path);
+  };
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,8 +62,15 @@ int main(int argc, char** argv) {
   if (auto status = quillor::install::RunInitCommand(args, std::cout, std::cerr)) return *status;
   const quillor::cli::CommandLine line = quillor::cli::SplitCommandLine(args);
   const std::string home = ProgramFolder(line.home);
-  if (!line.words.empty())
-    return quillor::cli::RunCommandLine(home, line.words, std::cout, std::cerr);
+  if (!line.words.empty()) {
+#ifdef QUILLOR_WITH_GUI
+    std::unique_ptr<QGuiApplication> offscreen;
+    quillor::cli::SetPdfPrinterOpener(PdfPrinterOpener(argc, argv, offscreen));
+#endif
+    const int status = quillor::cli::RunCommandLine(home, line.words, std::cout, std::cerr);
+    quillor::cli::SetPdfPrinterOpener({});
+    return status;
+  }
 #ifdef QUILLOR_WITH_GUI
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");  // Qt set the user's; numbers in files keep their point
@@ -52,6 +78,7 @@ int main(int argc, char** argv) {
   ui::BackendScope scope(backend);
   quillor::shell::Form1 main_window(
       {.program_folder = home, .system_folder = platform::WindowsFolder()});
+  main_window.open_pdf_printer = ui::qt::OpenPdfPrinter;
   main_window.Load();
   if (main_window.ended()) return 0;
   main_window.Show();

@@ -153,4 +153,19 @@ TEST_F(CommandLineTest, ADatabaseAnotherProgramHoldsIsRefusedButUnlocked) {
 }
 
 }  // namespace
+// The commands of the other utilities run through the same dispatcher: an export and its
+// import back, and the overdue list, whose text reaches a terminal in UTF-8.
+TEST_F(CommandLineTest, ExportImportAndOverdueRunThroughTheDispatcher) {
+  const std::string iso = (tmp_.path() / "catalogo.iso").string();
+  Outcome exported = Quillor({"export", iso, "--format", "marc", "--from", "1", "--to", "5"});
+  EXPECT_EQ(exported.status, 0) << exported.err;
+  EXPECT_TRUE(fs::exists(iso));
+  Outcome imported = Quillor({"import", iso, "--format", "marc"});
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  Outcome overdue = Quillor({"overdue", "--today", "20991231"});
+  EXPECT_EQ(overdue.status, 0) << overdue.err;
+  EXPECT_NE(overdue.err.find("T\xC3\xADtulo"), std::string::npos) << overdue.err;  // UTF-8
+  EXPECT_EQ(Quillor({"overdue", "--today", "ayer"}).status, 2);
+}
+
 }  // namespace quillor::cli

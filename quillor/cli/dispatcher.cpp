@@ -1,32 +1,75 @@
 #include "quillor/cli/dispatcher.h"
 
+#include <sstream>
+
+#include "common/codepage.h"
 #include "quillor/cli/maintenance_commands.h"
+#include "quillor/conversion/conversion_commands.h"
+#include "quillor/loanlists/overdue_command.h"
 
 namespace quillor::cli {
 
 namespace {
 
+loanlists::PdfPrinterOpener& PdfOpener() {
+  static loanlists::PdfPrinterOpener open_pdf;
+  return open_pdf;
+}
+
+// A command that prints nothing but messages.
+template <int (*Run)(const std::string&, const std::vector<std::string>&, std::ostream&)>
+int MessagesOnly(const std::string& home, const std::vector<std::string>& args, std::ostream&,
+                 std::ostream& err) {
+  return Run(home, args, err);
+}
+
+// The list is the window's text, in the program's ANSI code page; a terminal, a pipe or a
+// cron mail reads UTF-8.
+int RunOverdue(const std::string& home, const std::vector<std::string>& args, std::ostream& out,
+               std::ostream& err) {
+  std::ostringstream list, messages;
+  const int status = loanlists::OverdueCommand(home, args, list, messages, PdfOpener());
+  out << AnsiToUtf8(list.str());
+  err << AnsiToUtf8(messages.str());
+  return status;
+}
+
 constexpr Command kCommands[] = {
     {"backup",
      "backup [--to CARPETA]      copia verificada de las tres bases (hoy: backups/DDMMAAAA)",
-     RunBackup},
+     MessagesOnly<RunBackup>},
     {"restore", "restore ARCHIVO|CARPETA [--db marc|presta|usua|todas]   restaura un backup",
-     RunRestore},
-    {"regenerate", "regenerate BASE           regenera el archivo invertido", RunRegenerate},
-    {"reorganise", "reorganise BASE           reorganiza el archivo maestro", RunReorganise},
-    {"unlock", "unlock BASE               desbloquea la base", RunUnlock},
+     MessagesOnly<RunRestore>},
+    {"regenerate", "regenerate BASE           regenera el archivo invertido", MessagesOnly<RunRegenerate>},
+    {"reorganise", "reorganise BASE           reorganiza el archivo maestro", MessagesOnly<RunReorganise>},
+    {"unlock", "unlock BASE               desbloquea la base", MessagesOnly<RunUnlock>},
+    {"import",
+     "import ARCHIVO|BASE --format marc|cepal|bibes [--charset CP]   incorpora registros",
+     MessagesOnly<conversion::ImportCommand>},
+    {"export",
+     "export ARCHIVO|BASE --format marc|cepal|bibes|bibun [--search EXPR | --from N --to M]"
+     " [--institution]   exporta registros",
+     MessagesOnly<conversion::ExportCommand>},
+    {"overdue",
+     "overdue [--today AAAAMMDD] [--notices ARCHIVO.pdf]   lista de morosos (y sus avisos)",
+     RunOverdue},
 };
 
 }  // namespace
 
+void SetPdfPrinterOpener(loanlists::PdfPrinterOpener open_pdf) {
+  PdfOpener() = std::move(open_pdf);
+}
+
 std::span<const Command> Commands() { return kCommands; }
 
 std::optional<int> Dispatch(const std::string& home, const std::vector<std::string>& args,
-                            std::ostream& err) {
+                            std::ostream& out, std::ostream& err) {
   if (args.empty()) return std::nullopt;
   for (const Command& command : kCommands) {
     if (args[0] == command.name) {
-      return command.run(home, std::vector<std::string>(args.begin() + 1, args.end()), err);
+      return command.run(home, std::vector<std::string>(args.begin() + 1, args.end()), out,
+                         err);
     }
   }
   return std::nullopt;
@@ -55,7 +98,7 @@ int RunCommandLine(const std::string& home, const std::vector<std::string>& word
     PrintUsage(out);
     return 0;
   }
-  if (std::optional<int> status = Dispatch(home, words, err)) return *status;
+  if (std::optional<int> status = Dispatch(home, words, out, err)) return *status;
   err << "quillor: no se entiende \"" << (words.empty() ? "" : words[0]) << "\"\n";
   PrintUsage(err);
   return 2;

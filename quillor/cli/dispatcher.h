@@ -14,12 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "quillor/loanlists/print_text.h"
+
 namespace quillor::cli {
 
 // A command's work: `home` is the library's folder, `args` the words after the command's
-// name; messages go to `err` (UTF-8). Returns the exit status.
+// name; what the command prints (a listing) goes to `out`, messages to `err` (UTF-8).
+// Returns the exit status.
 using CommandFunction = int (*)(const std::string& home, const std::vector<std::string>& args,
-                                std::ostream& err);
+                                std::ostream& out, std::ostream& err);
 
 struct Command {
   const char* name;   // the command word
@@ -33,7 +36,12 @@ std::span<const Command> Commands();
 // Runs the command named by args[0] with the words after it; nullopt when args is empty or
 // args[0] names no command.
 std::optional<int> Dispatch(const std::string& home, const std::vector<std::string>& args,
-                            std::ostream& err);
+                            std::ostream& out, std::ostream& err);
+
+// How commands that write PDF files (overdue notices) open a PDF printer: the program's
+// main() sets it where a drawing library is at hand; without it those commands fail with a
+// message.
+void SetPdfPrinterOpener(loanlists::PdfPrinterOpener open_pdf);
 
 // The usage of every command, one per line.
 void PrintUsage(std::ostream& out);
