@@ -29,8 +29,12 @@ void StartEngine(int n) {
 }
 
 void StopEngine() {
-  for (WorkArea& area : WorkAreas) LastRc = IsisSpaDelete(area.space);
+  for (WorkArea& area : WorkAreas) {
+    LastRc = IsisSpaDelete(area.space);
+    area.space = 0;
+  }
   LastRc = IsisAppDelete(EngineApp);
+  EngineApp = 0;  // stopped: the next user starts it again
 }
 
 namespace {
