@@ -16,4 +16,7 @@ inline constexpr const char* PftTituloUniforme =
 // The main entry: the personal name (100) or the corporate name (110).
 inline constexpr const char* PftAutorPrincipal = "v100^a,v110^a";
 
+// On BibArea: the material type (tag 902) of an analytic's host record.
+inline constexpr const char* PftTipoMadre = ",ref(val(v901),v902)";
+
 }  // namespace quillor::catalog
