@@ -123,6 +123,15 @@ bool IsDeleted(const WorkArea& area) { return area.leader.status == 1; }
 
 void NewRecord(WorkArea& area) { LastRc = IsisRecNew(area.space, 0); }
 
+bool RestoreNewRecord(WorkArea& area, int32_t mfn, const std::string& dump) {
+  LastRc = IsisRecReserved(area.space, 0, mfn);
+  if (LastRc != 0) return false;
+  LastRc = IsisRecLeaderMap(area.space, 0, &area.leader);
+  if (dump.empty()) return true;
+  LastRc = IsisRecUpdate(area.space, 0, AnsiToOem(dump).c_str());
+  return LastRc == 0;
+}
+
 void ClearRecord(WorkArea& area) { LastRc = IsisRecFieldUpdate(area.space, 0, "d*"); }
 
 int32_t AddField(WorkArea& area, const std::string& tag_text, const std::string& value) {

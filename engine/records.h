@@ -46,6 +46,13 @@ bool IsDeleted(const WorkArea& area);
 // it LastMfn and RecordMfn both give that MFN.
 void NewRecord(WorkArea& area);
 
+// Puts back into the buffer the record `mfn` that NewRecord reserved in this
+// area and that was not written since, with the fields of `dump` (the dump
+// form, converted): true, or false when `mfn` is not such a record (LastRc
+// the engine's code, the buffer as it was) or the dump is refused. Reading a
+// reserved record fails, so this is how a new record survives other reads.
+bool RestoreNewRecord(WorkArea& area, int32_t mfn, const std::string& dump);
+
 // Deletes every field of the buffer.
 void ClearRecord(WorkArea& area);
 

@@ -50,6 +50,27 @@ TEST_F(Records, NewRecordShowsItsMfnBeforeTheWrite) {
   EXPECT_EQ(AddRecord({{"245", "^aDos"}}), 2);
 }
 
+// A new record read over by another survives: its MFN and fields come back, and it is
+// written at that MFN, not at the next one.
+TEST_F(Records, NewRecordComesBackAfterOtherReads) {
+  NewRecord(area_);
+  AddField(area_, "8", "##^aespa\xF1ol");
+  const int32_t mfn = RecordMfn(area_);
+  const std::string dump = DumpRecord(area_);
+  NewRecord(area_);
+  AddField(area_, "100", "otro");
+  WriteRecord(area_);
+  ReadRecord(area_, mfn + 1);
+  ASSERT_TRUE(RestoreNewRecord(area_, mfn, dump));
+  EXPECT_EQ(RecordMfn(area_), mfn);
+  EXPECT_EQ(GetField(area_, 8, 1), "##^aespa\xF1ol");
+  WriteRecord(area_);
+  EXPECT_EQ(LastMfn(area_), mfn + 1);
+  ReadRecord(area_, mfn);
+  EXPECT_EQ(GetField(area_, 8, 1), "##^aespa\xF1ol");
+  EXPECT_FALSE(RestoreNewRecord(area_, mfn, dump));  // written: it is read from now on
+}
+
 TEST_F(Records, AddFieldFoldsConvertsAndChoosesAFreeDelimiter) {
   struct Case {
     const char* value;

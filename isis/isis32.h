@@ -168,6 +168,11 @@ int32_t IsisRecControlMap(int32_t space, IsisRecControl* control);
 // An empty buffer holding the next MFN, reserved at once (0, or an error).
 // IsisRecControlMap and IsisRecMfn give that MFN before the first write.
 int32_t IsisRecNew(int32_t space, int32_t rec);
+// An empty buffer holding `mfn` again, an MFN this space reserved with
+// IsisRecNew and has not written since: 0, or ISIS_ERR_NO_RECORD (the buffer
+// left as it was). A program that read other records into the buffer meanwhile
+// gets its unwritten new record back this way, since reading it is refused.
+int32_t IsisRecReserved(int32_t space, int32_t rec, int32_t mfn);
 // An empty buffer without MFN: IsisRecWrite gives it the next one.
 int32_t IsisRecDummy(int32_t space, int32_t rec);
 // Writes the buffer (a new version of its MFN, or a new record). The index is

@@ -65,6 +65,27 @@ TEST_F(Isis32Test, HandlesAreChecked) {
   app_ = IsisAppNew();
 }
 
+// A reserved, unwritten record comes back into the buffer after other reads; once written,
+// or for an MFN another space reserved, it does not.
+TEST_F(Isis32Test, ReservedRecordComesBackUntilWritten) {
+  const int32_t stored = WriteNew("<10>a</10>\n");
+  ASSERT_EQ(IsisRecNew(space_, 0), 0);
+  const int32_t reserved = IsisRecMfn(space_, 0);
+  ASSERT_EQ(IsisRecRead(space_, 0, stored), 0);
+  EXPECT_EQ(IsisRecRead(space_, 0, reserved), ISIS_ERR_NO_RECORD);
+  ASSERT_EQ(IsisRecReserved(space_, 0, reserved), 0);
+  EXPECT_EQ(IsisRecMfn(space_, 0), reserved);
+  EXPECT_EQ(Dump(), "");
+  EXPECT_EQ(IsisRecReserved(space_, 0, stored), ISIS_ERR_NO_RECORD);
+  const int32_t other = IsisSpaNew(app_);
+  ASSERT_EQ(IsisSpaMf(other, path_.c_str()), 0);
+  EXPECT_EQ(IsisRecReserved(other, 0, reserved), ISIS_ERR_NO_RECORD);
+  ASSERT_EQ(IsisRecUpdate(space_, 0, "<10>b</10>\n"), 0);
+  ASSERT_EQ(IsisRecWrite(space_, 0), 0);
+  EXPECT_EQ(IsisRecMfn(space_, 0), reserved);
+  EXPECT_EQ(IsisRecReserved(space_, 0, reserved), ISIS_ERR_NO_RECORD);
+}
+
 TEST_F(Isis32Test, NewRecordTakesItsMfnBeforeTheWrite) {
   IsisRecControl control{};
   ASSERT_EQ(IsisRecControlMap(space_, &control), 0);

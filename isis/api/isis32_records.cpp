@@ -246,7 +246,18 @@ int32_t IsisRecNew(int32_t space, int32_t rec) {
     isis::Record record;
     record.mfn = mfn;
     isis::api::ReplaceBuffer(s, std::move(record));
+    s.reserved.insert(mfn);
     return ISIS_OK;
+  });
+}
+
+int32_t IsisRecReserved(int32_t space, int32_t rec, int32_t mfn) {
+  return WithBuffer(space, rec, [&](Space& s) -> int32_t {
+    if (!s.mf) return ISIS_ERR_NO_DB;
+    if (!s.reserved.contains(mfn)) return ISIS_ERR_NO_RECORD;
+    isis::Record record;
+    record.mfn = mfn;
+    return isis::api::ReplaceBuffer(s, std::move(record));
   });
 }
 
@@ -263,6 +274,7 @@ int32_t IsisRecWrite(int32_t space, int32_t rec) {
     s.mf->SetMarksPending(s.index_follows_writes && s.inv);
     if (isis::Status st = s.mf->Write(record); !st.ok()) return ResultCode(st);
     s.buffer.mfn = record.mfn;
+    s.reserved.erase(record.mfn);
     return ISIS_OK;
   });
 }

@@ -20,6 +20,7 @@ void Space::CloseDatabase() {
   inv.reset();
   last_term.clear();
   record_locks.clear();  // the locks go with the master file's files
+  reserved.clear();
   pending_checked = false;
   mf.reset();
   env->Reset();

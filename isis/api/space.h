@@ -36,6 +36,7 @@ struct Space {
   std::string path;  // database path without extension, "/" separators
   std::unique_ptr<MasterFile> mf;
   std::set<int64_t> record_locks;  // MFNs this space holds (IsisRecLock)
+  std::set<int64_t> reserved;      // MFNs reserved by IsisRecNew and not written since
   // Whether writes are followed by IsisRecIfUpdate (IsisSpaIfOnWrite).
   bool index_follows_writes = true;
   bool pending_checked = false;  // BringPendingUpToDate ran for this master file
