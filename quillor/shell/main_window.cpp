@@ -55,7 +55,7 @@ Form1::Form1(MainWindowOptions options)
     : Form("Form1"),
       SolapadeCatalogacion(Add(ControlKind::kTabStrip, "SolapadeCatalogacion")),
       FrameRegistro(Add(ControlKind::kFrame, "FrameRegistro")),
-      TextMFN(Add(ControlKind::kTextBox, "TextMFN")),
+      MuestraMfn(Add(ControlKind::kTextBox, "MuestraMfn")),
       BotonOperadores(Add(ControlKind::kButton, "BotonOperadores")),
       material_buttons_(AddMaterialButtons()),
       menos(Add(ControlKind::kButton, "menos")),
@@ -109,6 +109,8 @@ Form1::Form1(MainWindowOptions options)
       globalchanges::GlobalChangesHooks{[this] { return options_.program_folder; }, {}});
   conversions_ = std::make_unique<conversion::Exportaciones>(
       *this, FrameConversiones, ComboMigracion, ConversionHooks());
+  record_editor_ = std::make_unique<catalog::RecordEditor>(*this, *worksheet_, CatalogHooks());
+  ask_to_save_record = [this] { record_editor_->LeaveAtExit(); };
   MarkAreasInPreparation();
   OnLoad = [this] { StartUp(); };
   OnUnload = [this](bool&) { ShutDown(); };
@@ -125,15 +127,8 @@ ui::ControlArray& Form1::AddMaterialButtons() {
     ui::Control& option = Add(ControlKind::kOptionButton, "OptionSoporte", b.index);
     option.SetContainer(&FrameRegistro).Move(b.left, 200, 450, 390).SetGraphical(true);
     option.SetCaption(b.caption).SetToolTip(b.tip);
-    option.OnClick = [this](ui::Control& c) { ChooseMaterial(c.index()); };
   }
   return Array("OptionSoporte");
-}
-
-// A material button builds the worksheet of its type over the record in the buffer.
-void Form1::ChooseMaterial(int index) {
-  worksheet::WorksheetType = static_cast<int16_t>(index + 1);
-  worksheet_->ArmaHoja(worksheet::WorksheetType);
 }
 
 // Every material button at its design place, then, outside the Centro mode and for an
@@ -192,7 +187,7 @@ void Form1::BuildTabs() {
 void Form1::BuildEditTab() {
   ui::Control* tabs = &SolapadeCatalogacion;
   FrameRegistro.SetContainer(tabs, 0).Move(120, 480, 11400, 660).SetCaption("Registro");
-  TextMFN.SetContainer(&FrameRegistro).Move(120, 240, 1200, 315).SetToolTip("MFN");
+  MuestraMfn.SetContainer(&FrameRegistro).Move(720, 240, 800, 315).SetToolTip("MFN");
   // The font buttons follow the material buttons (PlaceFontButtons).
   menos.SetContainer(&FrameRegistro)
       .SetSize(450, 390)
@@ -206,12 +201,12 @@ void Form1::BuildEditTab() {
   menos.OnClick = [this] { ChangeFieldFonts(-1); };
   mas.OnClick = [this] { ChangeFieldFonts(+1); };
   BotonOperadores.SetContainer(&FrameRegistro)
-      .Move(1560, 200, 1800, 390)
+      .Move(2900, 200, 1100, 390)
       .SetCaption("Operadores")
       .SetToolTip("Operadores que modificaron el registro");
-  ListaOperadores.SetContainer(tabs, 0).Move(1680, 1140, 3600, 1500).SetVisible(false);
+  ListaOperadores.SetContainer(tabs, 0).Move(3020, 1140, 3600, 1500).SetVisible(false);
   BotonCerrarOperadores.SetContainer(tabs, 0)
-      .Move(4200, 2640, 1080, 345)
+      .Move(5540, 2640, 1080, 345)
       .SetCaption("cerrar")
       .SetVisible(false);
   BotonOperadores.OnClick = [this] {
@@ -335,9 +330,9 @@ void Form1::BuildMenus() {
   };
   ayuda.Add("mnuAcercaDe", "Acerca &de").OnClick = [this] { ShowAbout(); };
   // Pop-up menus of the holdings tabs and of the worksheet's subfields; never on the bar.
-  ui::Menu& inventario = AddMenu("mnuInventario", "Inventario");
-  inventario.Add("mnuNuevoEjemplar", "&Nuevo Ejemplar");
-  inventario.Add("mnuBorrarEjemplar", "&Borrar Ejemplar");
+  ui::Menu& inventario = AddMenu("Inventario", "Inventario");
+  inventario.Add("Nuevo_Ejemplar", "&Nuevo Ejemplar");
+  inventario.Add("Borrar_Ejemplar", "&Borrar Ejemplar");
   inventario.SetVisible(false);
   ui::Menu& subcampos = AddMenu("Menusubcampos", "Subcampos");
   subcampos.Add("MnuCopiar", "&Copiar campo");

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "quillor/catalog/record_editor.h"
 #include "quillor/shell/instance_lock.h"
 #include "quillor/shell/settings.h"
 #include "quillor/worksheet/worksheet.h"
@@ -82,7 +83,8 @@ class Form1 : public ui::Form {
   // "Utilitarios" tab enables "Limitar los cambios..." when it is not 0.
   int last_search_hits = 0;
   // Hooks that other parts of the program fill: the day's backup at exit (when DailyBackup)
-  // and the question about a modified worksheet record before the engine stops.
+  // and the question about a modified worksheet record before the engine stops (the record
+  // editor's, unless replaced).
   std::function<void()> daily_backup;
   std::function<void()> ask_to_save_record;
   // F3 on a worksheet subfield: the pick list for worksheet::PedidoDiccionario.
@@ -94,6 +96,10 @@ class Form1 : public ui::Form {
   worksheet::Worksheet& worksheet() { return *worksheet_; }
   // "Cambios globales" inside FrameGlobales.
   globalchanges::Frame5& global_changes() { return *global_changes_; }
+  // The record on the worksheet: loading, saving, commands, navigation, holdings.
+  catalog::RecordEditor& record_editor() { return *record_editor_; }
+  // The hits the worksheet's navigation walks while the search scope is on.
+  catalog::SearchScope search_scope;
 
   // ---- Start screen ----
   ui::ControlArray& PicFunciones() { return Array("PicFunciones"); }
@@ -104,7 +110,7 @@ class Form1 : public ui::Form {
   // "Edición". The header's controls come first and in the order the eye reads them (MFN,
   // Operadores, material buttons, font buttons): the window's order is the tab order.
   ui::Control& FrameRegistro;
-  ui::Control& TextMFN;
+  ui::Control& MuestraMfn;
   ui::Control& BotonOperadores;
   ui::ControlArray& OptionSoporte() { return Array("OptionSoporte"); }
 
@@ -200,7 +206,7 @@ class Form1 : public ui::Form {
   void ShowFieldHelp(const std::string& path, std::optional<ui::Point> at);
   worksheet::WorksheetHooks WorksheetHooks();
   conversion::ConversionHooks ConversionHooks();
-  void ChooseMaterial(int index);
+  catalog::CatalogHooks CatalogHooks();
   void ShowAbout();
   void OpenConfiguration();
   void OpenOperatorAdmin();
@@ -223,6 +229,7 @@ class Form1 : public ui::Form {
   std::unique_ptr<worksheet::Worksheet> worksheet_;
   std::unique_ptr<globalchanges::Frame5> global_changes_;
   std::unique_ptr<conversion::Exportaciones> conversions_;  // "Conversiones y migraciones"
+  std::unique_ptr<catalog::RecordEditor> record_editor_;
 };
 
 }  // namespace quillor::shell

@@ -4,6 +4,7 @@
 #include "engine/messages.h"
 #include "engine/records.h"
 #include "engine/work_area.h"
+#include "quillor/catalog/catalog_state.h"
 #include "quillor/conversion/exportaciones.h"
 #include "quillor/operators/operator_admin.h"
 #include "quillor/operators/operators.h"
@@ -188,7 +189,8 @@ void Form1::EnterCatalogue() {
   FrameOpac.SetVisible(false);
   SolapadeCatalogacion.Move(120, 40).SetBackColor(kCatalogueColour).SetVisible(true);
   SolapadeCatalogacion.SetTab(1);
-  TextMFN.SetText(std::to_string(engine::LastMfn(engine::BibArea)));
+  catalog::FormatoActual = "etiq";
+  record_editor_->EnterCatalogue();
   EnableUnlessInPreparation(BotonEditar, Has(operators::kGrabarRegistros));
 }
 
@@ -251,8 +253,8 @@ void Form1::TabChanged() {
     for (ui::Control* c : {&ComboMigracion, &ComboListado})
       if (c->list_count() > 0) c->SetListIndex(0);
   }
-  // Back on "Edición" the worksheet reloads its own record when the buffer holds another;
-  // the worksheet does that once it exists.
+  // Back on "Edición" the buffer holds the worksheet's record again.
+  if (tab == 0) record_editor_->RestoreWorksheetRecord();
 }
 
 void Form1::ChangeFieldFonts(double delta) {
@@ -307,6 +309,17 @@ worksheet::WorksheetHooks Form1::WorksheetHooks() {
   hooks.open_pick_list = [this](worksheet::PickList list) {
     if (open_pick_list) open_pick_list(list);
   };
+  return hooks;
+}
+
+catalog::CatalogHooks Form1::CatalogHooks() {
+  catalog::CatalogHooks hooks;
+  hooks.program_folder = [this] { return options_.program_folder; };
+  hooks.settings = []() -> const Settings& { return CurrentSettings; };
+  hooks.relators = []() -> const std::vector<RelatorEntry>& { return RelatorTable; };
+  hooks.languages = []() -> const std::vector<LanguageEntry>& { return LanguageTable; };
+  hooks.qrb_mode = [] { return CurrentMode == DeploymentMode::kQrb; };
+  hooks.search_scope = [this]() -> const catalog::SearchScope& { return search_scope; };
   return hooks;
 }
 

@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, ModesSetTitlesColoursAndAreas) {
   EXPECT_TRUE(w->SolapadeCatalogacion.visible());
   EXPECT_EQ(w->SolapadeCatalogacion.tab(), 1);
   EXPECT_EQ(w->SolapadeCatalogacion.left(), 120);
-  EXPECT_EQ(w->TextMFN.text(), "0");  // an empty catalogue
+  EXPECT_EQ(w->MuestraMfn.text(), "0");  // an empty catalogue
 
   d.ClickMenu("mnuCirculacion");
   EXPECT_EQ(w->caption(), title + "    - CIRCULACION - Ana");
@@ -305,14 +305,18 @@ TEST_F(MainWindowTest, AMaterialButtonBuildsItsWorksheet) {
   EXPECT_NE(shown_tags(), books);
 }
 
-// Tab on the "Edición" header goes as the eye reads it: MFN, Operadores, the material buttons
-// from left to right, the font buttons.
+// Tab on the "Edición" header goes as the eye reads it: the navigation round the MFN,
+// Operadores, the record commands, the material buttons from left to right, the font buttons.
 TEST_F(MainWindowTest, TheEditHeaderTabsInTheOrderTheEyeReads) {
   WriteOperators({{"Ana", "ana", "111111"}});
   auto w = Start("ana");
   d.ClickMenu("mnuCatalogacion");
   d.SelectTab(w->SolapadeCatalogacion, 0);
-  std::vector<const ui::Control*> expected = {&w->TextMFN, &w->BotonOperadores};
+  std::vector<const ui::Control*> expected;
+  for (const char* name : {"PrimerMfn", "AnteriorMfn", "MuestraMfn", "siguienteMfn", "UltimoMfn",
+                           "BotonOperadores", "Command1", "grabarRegistro", "BorrarRegistro",
+                           "DuplicarRegistro", "AnularCambios"})
+    expected.push_back(w->Find(name));
   std::vector<ui::Control*> materials;
   for (ui::Control* b : w->OptionSoporte().Elements())
     if (b->visible()) materials.push_back(b);
@@ -324,7 +328,7 @@ TEST_F(MainWindowTest, TheEditHeaderTabsInTheOrderTheEyeReads) {
   // The eye: each control lies right of the one before.
   for (size_t i = 1; i < expected.size(); ++i)
     EXPECT_GT(expected[i]->left(), expected[i - 1]->left()) << expected[i]->name();
-  d.Focus(w->TextMFN);
+  d.Focus(*w->Find("PrimerMfn"));
   for (size_t i = 1; i < expected.size(); ++i) {
     d.Press(ui::key::kTab);
     const ui::Control* focused = w->active_control();
