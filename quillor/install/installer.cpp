@@ -10,6 +10,7 @@
 
 #include "common/atomic_file.h"
 #include "common/codepage.h"
+#include "common/text.h"
 #include "isis/api/dump_form.h"
 #include "isis/isis32.h"
 #include "quillor/install/record_text.h"
@@ -159,6 +160,23 @@ void CopyFolderFiles(const fs::path& from, const fs::path& to) {
   if (ec) throw Failure("No se puede leer la carpeta " + from.string());
 }
 
+// The institution of a demo catalogue, as its records carry it (subfield a of the
+// cataloguing source, field 40, and the location, field 852, after its indicators), into
+// the installation file, so that records saved in the demo carry the same values.
+void WriteInstitutionOf(const std::vector<isis::Record>& records, const fs::path& file) {
+  std::string code, location;
+  for (const isis::Record& record : records) {
+    const std::string* source = record.occurrence(40, 1);
+    const std::string* place = record.occurrence(852, 1);
+    if (code.empty() && source && source->find("^a") != std::string::npos)
+      code = OemToAnsi(SubfieldValue(*source, 'a'));
+    if (location.empty() && place && place->size() > 2) location = OemToAnsi(place->substr(2));
+  }
+  std::ofstream out(file, std::ios::binary);
+  out << "InstitutionCode=" << code << "\r\n" << "InstitutionLocation=" << location << "\r\n";
+  if (!out.flush()) throw Failure("No se pudo escribir " + file.string());
+}
+
 void Assemble(const InitOptions& options, const fs::path& data, const fs::path& images,
               const fs::path& root) {
   for (const char* folder : kFolders) fs::create_directories(root / folder);
@@ -188,6 +206,8 @@ void Assemble(const InitOptions& options, const fs::path& data, const fs::path& 
     std::vector<isis::Record> records;
     if (db.records) records = LoadRecords(data / db.records, options.today);
     if (options.demo && db.demo) records = LoadRecords(data / db.demo, options.today);
+    if (options.demo && db.demo && db.path == std::string_view("marc/marc"))
+      WriteInstitutionOf(records, root / "instalacion.cfg");
     BuildDatabase(target, records, fst);
   }
 }

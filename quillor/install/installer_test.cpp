@@ -318,6 +318,15 @@ TEST_F(DemoLibraryTest, EveryDisplayFormatFormatsEveryRecord) {
   }
 }
 
+// The demo's installation file names the institution its records carry, so that records
+// saved in the demo get the same cataloguing source and location (CP1252, as the program
+// reads it).
+TEST_F(DemoLibraryTest, InstallationFileCarriesTheCataloguesInstitution) {
+  EXPECT_EQ(ReadFileBytes(root() / "instalacion.cfg"),
+            "InstitutionCode=AR-SfEMM\r\n"
+            "InstitutionLocation=^aBiblioteca Escolar \xABMariano Moreno\xBB^bSanta Fe\r\n");
+}
+
 TEST(InitLibraryTest, EmptyLibraryHasTablesButNoCatalogue) {
   TempDir dir;
   InitOptions options;
@@ -339,6 +348,7 @@ TEST(InitLibraryTest, EmptyLibraryHasTablesButNoCatalogue) {
   const std::string fst = ReadFileBytes(dir.path() / "presta/presta.FST");
   EXPECT_NE(fst.find("v50<'20250616'"), std::string::npos);
   EXPECT_EQ(fst.find("DATE"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir.path() / "instalacion.cfg"));  // no institution to name yet
 }
 
 TEST(InitLibraryTest, OnlyTheDemoHasTheReferenceCatalogue) {
