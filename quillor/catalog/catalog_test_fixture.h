@@ -45,11 +45,6 @@ struct Stored {
 
 class CatalogTest : public worksheet::testing::WorksheetTest {
  protected:
-  // Tests that end on a modified record leave without the exit question.
-  void TearDown() override {
-    worksheet::RecordModified = false;
-    WorksheetTest::TearDown();
-  }
   RecordEditor& editor() { return w->record_editor(); }
 
   // Writes a new record with `fields` through BibArea; its MFN.

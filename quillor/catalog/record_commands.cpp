@@ -33,7 +33,7 @@ void RecordEditor::BorrarRegistro() {
                ui::MsgButtons::kOk, ui::MsgIcon::kExclamation, "Borrar registro");
     return;
   }
-  C("lblBorrado").SetVisible(true);
+  ShowDeleted(true);
   ui::MsgBox("Registro marcado como borrado", ui::MsgButtons::kOk, "Registro Borrado");
 }
 

@@ -87,7 +87,7 @@ void RecordEditor::BuildControls() {
   form_.Add(ControlKind::kLabel, "LabelBus").SetContainer(frame).Move(2160, 260, 700, 285);
   C("MuestraMfn").Move(kMfnBoxLeft, 240, kMfnBoxWidth, 315);
   form_.Add(ControlKind::kLabel, "lblBorrado")
-      .SetContainer(form_.Find("Fields"))
+      .SetContainer(frame)
       .SetSize(1100, 285)
       .SetCaption("Borrado")
       .SetForeColor(ui::Color{255, 255, 255})
@@ -135,6 +135,13 @@ void RecordEditor::SetAnalyticMarks(bool analytic) {
   button.SetCaption(analytic ? "M" : "A");
   button.SetToolTip(analytic ? "Editar la monograf\xED" "a de esta anal\xEDtica"
                              : "Crear una anal\xEDtica de este registro");
+}
+
+// "Borrado" at the right end of the record's frame, whatever the window's width.
+void RecordEditor::ShowDeleted(bool deleted) {
+  ui::Control& label = C("lblBorrado");
+  if (deleted) label.Move(C("FrameRegistro").width() - 1300, 250);
+  label.SetVisible(deleted);
 }
 
 void RecordEditor::ShowMfn(const std::string& text) { C("MuestraMfn").SetText(text); }

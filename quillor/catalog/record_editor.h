@@ -105,6 +105,7 @@ class RecordEditor {
   void PressMaterialButton(int index);
   void SetAnalyticMarks(bool analytic);
   void ShowMfn(const std::string& text);
+  void ShowDeleted(bool deleted);
   std::string Today() const;
   // record_load.cpp
   void TakeRecord(int32_t mfn);

@@ -66,7 +66,7 @@ void RecordEditor::CargaRegistro(int32_t mfn) {
   LoadingRecord = true;
   engine::CurrentMfn = WorksheetMfn = mfn;
   TakeRecord(mfn);
-  C("lblBorrado").SetVisible(engine::IsDeleted(engine::BibArea));
+  ShowDeleted(engine::IsDeleted(engine::BibArea));
   int type = worksheet::NumberOrZero(engine::GetField(engine::BibArea, 902, 1));
   if (type == 0) type = 1;
   worksheet::WorksheetType = static_cast<int16_t>(type);
@@ -94,7 +94,7 @@ void RecordEditor::IniciaRegistro() {
     LoadingRecord = false;
     return;  // the database takes no new record: the worksheet stays as it was
   }
-  C("lblBorrado").SetVisible(false);
+  ShowDeleted(false);
   engine::CurrentMfn = WorksheetMfn = engine::RecordMfn(engine::BibArea);
   new_record_ = true;
   ShowMfn(std::to_string(WorksheetMfn));

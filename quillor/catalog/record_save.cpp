@@ -158,7 +158,7 @@ bool RecordEditor::Save() {
   new_record_ = false;
   locked_mfn_ = 0;  // the write released the record's lock
   AppendLogEntry(engine::CurrentMfn);
-  C("lblBorrado").SetVisible(false);
+  ShowDeleted(false);
   worksheet::RecordModified = false;
   ui::MsgBox("Registro " + WithLeadingBlank(WorksheetMfn) + " grabado", ui::MsgButtons::kOk,
              "Graba registro");

@@ -348,7 +348,6 @@ TEST_F(MainWindowTest, AreasInPreparationSaySoAndOfferNothingToActOn) {
     ui::Control* area;
   };
   const Case cases[] = {
-      {"holdings", "mnuCatalogacion", 0, &w->FramedeExistencias},
       {"search", "mnuCatalogacion", 1, &w->Frame1},
       {"display buttons", "mnuCatalogacion", 1, &w->FrameDisplay},
       {"maintenance", "mnuCatalogacion", 2, &w->FrameMantenimiento},

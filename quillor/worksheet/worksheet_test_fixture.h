@@ -45,7 +45,9 @@ class WorksheetTest : public ::testing::Test {
   void SetUp() override { StartIn(Library()); }
   // The program folder copied for each test.
   virtual const std::filesystem::path& Library() { return DemoLibrary(); }
+  // The program leaves without asking about the record a test left modified.
   void TearDown() override {
+    RecordModified = false;
     if (w) w->Unload();
   }
 
