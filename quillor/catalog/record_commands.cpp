@@ -75,6 +75,7 @@ void RecordEditor::OptionSoporteClick(int index) {
     return;
   }
   if (LoadingRecord) return;
+  PressMaterialButton(index);  // a save at the question pressed the record's own type
   worksheet::WorksheetType = static_cast<int16_t>(index + 1);
   RestoreWorksheetRecord();
   sheet_.ArmaHoja(worksheet::WorksheetType);

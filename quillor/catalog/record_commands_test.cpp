@@ -193,6 +193,14 @@ TEST_F(CommandsTest, MaterialButtonAsksThenRebuildsFromTheStoredRecord) {
   EXPECT_EQ(d.LastMessage(), kModifiedQuestion);
   EXPECT_EQ(worksheet::WorksheetType, 4);
   EXPECT_EQ(Box("24501a").text(), title);
+  // Yes saves the edit first; the chosen button stays pressed over its worksheet.
+  Modify();
+  d.AnswerNext(ui::MsgAnswer::kYes);
+  d.Click(Option(1));
+  EXPECT_EQ(d.LastMessage(), "Registro  3 grabado");
+  EXPECT_EQ(worksheet::WorksheetType, 2);
+  EXPECT_EQ(Option(1).value(), 1);
+  EXPECT_EQ(Read(3)(902), "4");
 }
 
 // A new record after an analytic is no analytic: it is saved without tag 901.

@@ -22,16 +22,17 @@ constexpr int kLibrosButton = 0;
 void RecordEditor::TakeRecord(int32_t mfn) {
   if (locked_mfn_ != 0 && locked_mfn_ != mfn) LeaveLockedRecord();
   new_record_ = false;
-  if (mfn >= 1 && engine::ReadRecordToChange(engine::BibArea, mfn)) {
+  if (mfn < 1) {
+    engine::ReadRecord(engine::BibArea, mfn);  // an empty catalogue: nothing to show
+    return;
+  }
+  if (engine::ReadRecordToChange(engine::BibArea, mfn)) {
     locked_mfn_ = mfn;
     return;
   }
-  if (engine::LastRc == ISIS_ERR_REC_LOCKED) {  // shown, not to be saved from here
-    engine::ReadRecord(engine::BibArea, mfn);
-    return;
-  }
+  const bool held_elsewhere = engine::LastRc == ISIS_ERR_REC_LOCKED;  // said; shown, not saved
   engine::ReadRecord(engine::BibArea, mfn);
-  if (mfn >= 1 && engine::RestoreNewRecord(engine::BibArea, mfn, "")) {
+  if (!held_elsewhere && engine::RestoreNewRecord(engine::BibArea, mfn, "")) {
     new_record_ = true;
     new_record_dump_.clear();
   }

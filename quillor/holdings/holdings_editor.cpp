@@ -14,9 +14,9 @@ namespace {
 using ui::ControlKind;
 
 constexpr int kRowTop[] = {220, 540, 860};
-constexpr int kColumnWidth = 2790;
-constexpr int kLabelWidth = 1290;
-constexpr int kBoxWidth = 1400;
+constexpr int kColumnWidth = 3300;
+constexpr int kLabelWidth = 1500;
+constexpr int kBoxWidth = 1700;
 constexpr int kBoxHeight = 285;
 
 // A control of the editor: its caption, place (row, column) and kind.
