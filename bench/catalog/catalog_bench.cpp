@@ -155,12 +155,12 @@ int main(int argc, char** argv) {
   const std::string descent = quillor::holdings::LastInventoryTerm(engine::BibArea);
   std::uintmax_t mst = fs::file_size(g_library / "marc/marc.mst");
   std::cout << "setup: " << engine::LastMfn(engine::BibArea) << " generated records in "
-            << g_library << " (master file " << mst / 1024 << " KiB, about "
-            << mst / kRecords << " bytes a record; made in " << fill_s
+            << g_library << " (master file " << mst / 1024 << " KiB, about " << mst / kRecords
+            << " bytes a record; made in " << fill_s
             << " s, reused when present); the saved and loaded record is MFN " << g_four_copies
             << " (\"libros\", four copies); last inventory term by descent \"" << descent
-            << "\", by the walk \"" << walk << "\"" << (walk == descent ? " (same)" : " (DIFFERENT)")
-            << "\n";
+            << "\", by the walk \"" << walk << "\""
+            << (walk == descent ? " (same)" : " (DIFFERENT)") << "\n";
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   quillor::worksheet::RecordModified = false;

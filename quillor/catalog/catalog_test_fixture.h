@@ -50,7 +50,8 @@ class CatalogTest : public worksheet::testing::WorksheetTest {
   // Writes a new record with `fields` through BibArea; its MFN.
   int32_t Store(const Fields& fields) {
     engine::NewRecord(engine::BibArea);
-    for (const auto& [tag, value] : fields) engine::AddField(engine::BibArea, std::to_string(tag), value);
+    for (const auto& [tag, value] : fields)
+      engine::AddField(engine::BibArea, std::to_string(tag), value);
     engine::WriteRecord(engine::BibArea);
     EXPECT_EQ(engine::LastRc, 0);
     return engine::CurrentMfn;

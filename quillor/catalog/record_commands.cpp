@@ -19,13 +19,14 @@ void RecordEditor::BorrarRegistro() {
     ui::MsgBox(kNotYetSavedMessage, ui::MsgButtons::kOk, "Borrar registro");
     return;
   }
-  const std::string question =
-      operators::CurrentOperator.name + ": \xBF" "Desea realmente borrar el registro?";
+  const std::string question = operators::CurrentOperator.name +
+                               ": \xBF"
+                               "Desea realmente borrar el registro?";
   if (ui::MsgBox(question, ui::MsgButtons::kYesNo, "Borrar registro") != ui::MsgAnswer::kYes)
     return;
   engine::DeleteRecord(engine::BibArea, WorksheetMfn);
   if (engine::LastRc == ISIS_ERR_REC_LOCKED) return;  // another desk holds it: said
-  locked_mfn_ = 0;  // the write released the lock
+  locked_mfn_ = 0;                                    // the write released the lock
   // The record on disk tells whether the deletion was written.
   engine::ReadRecord(engine::BibArea, WorksheetMfn);
   if (engine::LastRc != 0 || !engine::IsDeleted(engine::BibArea)) {
@@ -87,8 +88,8 @@ int32_t RecordEditor::LastDatabaseMfn() const { return engine::LastMfn(engine::B
 
 // The number in the MFN box: its leading number, 0 for a text that is none.
 int32_t RecordEditor::ShownNumber() const {
-  return static_cast<int32_t>(std::clamp<long long>(
-      holdings::LeadingNumber(C("MuestraMfn").text()), INT32_MIN, INT32_MAX));
+  return static_cast<int32_t>(
+      std::clamp<long long>(holdings::LeadingNumber(C("MuestraMfn").text()), INT32_MIN, INT32_MAX));
 }
 
 void RecordEditor::LoadShown(int32_t mfn) { CargaRegistro(std::max(mfn, 1)); }

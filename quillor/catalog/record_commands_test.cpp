@@ -30,7 +30,10 @@ TEST_F(CommandsTest, LoadingPicksTheWorksheetButtonAndMarksOfTheRecord) {
     int sheet;    // WorksheetType
     bool grey;
   } cases[] = {
-      {plain, 0, 1, false}, {normas, 7, 8, false}, {analytic, 2, 7, true}, {odd, 1, 7, true},
+      {plain, 0, 1, false},
+      {normas, 7, 8, false},
+      {analytic, 2, 7, true},
+      {odd, 1, 7, true},
   };
   for (const Case& c : cases) {
     Go(c.mfn);
@@ -44,13 +47,17 @@ TEST_F(CommandsTest, LoadingPicksTheWorksheetButtonAndMarksOfTheRecord) {
 }
 
 TEST_F(CommandsTest, LoadingFillsCopiesCataloguersAndTheDeletedMark) {
-  const int32_t three = Store({{245, "10^aX"}, {859, "^a000101^ddomicilio"},
-                               {859, "^a000102^c2"}, {859, "^a000103"},
-                               {959, "  ^eana^f20200101"}, {959, "  ^eluis^f20210202"}});
+  const int32_t three = Store({{245, "10^aX"},
+                               {859, "^a000101^ddomicilio"},
+                               {859, "^a000102^c2"},
+                               {859, "^a000103"},
+                               {959, "  ^eana^f20200101"},
+                               {959, "  ^eluis^f20210202"}});
   const int32_t none = Store({{245, "10^aY"}});
   Go(three);
   ASSERT_EQ(Tabs(), 3);
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(w->SolapadeExistencias.tab_caption(k), " " + std::to_string(k + 1));
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(w->SolapadeExistencias.tab_caption(k), " " + std::to_string(k + 1));
   EXPECT_EQ(w->Find("EditaInventario")->text(), "000101");
   EXPECT_EQ(w->Find("Elige_Disponibilidad")->text(), "domicilio");
   ASSERT_EQ(w->ListaOperadores.list_count(), 2);
@@ -113,7 +120,10 @@ TEST_F(CommandsTest, TheMfnBoxAsksFirstAndKeepsItsNumbersInRange) {
     int32_t loaded;
     std::string shown;
   } cases[] = {
-      {"0", 1, "1"}, {"-5", 1, "1"}, {"abc", 1, "1"}, {"7", 7, " 7"},
+      {"0", 1, "1"},
+      {"-5", 1, "1"},
+      {"abc", 1, "1"},
+      {"7", 7, " 7"},
       {std::to_string(n + 50), n, std::to_string(n)},
   };
   for (const Case& c : cases) {
@@ -219,9 +229,12 @@ TEST_F(CommandsTest, NewRecordClearsTheAnalyticMarks) {
 TEST_F(CommandsTest, DuplicateTakesTheFieldsButNotTheCopiesNorTheHistory) {
   const int32_t host = Store({{902, "1"}, {245, "10^aLibro"}});
   const int32_t other_host = Store({{902, "1"}, {245, "10^aOtro"}});
-  const int32_t original = Store({{245, "10^aCuentos"}, {650, "#4^aCuentos"},
-                                  {859, "^a000201"}, {859, "^a000202"},
-                                  {959, "  ^eluis^f20200101"}, {902, "1"}});
+  const int32_t original = Store({{245, "10^aCuentos"},
+                                  {650, "#4^aCuentos"},
+                                  {859, "^a000201"},
+                                  {859, "^a000202"},
+                                  {959, "  ^eluis^f20200101"},
+                                  {902, "1"}});
   const int32_t part = Store({{902, "7"}, {901, std::to_string(host)}, {245, "10^aCap"}});
   Go(original);
   Click("DuplicarRegistro");

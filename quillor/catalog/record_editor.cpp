@@ -55,7 +55,9 @@ RecordEditor::RecordEditor(ui::Form& form, worksheet::Worksheet& sheet, CatalogH
     return hooks_.settings && hooks_.settings().AutoInventory &&
            !(hooks_.qrb_mode && hooks_.qrb_mode());
   };
-  h.refuse_duplicates = [this] { return hooks_.settings && hooks_.settings().NoDuplicateInventory; };
+  h.refuse_duplicates = [this] {
+    return hooks_.settings && hooks_.settings().NoDuplicateInventory;
+  };
   h.worksheet_mfn = [] { return WorksheetMfn; };
   h.on_loan = [](const std::string& inventory) {
     return engine::TermExists(engine::LoansArea, NormalizeKey(inventory));
@@ -133,7 +135,8 @@ void RecordEditor::SetAnalyticMarks(bool analytic) {
   C("Fields").SetBackColor(analytic ? kAnalyticGrey : kButtonFace);
   ui::Control& button = C("BotonAnalitica");
   button.SetCaption(analytic ? "M" : "A");
-  button.SetToolTip(analytic ? "Editar la monograf\xED" "a de esta anal\xEDtica"
+  button.SetToolTip(analytic ? "Editar la monograf\xED"
+                               "a de esta anal\xEDtica"
                              : "Crear una anal\xEDtica de este registro");
 }
 

@@ -29,9 +29,13 @@
 
 namespace quillor::catalog {
 
-inline constexpr const char* kModifiedQuestion = "El registro fue modificado. \xBF" "Desea grabarlo?";
+inline constexpr const char* kModifiedQuestion =
+    "El registro fue modificado. \xBF"
+    "Desea grabarlo?";
 inline constexpr const char* kModifiedTitle = "Alerta - Registro Modificado";
-inline constexpr const char* kNotYetSavedMessage = "El registro todav\xED" "a no fue grabado";
+inline constexpr const char* kNotYetSavedMessage =
+    "El registro todav\xED"
+    "a no fue grabado";
 
 // The hits of the catalogue search the navigation may walk instead of the whole database.
 struct SearchScope {

@@ -37,16 +37,26 @@ std::string LeaderText(const LeaderInputs& in) {
   length.insert(0, 5 - length.size(), '0');
   char type_of_record = 'm';
   switch (in.type) {
-    case 3: type_of_record = 'e'; break;
-    case 4: type_of_record = 's'; break;
-    case 5: type_of_record = 'k'; break;
-    case 6: type_of_record = 'c'; break;
-    case 7: type_of_record = 'a'; break;
+    case 3:
+      type_of_record = 'e';
+      break;
+    case 4:
+      type_of_record = 's';
+      break;
+    case 5:
+      type_of_record = 'k';
+      break;
+    case 6:
+      type_of_record = 'c';
+      break;
+    case 7:
+      type_of_record = 'a';
+      break;
   }
   char level = in.type == 4 ? 's' : in.type == 7 ? 'a' : 'm';
   if (in.has440) level = 'c';
-  return length + "n" + type_of_record + level + "  22" + "00000" + (in.has609 ? "5" : " ") +
-         "a" + " " + "4500";
+  return length + "n" + type_of_record + level + "  22" + "00000" + (in.has609 ? "5" : " ") + "a" +
+         " " + "4500";
 }
 
 std::string PublicationYear(std::string_view date) {

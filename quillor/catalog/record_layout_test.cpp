@@ -57,8 +57,8 @@ TEST(RecordLayoutTest, LanguageCodeTakesTheLastMatchingEntry) {
 }
 
 TEST(RecordLayoutTest, StatementOfResponsibility) {
-  const std::vector<shell::RelatorEntry> relators = {
-      {"ill", "ilustrador", "ilustraciones de"}, {"trl", "traductor", "traducci\xF3n de"}};
+  const std::vector<shell::RelatorEntry> relators = {{"ill", "ilustrador", "ilustraciones de"},
+                                                     {"trl", "traductor", "traducci\xF3n de"}};
   struct Case {
     const char* what;
     ResponsibilityInputs in;
@@ -68,15 +68,25 @@ TEST(RecordLayoutTest, StatementOfResponsibility) {
        {true, "P\xE9rez, Juan", "", "", false, "", {{"G\xF3mez, Ana", "ilustrador"}}},
        "Juan P\xE9rez , ilustraciones de Ana G\xF3mez"},
       {"two of one relator, then one without",
-       {true, "P\xE9rez, Juan", "", "", false, "",
+       {true,
+        "P\xE9rez, Juan",
+        "",
+        "",
+        false,
+        "",
         {{"G\xF3mez, Ana", "ilustrador"}, {"Ruiz, Luis", "ilustrador"}, {"Sosa, Eva", ""}}},
        "Juan P\xE9rez , ilustraciones de Ana G\xF3mez,  y Luis Ruiz, Eva Sosa"},
       {"the second form is preferred, the numeration follows",
        {true, "Juan, XXIII", "XXIII", "Juan", false, "", {}},
        "Juan XXIII"},
       {"a relator missing from the table, by code too",
-       {true, "Borges, Jorge Luis", "", "", false, "", {{"Bioy, Adolfo", "prologuista"},
-                                                         {"Ocampo, Silvina", "trl"}}},
+       {true,
+        "Borges, Jorge Luis",
+        "",
+        "",
+        false,
+        "",
+        {{"Bioy, Adolfo", "prologuista"}, {"Ocampo, Silvina", "trl"}}},
        "Jorge Luis Borges , prologuista de Adolfo Bioy, traducci\xF3n de Silvina Ocampo"},
       {"a corporate name", {false, "", "", "", true, "UNESCO", {}}, " UNESCO"},
       {"only the first three added entries",
@@ -84,8 +94,8 @@ TEST(RecordLayoutTest, StatementOfResponsibility) {
        " , A, B, C"},
       {"nothing", {false, "", "", "", false, "", {}}, " "},
   };
-  for (const Case& c : cases) EXPECT_EQ(StatementOfResponsibility(c.in, relators), c.statement)
-      << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(StatementOfResponsibility(c.in, relators), c.statement) << c.what;
 }
 
 }  // namespace

@@ -78,7 +78,9 @@ bool RecordEditor::GrabaRegistro() {
 
 void RecordEditor::SaveFailed() {
   ui::MsgBox("No se pudo grabar el registro. \xDAltima operaci\xF3n realizada: " + SaveStage +
-                 ". Por favor, cont\xE1" "ctese con el equipo t\xE9" "cnico de Quillor",
+                 ". Por favor, cont\xE1"
+                 "ctese con el equipo t\xE9"
+                 "cnico de Quillor",
              ui::MsgButtons::kOk, "");
 }
 
@@ -108,7 +110,9 @@ bool RecordEditor::Save() {
   for (worksheet::FieldDefinition& d : worksheet::FieldDefinitions) d.content.clear();
   SaveStage = "Iniciaclizaci\xF3n del registro";
   CollectWorksheet();
-  SaveStage = "Procesado de los campos bibliogr\xE1" "ficos";
+  SaveStage =
+      "Procesado de los campos bibliogr\xE1"
+      "ficos";
   long long length = 0;
   for (const worksheet::FieldDefinition& d : worksheet::FieldDefinitions) {
     if (d.content.empty()) continue;
@@ -222,8 +226,8 @@ void RecordEditor::AddStatementOfResponsibility() {
   in.name110 = engine::GetSubfield(BibArea, 110, 1, 'a');
   const int added = IsisRecFieldOcc(BibArea.space, 0, 700);
   for (int f = 1; f <= added; ++f)
-    in.added.push_back({engine::GetSubfield(BibArea, 700, f, 'a'),
-                        engine::GetSubfield(BibArea, 700, f, 'e')});
+    in.added.push_back(
+        {engine::GetSubfield(BibArea, 700, f, 'a'), engine::GetSubfield(BibArea, 700, f, 'e')});
   const std::string s = StatementOfResponsibility(in, hooks_.relators());
   std::string title = engine::GetField(BibArea, 245, 1);
   if (s != "" && s != " ") title += "^c" + s;

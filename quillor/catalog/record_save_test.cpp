@@ -6,7 +6,8 @@
 namespace quillor::catalog::testing {
 namespace {
 
-const char* const kFailurePrefix = "No se pudo grabar el registro. \xDAltima operaci\xF3n realizada: ";
+const char* const kFailurePrefix =
+    "No se pudo grabar el registro. \xDAltima operaci\xF3n realizada: ";
 
 class SaveTest : public CatalogTest {};
 
@@ -39,8 +40,8 @@ TEST_F(SaveTest, NewBookGetsEveryFixedFieldAndALogEntry) {
   EXPECT_EQ(r(959), "  ^eAna^f" + today);
   // The leader counts the worksheet's fields: 8, 100 and 245 before its ^c.
   const size_t length = r(8).size() + r(100).size() + std::string("10^aRayuela").size();
-  EXPECT_EQ(r(2).substr(0, 5), std::string(5 - std::to_string(length).size(), '0') +
-                                   std::to_string(length));
+  EXPECT_EQ(r(2).substr(0, 5),
+            std::string(5 - std::to_string(length).size(), '0') + std::to_string(length));
 
   const std::string log = Log();
   EXPECT_EQ(log.rfind("<registro nro=" + std::to_string(mfn) + ">\r\n<", 0), 0u) << log;
@@ -99,7 +100,9 @@ TEST_F(SaveTest, DeletedRecordIsSavedOnlyWhenTheOperatorUndeletesIt) {
   const Stored before = Read(5);
   d.AnswerNext(ui::MsgAnswer::kYes);
   Click("BorrarRegistro");
-  EXPECT_EQ(d.Messages().front(), "Ana: \xBF" "Desea realmente borrar el registro?");
+  EXPECT_EQ(d.Messages().front(),
+            "Ana: \xBF"
+            "Desea realmente borrar el registro?");
   EXPECT_EQ(d.LastMessage(), "Registro marcado como borrado");
   EXPECT_TRUE(w->Find("lblBorrado")->shown());
   EXPECT_TRUE(Read(5).deleted);
@@ -135,10 +138,14 @@ TEST_F(SaveTest, LayoutOfSavedRecords) {
       {"type 4", {{902, "4"}, {245, "10^aRevista"}}, 2, "ss"},
       {"no date of publication", {{245, "10^aX"}}, 18, "n    "},
       {"a year in 260", {{245, "10^aX"}, {260, "##^aBs. As.^c1999"}}, 18, "s1999"},
-      {"245 ^c as typed", {{245, "10^aX^cpor Nadie"}, {100, "1#^aP\xE9rez, Juan"}}, 245,
+      {"245 ^c as typed",
+       {{245, "10^aX^cpor Nadie"}, {100, "1#^aP\xE9rez, Juan"}},
+       245,
        "^aX^cpor Nadie"},
-      {"the statement on normas: none", {{902, "8"}, {245, "10^aNorma"}, {100, "1#^aPaz, Ana"}},
-       245, "^aNorma"},
+      {"the statement on normas: none",
+       {{902, "8"}, {245, "10^aNorma"}, {100, "1#^aPaz, Ana"}},
+       245,
+       "^aNorma"},
   };
   for (const Case& c : cases) {
     const int32_t mfn = Store(c.fields);
@@ -157,8 +164,8 @@ TEST_F(SaveTest, LayoutOfSavedRecords) {
 // Relator phrases reach 245 as the relator table writes them, capitals included.
 TEST_F(SaveTest, RelatorPhrasesKeepTheirCapitals) {
   shell::RelatorTable = {{"ill", "ilustrador", "Ilustraciones de \xC1ngel"}};
-  const int32_t mfn = Store({{245, "10^aCuentos"}, {100, "1#^aP\xE9rez, Juan"},
-                             {700, "1#^aG\xF3mez, Ana^eilustrador"}});
+  const int32_t mfn = Store(
+      {{245, "10^aCuentos"}, {100, "1#^aP\xE9rez, Juan"}, {700, "1#^aG\xF3mez, Ana^eilustrador"}});
   Go(mfn);
   Click("grabarRegistro");
   EXPECT_EQ(Read(mfn)(245).substr(2),

@@ -17,12 +17,10 @@ struct SubfieldOfCopy {
   std::string Ejemplar::*field;
 };
 constexpr SubfieldOfCopy kWrittenOrder[] = {
-    {'a', &Ejemplar::inventario},     {'b', &Ejemplar::parte},
-    {'c', &Ejemplar::volumen},        {'h', &Ejemplar::estado},
-    {'l', &Ejemplar::ubicacion},      {'m', &Ejemplar::clasificacion},
-    {'n', &Ejemplar::libristica},     {'d', &Ejemplar::disponibilidad},
-    {'g', &Ejemplar::procedencia},    {'f', &Ejemplar::proveedor},
-    {'i', &Ejemplar::notas},
+    {'a', &Ejemplar::inventario}, {'b', &Ejemplar::parte},          {'c', &Ejemplar::volumen},
+    {'h', &Ejemplar::estado},     {'l', &Ejemplar::ubicacion},      {'m', &Ejemplar::clasificacion},
+    {'n', &Ejemplar::libristica}, {'d', &Ejemplar::disponibilidad}, {'g', &Ejemplar::procedencia},
+    {'f', &Ejemplar::proveedor},  {'i', &Ejemplar::notas},
 };
 
 // Six digits: characters 2 to 7 of value + 1000001 written in decimal.

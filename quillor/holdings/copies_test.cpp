@@ -24,9 +24,10 @@ TEST(CopiesTest, OccurrenceWritesTheNonEmptySubfieldsInOrder) {
 
 TEST(CopiesTest, StoredInventoryPadsShortNumbersOnly) {
   const std::pair<const char*, const char*> cases[] = {
-      {"42", "000042"},   {"1", "000001"},         {"12345", "012345"},   {"000123", "000123"},
-      {"1234567", "1234567"}, {"12a", "12a"},      {"-5", "-5"},          {"A-17", "A-17"},
-      {"", ""},           {" 42", " 42"},
+      {"42", "000042"},     {"1", "000001"},        {"12345", "012345"},
+      {"000123", "000123"}, {"1234567", "1234567"}, {"12a", "12a"},
+      {"-5", "-5"},         {"A-17", "A-17"},       {"", ""},
+      {" 42", " 42"},
   };
   for (const auto& [typed, stored] : cases) EXPECT_EQ(StoredInventory(typed), stored) << typed;
 }

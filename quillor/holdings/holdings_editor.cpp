@@ -51,11 +51,16 @@ static constexpr struct {
   const char* name;
   std::string Ejemplar::*field;
 } kBoxes[] = {
-    {"EditaInventario", &Ejemplar::inventario},   {"EditaParte", &Ejemplar::parte},
-    {"EditaVolumen", &Ejemplar::volumen},         {"EditaEstado", &Ejemplar::estado},
-    {"EligeProcedencia", &Ejemplar::procedencia}, {"EditaProovedor", &Ejemplar::proveedor},
-    {"EditaObservaciones", &Ejemplar::notas},     {"EditaPrefijo", &Ejemplar::ubicacion},
-    {"EditaCDU", &Ejemplar::clasificacion},       {"EditaLibristica", &Ejemplar::libristica},
+    {"EditaInventario", &Ejemplar::inventario},
+    {"EditaParte", &Ejemplar::parte},
+    {"EditaVolumen", &Ejemplar::volumen},
+    {"EditaEstado", &Ejemplar::estado},
+    {"EligeProcedencia", &Ejemplar::procedencia},
+    {"EditaProovedor", &Ejemplar::proveedor},
+    {"EditaObservaciones", &Ejemplar::notas},
+    {"EditaPrefijo", &Ejemplar::ubicacion},
+    {"EditaCDU", &Ejemplar::clasificacion},
+    {"EditaLibristica", &Ejemplar::libristica},
     {"Elige_Disponibilidad", &Ejemplar::disponibilidad},
 };
 
@@ -228,7 +233,7 @@ void HoldingsEditor::BorrarEjemplar() {
   table_.resize(std::max<int>(table_.size(), tabs));
   table_.erase(table_.begin() + k);
   table_.resize(tabs);  // the tabs and a spare element
-  SetTabs(tabs - 1);   // a removed last tab shows the one before it
+  SetTabs(tabs - 1);    // a removed last tab shows the one before it
   MuestraEjemplar(selected());
   Changed(true);
 }

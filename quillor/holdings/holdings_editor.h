@@ -31,10 +31,10 @@ inline constexpr const char* kOnLoanQuestion =
 
 // What the editor needs from the program around it.
 struct HoldingsHooks {
-  std::function<void()> mark_modified;         // the record on the worksheet was changed
-  std::function<bool()> automatic_inventory;   // a new copy gets the next number
-  std::function<bool()> refuse_duplicates;     // "Impide cargar inventarios duplicados"
-  std::function<int32_t()> worksheet_mfn;      // the record the copies belong to
+  std::function<void()> mark_modified;              // the record on the worksheet was changed
+  std::function<bool()> automatic_inventory;        // a new copy gets the next number
+  std::function<bool()> refuse_duplicates;          // "Impide cargar inventarios duplicados"
+  std::function<int32_t()> worksheet_mfn;           // the record the copies belong to
   std::function<bool(const std::string&)> on_loan;  // an inventory number is lent out
 };
 

@@ -81,10 +81,11 @@ TEST_F(HoldingsTest, LeavingTheInventoryBoxPadsNumbersAndRefusesDuplicates) {
     const char* kept;
     bool refused;
   } cases[] = {
-      {"98765", "098765", false},    {"A-17", "A-17", false},
-      {"1", "", true},               // 000001 belongs to the demo's first record
-      {"500002", "", true},          // another copy of this record
-      {"500001", "500001", false},   // this copy's own number
+      {"98765", "098765", false},
+      {"A-17", "A-17", false},
+      {"1", "", true},              // 000001 belongs to the demo's first record
+      {"500002", "", true},         // another copy of this record
+      {"500001", "500001", false},  // this copy's own number
       {"1234567", "1234567", false},
   };
   for (const Case& c : cases) {
@@ -101,8 +102,8 @@ TEST_F(HoldingsTest, LeavingTheInventoryBoxPadsNumbersAndRefusesDuplicates) {
 }
 
 TEST_F(HoldingsTest, DeletingCopies) {
-  const int32_t mfn = Store({{245, "10^aX"}, {859, "^a700001"}, {859, "^a700002"},
-                             {859, "^a700003"}});
+  const int32_t mfn =
+      Store({{245, "10^aX"}, {859, "^a700001"}, {859, "^a700002"}, {859, "^a700003"}});
   Go(mfn);
   d.SelectTab(Tabs(), 1);
   d.PopupChoiceNext("Borrar_Ejemplar");

@@ -173,7 +173,8 @@ void WriteInstitutionOf(const std::vector<isis::Record>& records, const fs::path
     if (location.empty() && place && place->size() > 2) location = OemToAnsi(place->substr(2));
   }
   std::ofstream out(file, std::ios::binary);
-  out << "InstitutionCode=" << code << "\r\n" << "InstitutionLocation=" << location << "\r\n";
+  out << "InstitutionCode=" << code << "\r\n"
+      << "InstitutionLocation=" << location << "\r\n";
   if (!out.flush()) throw Failure("No se pudo escribir " + file.string());
 }
 

@@ -1,12 +1,11 @@
 #include "quillor/install/installer.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <sstream>
 
