@@ -19,6 +19,7 @@
 #include "isis/isis32.h"
 #include "quillor/catalog/catalog_state.h"
 #include "quillor/catalog/record_editor.h"
+#include "quillor/catalog/record_layout.h"
 #include "quillor/worksheet/worksheet_test_fixture.h"
 
 namespace quillor::catalog::testing {
@@ -93,14 +94,7 @@ class CatalogTest : public worksheet::testing::WorksheetTest {
     text << in.rdbuf();
     return text.str();
   }
-  static std::string Today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[9];
-    std::strftime(text, sizeof text, "%Y%m%d", &local);
-    return text;
-  }
+  static std::string Today() { return LocalDate(); }
   int Questions(const std::string& text) {
     int n = 0;
     for (const std::string& m : d.Messages()) n += m == text;

@@ -1,12 +1,11 @@
 // The editor's controls on the "Edición" tab, their handlers and small helpers.
 #include "quillor/catalog/record_editor.h"
 
-#include <ctime>
-
 #include "common/text.h"
 #include "engine/terms.h"
 #include "engine/work_area.h"
 #include "quillor/catalog/catalog_state.h"
+#include "quillor/catalog/record_layout.h"
 #include "ui/dialogs.h"
 
 namespace quillor::catalog {
@@ -149,14 +148,6 @@ void RecordEditor::ShowDeleted(bool deleted) {
 
 void RecordEditor::ShowMfn(const std::string& text) { C("MuestraMfn").SetText(text); }
 
-std::string RecordEditor::Today() const {
-  if (hooks_.today) return hooks_.today();
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[9];
-  std::strftime(text, sizeof text, "%Y%m%d", &local);
-  return text;
-}
+std::string RecordEditor::Today() const { return hooks_.today ? hooks_.today() : LocalDate(); }
 
 }  // namespace quillor::catalog

@@ -1,6 +1,7 @@
 #include "quillor/catalog/record_layout.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace quillor::catalog {
 
@@ -28,6 +29,15 @@ std::string RelatorPhrase(const std::string& relator,
 std::string ControlNumber(int32_t mfn) {
   const std::string digits = std::to_string(static_cast<long long>(mfn) + 1000000);
   return "QRB" + digits.substr(digits.size() - 6);
+}
+
+std::string LocalDate() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[9];
+  std::strftime(text, sizeof text, "%Y%m%d", &local);
+  return text;
 }
 
 std::string WithLeadingBlank(long long n) { return (n >= 0 ? " " : "") + std::to_string(n); }

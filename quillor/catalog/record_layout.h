@@ -15,6 +15,9 @@ namespace quillor::catalog {
 // "QRB" and the last six digits of MFN + 1000000 (MFN 35 gives "QRB000035").
 std::string ControlNumber(int32_t mfn);
 
+// Today's local date as "yyyymmdd".
+std::string LocalDate();
+
 // A number formatted with the leading blank of a positive number (" 245").
 std::string WithLeadingBlank(long long n);
 

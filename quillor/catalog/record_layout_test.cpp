@@ -11,6 +11,13 @@ TEST(RecordLayoutTest, ControlNumberKeepsTheLastSixDigits) {
   EXPECT_EQ(ControlNumber(1234567), "QRB234567");
 }
 
+TEST(RecordLayoutTest, LocalDateIsEightDigits) {
+  const std::string today = LocalDate();
+  ASSERT_EQ(today.size(), 8u);
+  EXPECT_EQ(today.find_first_not_of("0123456789"), std::string::npos);
+  EXPECT_GE(today, "20240101");
+}
+
 TEST(RecordLayoutTest, Leader) {
   struct Case {
     LeaderInputs in;
