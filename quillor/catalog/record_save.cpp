@@ -41,7 +41,7 @@ std::string Indicators(ui::Form& form, const std::string& tag, const worksheet::
       out += chosen.empty() ? '#' : chosen[0];
       out += second;
     }
-    return out;
+    return out.empty() ? std::string{'#', second} : out;
   }
   if (tag.substr(1, 2) == "00")
     return std::string(1, code == 'a' && text.find(',') != std::string::npos ? '1' : '0') + second;
