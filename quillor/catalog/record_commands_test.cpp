@@ -298,6 +298,21 @@ TEST_F(CommandsTest, NewRecordSurvivesOtherReadsAndSavesAtItsMfn) {
   EXPECT_FALSE(Read(second).exists);
 }
 
+// A new record whose reservation went with the engine (an operator change restarts it) is
+// never written under another MFN.
+TEST_F(CommandsTest, NewRecordWithoutItsReservationIsNotWrittenElsewhere) {
+  Click("Command1");
+  d.Type(Box("24501a"), "Hu\xE9rfano");
+  d.OnModal("FClaves", [this](ui::Form&) { d.Type("clave", "ana\r"); });
+  w->ChangeOperator();
+  const int32_t last = engine::LastMfn(engine::BibArea);
+  d.AnswerNext(ui::MsgAnswer::kYes);
+  d.ClickMenu("mnuCatalogacion");
+  EXPECT_EQ(d.LastMessage().rfind("No se pudo grabar el registro.", 0), 0u) << d.LastMessage();
+  EXPECT_EQ(engine::LastMfn(engine::BibArea), last);
+  EXPECT_EQ(Box("24501a").text(), "Hu\xE9rfano");
+}
+
 // A record another desk edits is shown, but not saved over the other desk's work.
 TEST_F(CommandsTest, RecordLockedElsewhereIsShownButNotSaved) {
   const int32_t other = IsisSpaNew(engine::EngineApp);

@@ -88,6 +88,10 @@ bool RecordEditor::Save() {
   // 1. The record, locked against other desks (a new one is this program's alone).
   if (new_record_) {
     RestoreWorksheetRecord();
+    if (engine::RecordMfn(BibArea) != WorksheetMfn) {  // its reservation is gone: never elsewhere
+      SaveFailed();
+      return false;
+    }
   } else if (engine::ReadRecordToChange(BibArea, WorksheetMfn)) {
     locked_mfn_ = WorksheetMfn;
   } else {
