@@ -36,7 +36,9 @@ TEST_F(CommandsTest, LoadingPicksTheWorksheetButtonAndMarksOfTheRecord) {
       {odd, 1, 7, true},
   };
   for (const Case& c : cases) {
+    d.ClearMessages();
     Go(c.mfn);
+    EXPECT_TRUE(d.Messages().empty()) << d.LastMessage();
     EXPECT_EQ(Option(c.pressed).value(), 1) << c.mfn;
     EXPECT_EQ(worksheet::WorksheetType, c.sheet) << c.mfn;
     EXPECT_EQ(w->Find("BotonAnalitica")->caption(), c.grey ? "M" : "A") << c.mfn;
