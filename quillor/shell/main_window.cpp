@@ -6,9 +6,11 @@
 #include <algorithm>
 
 #include "quillor/conversion/exportaciones.h"
+#include "quillor/display/record_viewer.h"
 #include "quillor/globalchanges/frame5.h"
 #include "quillor/operators/operator_admin.h"
 #include "quillor/operators/operators.h"
+#include "quillor/search/search_tab.h"
 #include "quillor/shell/about_box.h"
 #include "quillor/shell/config_dialog.h"
 #include "quillor/shell/program.h"
@@ -77,6 +79,7 @@ Form1::Form1(MainWindowOptions options)
       BotonImprimir(Add(ControlKind::kButton, "BotonImprimir")),
       BotonListados(Add(ControlKind::kButton, "BotonListados")),
       BotonEditar(Add(ControlKind::kButton, "BotonEditar")),
+      BtnVerTodos(Add(ControlKind::kButton, "BtnVerTodos")),
       FrameMantenimiento(Add(ControlKind::kFrame, "FrameMantenimiento")),
       FrameBackups(Add(ControlKind::kFrame, "FrameBackups")),
       CheckBackup(Add(ControlKind::kCheckBox, "CheckBackup")),
@@ -106,11 +109,13 @@ Form1::Form1(MainWindowOptions options)
   worksheet_ = std::make_unique<worksheet::Worksheet>(*this, WorksheetHooks());
   global_changes_ = std::make_unique<globalchanges::Frame5>(
       *this, FrameGlobales, CheckLimitarGlobales,
-      globalchanges::GlobalChangesHooks{[this] { return options_.program_folder; }, {}});
+      globalchanges::GlobalChangesHooks{[this] { return options_.program_folder; },
+                                        [this] { return search_scope.hits(); }});
   conversions_ = std::make_unique<conversion::Exportaciones>(
       *this, FrameConversiones, ComboMigracion, ConversionHooks());
   record_editor_ = std::make_unique<catalog::RecordEditor>(*this, *worksheet_, CatalogHooks());
   ask_to_save_record = [this] { record_editor_->LeaveAtExit(); };
+  BuildSearch();
   MarkAreasInPreparation();
   OnLoad = [this] { StartUp(); };
   OnUnload = [this](bool&) { ShutDown(); };
@@ -242,7 +247,7 @@ void Form1::BuildSearchTab() {
   Frame1.SetContainer(tabs, 1).Move(120, 480, 11175, 2200).SetCaption("B\xFAsqueda");
   for (int i = 0; i < 4; ++i) {
     ui::Control& combo = Add(ControlKind::kComboBox, "cmbcampo", i);
-    combo.SetContainer(&Frame1).Move(240, 300 + i * 420, 2400, 315).SetListOnly(true);
+    combo.SetContainer(&Frame1).Move(240, 300 + i * 380, 2400, 315);
   }
   RichDisplay.SetContainer(tabs, 1).Move(120, 2800, 11175, 4000).SetLocked(true);
   FrameDisplay.SetContainer(tabs, 1).Move(120, 6880, 11175, 600).SetCaption("");

@@ -7,7 +7,9 @@
 #include "quillor/catalog/catalog_state.h"
 #include "quillor/conversion/exportaciones.h"
 #include "quillor/operators/operator_admin.h"
+#include "quillor/display/record_viewer.h"
 #include "quillor/operators/operators.h"
+#include "quillor/search/search_tab.h"
 #include "quillor/shell/about_box.h"
 #include "quillor/shell/config_dialog.h"
 #include "quillor/shell/main_window.h"
@@ -191,6 +193,7 @@ void Form1::EnterCatalogue() {
   SolapadeCatalogacion.SetTab(1);
   catalog::FormatoActual = "etiq";
   record_editor_->EnterCatalogue();
+  search_tab_->EnterCatalogue();
   EnableUnlessInPreparation(BotonEditar, Has(operators::kGrabarRegistros));
 }
 
@@ -246,7 +249,7 @@ void Form1::TabChanged() {
   SetDefaultSearchFields();
   const int tab = SolapadeCatalogacion.tab();
   if (tab == 2) {
-    EnableUnlessInPreparation(CheckLimitarGlobales, last_search_hits > 0);
+    EnableUnlessInPreparation(CheckLimitarGlobales, !search_scope.hits().empty());
     ui::MsgBox(kUtilitiesWarning, ui::MsgButtons::kOk, ui::MsgIcon::kExclamation);
     for (ui::Control* c : ComboBases().Elements())
       if (c->list_count() > 0) c->SetListIndex(0);
@@ -321,6 +324,28 @@ catalog::CatalogHooks Form1::CatalogHooks() {
   hooks.qrb_mode = [] { return CurrentMode == DeploymentMode::kQrb; };
   hooks.search_scope = [this]() -> const catalog::SearchScope& { return search_scope; };
   return hooks;
+}
+
+// The search tab over the program's current search, and the viewer of the worksheet's record.
+void Form1::BuildSearch() {
+  search::SearchTabHooks hooks;
+  hooks.program_folder = [this] { return options_.program_folder; };
+  hooks.uses_cdu = [] { return CurrentSettings.UsesCdu != 0; };
+  hooks.ask_to_save = [this] { return record_editor_->PreguntaSiGraba(); };
+  hooks.load_record = [this](int32_t mfn) { record_editor_->CargaRegistro(mfn); };
+  search_tab_ = std::make_unique<search::SearchTab>(*this, search_scope, std::move(hooks));
+  BtnVerTodos.SetContainer(&FrameRegistro)
+      .Move(12700, 200, 600, 390)
+      .SetCaption("Ver")
+      .SetToolTip("Ver el registro");
+  BtnVerTodos.OnClick = [this] { OpenRecordViewer(); };
+}
+
+void Form1::OpenRecordViewer() {
+  if (!viewer_)
+    viewer_ = std::make_unique<display::FormVisualizaRegistro>(
+        [] { return CurrentSettings.UsesCdu != 0; });
+  viewer_->Open(catalog::WorksheetMfn);
 }
 
 void Form1::ShowAbout() {
