@@ -106,16 +106,18 @@ std::string EscapeRtf(std::string_view text) {
   return out;
 }
 
-std::string FormateaRegistro(const std::string& name, bool uses_cdu) {
+std::string FormateaRegistro(const std::string& name, const std::string& current_format,
+                             bool uses_cdu) {
   const std::string file = BibArea.folder + name;
   engine::LoadDisplayFormat(BibArea, file);
   if (name == "etiq") {
-    std::string text = FormatEscaped(BibArea, file) + ArmaExistencias(name) + Braces(7);
+    std::string text =
+        FormatEscaped(BibArea, file) + ArmaExistencias(current_format) + Braces(7);
     if (!uses_cdu) ReplaceAll(text, "CDU:", "CDD:");
     return text;
   }
   if (name == "marc21") return FormatEscaped(BibArea, file) + Braces(7);
-  if (name == "isbd") return engine::FormatRecord(BibArea) + ArmaExistencias(name);
+  if (name == "isbd") return engine::FormatRecord(BibArea) + ArmaExistencias(current_format);
   return "";
 }
 

@@ -33,10 +33,12 @@ std::string EscapeRtf(std::string_view text);
 
 // The record in BibArea's buffer in display format `name` (a file `name`.pft in the
 // database's folder, which stays loaded on BibArea). "etiq" and "marc21" give RTF in which
-// the record's data is escaped; "etiq" ends with the copy lines, and its "CDU:" reads "CDD:"
-// when the library classifies with the CDD (`uses_cdu` false). "isbd" gives the format's
-// text as it is. An unknown name loads that file and gives "".
-std::string FormateaRegistro(const std::string& name, bool uses_cdu);
+// the record's data is escaped; "etiq" ends with the copy lines (none while the display's
+// `current_format` is "isbd"), and its "CDU:" reads "CDD:" when the library classifies with
+// the CDD (`uses_cdu` false). "isbd" gives the format's text as it is. An unknown name loads
+// that file and gives "".
+std::string FormateaRegistro(const std::string& name, const std::string& current_format,
+                             bool uses_cdu);
 
 // The copy lines (field 859) of the record in BibArea's buffer with their loan status, and
 // six closing braces; "" while `current_format` is "isbd".

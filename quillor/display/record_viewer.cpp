@@ -14,14 +14,16 @@ using ui::ControlKind;
 constexpr const char* kCaption = "Quillor - Visualizaci\xF3n del registro ";
 }  // namespace
 
-FormVisualizaRegistro::FormVisualizaRegistro(std::function<bool()> uses_cdu)
+FormVisualizaRegistro::FormVisualizaRegistro(std::function<bool()> uses_cdu,
+                                             std::function<std::string()> current_format)
     : Form("FormVisualizaRegistro"),
       TextoRegistro(Add(ControlKind::kRichTextBox, "TextoRegistro")),
       TextoDump(Add(ControlKind::kTextBox, "TextoDump")),
       OptionFormato(Add(ControlKind::kCheckBox, "OptionFormato")),
       mas(Add(ControlKind::kButton, "mas")),
       menos(Add(ControlKind::kButton, "menos")),
-      uses_cdu_(std::move(uses_cdu)) {
+      uses_cdu_(std::move(uses_cdu)),
+      current_format_(std::move(current_format)) {
   SetCaption(kCaption).Move(600, 600, 11000, 8000).SetCloseOnEscape(true);
   TextoRegistro.Move(120, 120, 10600, 7100).SetLocked(true);
   TextoDump.Move(120, 120, 10600, 7100).SetMultiLine(true).SetLocked(true);
@@ -45,7 +47,8 @@ void FormVisualizaRegistro::Open(int32_t mfn) {
 }
 
 void FormVisualizaRegistro::Render() {
-  TextoRegistro.SetTextRtf(FormateaRegistro("etiq", uses_cdu_ ? uses_cdu_() : true));
+  TextoRegistro.SetTextRtf(FormateaRegistro("etiq", current_format_ ? current_format_() : "etiq",
+                                            uses_cdu_ ? uses_cdu_() : true));
 }
 
 void FormVisualizaRegistro::ShowLabelled(bool labelled) {

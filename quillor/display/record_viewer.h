@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "ui/form.h"
 
@@ -11,8 +12,10 @@ namespace quillor::display {
 
 class FormVisualizaRegistro : public ui::Form {
  public:
-  // `uses_cdu`: the library's classification scheme, read at each rendering.
-  explicit FormVisualizaRegistro(std::function<bool()> uses_cdu);
+  // Read at each rendering: the library's classification scheme and the display format of
+  // the search tab (no copy lines while it is "isbd").
+  FormVisualizaRegistro(std::function<bool()> uses_cdu,
+                        std::function<std::string()> current_format);
 
   // Shows record `mfn` (read when BibArea's buffer holds another one) modally.
   void Open(int32_t mfn);
@@ -30,6 +33,7 @@ class FormVisualizaRegistro : public ui::Form {
   void Resize();
 
   std::function<bool()> uses_cdu_;
+  std::function<std::string()> current_format_;
 };
 
 }  // namespace quillor::display

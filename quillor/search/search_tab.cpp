@@ -309,7 +309,7 @@ void SearchTab::ShowRead(const char* deleted_banner) {
     return;
   }
   C("FrameDisplay").SetVisible(true);
-  display.SetTextRtf(display::FormateaRegistro(catalog::FormatoActual,
+  display.SetTextRtf(display::FormateaRegistro(catalog::FormatoActual, catalog::FormatoActual,
                                                hooks_.uses_cdu ? hooks_.uses_cdu() : true));
 }
 

@@ -344,7 +344,7 @@ void Form1::BuildSearch() {
 void Form1::OpenRecordViewer() {
   if (!viewer_)
     viewer_ = std::make_unique<display::FormVisualizaRegistro>(
-        [] { return CurrentSettings.UsesCdu != 0; });
+        [] { return CurrentSettings.UsesCdu != 0; }, [] { return catalog::FormatoActual; });
   viewer_->Open(catalog::WorksheetMfn);
 }
 
