@@ -169,6 +169,9 @@ TEST_F(SearchTabTest, EditAndScopeAskAboutUnsavedEditsThenLoadTheHit) {
 TEST_F(SearchTabTest, FormatCycleBannersLoanStatusAndTheViewer) {
   TypeMfn("99");  // the demo's copy on loan
   EXPECT_NE(Display().find("Prestado hasta "), std::string::npos);
+  // The demo is classified with the CDU and says so in its configuration.
+  TypeMfn(std::to_string(Store({{245, "10^aClasificado"}, {80, "^a53"}})));
+  EXPECT_NE(Display().find("CDU:\t53"), std::string::npos) << Display();
   for (const char* format : {"marc21", "isbd", "etiq"}) {
     d.Click("BotonFormato");
     EXPECT_EQ(catalog::FormatoActual, format);

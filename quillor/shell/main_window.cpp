@@ -10,6 +10,7 @@
 #include "quillor/globalchanges/frame5.h"
 #include "quillor/operators/operator_admin.h"
 #include "quillor/operators/operators.h"
+#include "quillor/picklists/pick_list.h"
 #include "quillor/search/search_tab.h"
 #include "quillor/shell/about_box.h"
 #include "quillor/shell/config_dialog.h"

@@ -46,6 +46,9 @@ class SearchTab;
 namespace quillor::display {
 class FormVisualizaRegistro;
 }
+namespace quillor::picklists {
+class PickListWindow;
+}
 
 namespace quillor::shell {
 
@@ -91,8 +94,6 @@ class Form1 : public ui::Form {
   // editor's, unless replaced).
   std::function<void()> daily_backup;
   std::function<void()> ask_to_save_record;
-  // F3 on a worksheet subfield: the pick list for worksheet::PedidoDiccionario.
-  std::function<void(worksheet::PickList)> open_pick_list;
   // "H" of the users editor: the loan history of a reader (DNI, "Surname, Names").
   std::function<void(const std::string& dni, const std::string& name)> open_reader_history;
 
@@ -217,6 +218,7 @@ class Form1 : public ui::Form {
   catalog::CatalogHooks CatalogHooks();
   void BuildSearch();
   void OpenRecordViewer();
+  void OpenPickList(worksheet::PickList list);
   void ShowAbout();
   void OpenConfiguration();
   void OpenOperatorAdmin();
@@ -242,6 +244,8 @@ class Form1 : public ui::Form {
   std::unique_ptr<catalog::RecordEditor> record_editor_;
   std::unique_ptr<search::SearchTab> search_tab_;
   std::unique_ptr<display::FormVisualizaRegistro> viewer_;
+  std::unique_ptr<picklists::PickListWindow> dictionary_;
+  std::unique_ptr<picklists::PickListWindow> authorities_;
 };
 
 }  // namespace quillor::shell

@@ -9,6 +9,7 @@
 #include "quillor/operators/operator_admin.h"
 #include "quillor/display/record_viewer.h"
 #include "quillor/operators/operators.h"
+#include "quillor/picklists/pick_list.h"
 #include "quillor/search/search_tab.h"
 #include "quillor/shell/about_box.h"
 #include "quillor/shell/config_dialog.h"
@@ -25,6 +26,12 @@ using operators::CurrentOperator;
 using operators::Right;
 
 bool Has(Right r) { return CurrentOperator.Has(r); }
+
+// The authorities list when the authorities database is in use, else the dictionary.
+worksheet::PickList PickListInUse() {
+  return CurrentSettings.UseAuthorities ? worksheet::PickList::kFAutoridades
+                                        : worksheet::PickList::kDiccionario;
+}
 
 operators::OperatorFileOptions OperatorFile(const MainWindowOptions& options) {
   operators::OperatorFileOptions file;
@@ -309,9 +316,7 @@ worksheet::WorksheetHooks Form1::WorksheetHooks() {
   hooks.show_help = [this](const std::string& path, std::optional<ui::Point> at) {
     ShowFieldHelp(path, at);
   };
-  hooks.open_pick_list = [this](worksheet::PickList list) {
-    if (open_pick_list) open_pick_list(list);
-  };
+  hooks.open_pick_list = [this](worksheet::PickList list) { OpenPickList(list); };
   return hooks;
 }
 
@@ -333,12 +338,29 @@ void Form1::BuildSearch() {
   hooks.uses_cdu = [] { return CurrentSettings.UsesCdu != 0; };
   hooks.ask_to_save = [this] { return record_editor_->PreguntaSiGraba(); };
   hooks.load_record = [this](int32_t mfn) { record_editor_->CargaRegistro(mfn); };
+  hooks.open_pick_list = [this](int row) {
+    worksheet::PedidoDiccionario.CurrentSubfieldBox = static_cast<int16_t>(row);
+    worksheet::PedidoDiccionario.DictionaryFromWorksheet = false;
+    OpenPickList(PickListInUse());
+  };
   search_tab_ = std::make_unique<search::SearchTab>(*this, search_scope, std::move(hooks));
+  picklists::WireHoldingsBoxes(*this, [this] { OpenPickList(PickListInUse()); });
   BtnVerTodos.SetContainer(&FrameRegistro)
       .Move(12700, 200, 600, 390)
       .SetCaption("Ver")
       .SetToolTip("Ver el registro");
   BtnVerTodos.OnClick = [this] { OpenRecordViewer(); };
+}
+
+// Each list is made once and keeps its window between uses.
+void Form1::OpenPickList(worksheet::PickList list) {
+  const bool authorities = list == worksheet::PickList::kFAutoridades;
+  std::unique_ptr<picklists::PickListWindow>& window = authorities ? authorities_ : dictionary_;
+  if (!window)
+    window = std::make_unique<picklists::PickListWindow>(
+        authorities ? "FAutoridades" : "Diccionario",
+        authorities ? engine::AuthArea : engine::BibArea, *this);
+  window->Open();
 }
 
 void Form1::OpenRecordViewer() {

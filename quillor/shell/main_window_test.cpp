@@ -348,8 +348,6 @@ TEST_F(MainWindowTest, AreasInPreparationSaySoAndOfferNothingToActOn) {
     ui::Control* area;
   };
   const Case cases[] = {
-      {"search", "mnuCatalogacion", 1, &w->Frame1},
-      {"display buttons", "mnuCatalogacion", 1, &w->FrameDisplay},
       {"maintenance", "mnuCatalogacion", 2, &w->FrameMantenimiento},
       {"backups", "mnuCatalogacion", 2, &w->FrameBackups},
       {"listings", "mnuCatalogacion", 2, &w->FrameListados},
@@ -377,7 +375,6 @@ TEST_F(MainWindowTest, AreasInPreparationSaySoAndOfferNothingToActOn) {
     }
     EXPECT_EQ(notices, 1);
   }
-  EXPECT_FALSE(w->BotonEditar.enabled());
   EXPECT_FALSE(w->CheckLimitarGlobales.enabled());
   EXPECT_FALSE(w->CheckBackup.enabled());
 }
