@@ -99,7 +99,7 @@ PickListWindow::PickListWindow(const char* name, engine::WorkArea& area, ui::For
       area_(area),
       main_(main),
       authorities_(std::string_view(name) == "FAutoridades") {
-  SetCaption("Quillor - Diccionario").SetSize(5200, 5400).SetCloseOnEscape(true);
+  SetCaption("Quillor - Diccionario").SetSize(5200, 5100).SetCloseOnEscape(true);
   lblPrefijo.Move(120, 150, 600, 285);
   Edita_autor.Move(720, 120, 4200, 315);
   ListadeAutores.Move(120, 540, 4800, 3900);

@@ -78,7 +78,7 @@ void SearchTab::Build() {
 void SearchTab::BuildAssisted(ui::Control* frame) {
   form_.Add(ControlKind::kLabel, "lblAsistida")
       .SetContainer(frame)
-      .Move(240, 60, 4000, 240)
+      .Move(3360, 60, 2800, 240)
       .SetCaption("B\xFAsqueda asistida");
   for (int i = 0; i < kRows; ++i) {
     const int top = 300 + i * 380;
@@ -102,7 +102,7 @@ void SearchTab::BuildAssisted(ui::Control* frame) {
       .SetCaption("Buscar");
   form_.Add(ControlKind::kButton, "botonLimpia")
       .SetContainer(frame)
-      .Move(6300, 1120, 1300, 375)
+      .Move(6300, 1120, 1600, 375)
       .SetCaption("Limpiar formulario");
 }
 
@@ -113,7 +113,7 @@ void SearchTab::BuildExpert(ui::Control* frame) {
       .SetCaption("B\xFAsqueda experta en lenguaje ISIS ");
   form_.Add(ControlKind::kTextBox, "TextoBusquedaExperta")
       .SetContainer(frame)
-      .Move(8000, 300, 3000, 650)
+      .Move(8000, 300, 3000, 480)
       .SetMultiLine(true);
   form_.Add(ControlKind::kButton, "BuscarExperta")
       .SetContainer(frame)
@@ -121,7 +121,7 @@ void SearchTab::BuildExpert(ui::Control* frame) {
       .SetCaption("Buscar");
   form_.Add(ControlKind::kLabel, "lblEspeciales")
       .SetContainer(frame)
-      .Move(9100, 820, 1900, 200)
+      .Move(9100, 800, 1900, 200)
       .SetCaption("B\xFAsquedas especiales");
   form_.Add(ControlKind::kButton, "BtnVacios")
       .SetContainer(frame)
