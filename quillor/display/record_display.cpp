@@ -59,13 +59,10 @@ std::string LoanStatus(const std::string& inventory) {
 
 // Occurrence `occ` of field 859 as one "ACCESO:" line.
 std::string CopyLine(int occ) {
-  auto sub = [occ](char code) {
-    return EscapeRtf(engine::GetSubfield(BibArea, 859, occ, code));
-  };
+  auto sub = [occ](char code) { return EscapeRtf(engine::GetSubfield(BibArea, 859, occ, code)); };
   const std::string inventory = engine::GetSubfield(BibArea, 859, occ, 'a');
   const std::string availability = engine::GetSubfield(BibArea, 859, occ, 'd');
-  const bool lendable =
-      !availability.empty() && (availability[0] == 'd' || availability[0] == 'p');
+  const bool lendable = !availability.empty() && (availability[0] == 'd' || availability[0] == 'p');
   std::string line = "\\par ACCESO: \\tab {\\b ";
   line += lendable ? " " : " \\cf3 ";
   line += EscapeRtf(inventory) + "}";
@@ -84,8 +81,9 @@ bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n
 
 bool StartsWith(const std::string& text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == b;
+         });
 }
 
 }  // namespace
@@ -111,8 +109,7 @@ std::string FormateaRegistro(const std::string& name, const std::string& current
   const std::string file = BibArea.folder + name;
   engine::LoadDisplayFormat(BibArea, file);
   if (name == "etiq") {
-    std::string text =
-        FormatEscaped(BibArea, file) + ArmaExistencias(current_format) + Braces(7);
+    std::string text = FormatEscaped(BibArea, file) + ArmaExistencias(current_format) + Braces(7);
     if (!uses_cdu) ReplaceAll(text, "CDU:", "CDD:");
     return text;
   }

@@ -15,14 +15,20 @@ namespace quillor::display {
 
 // "REGISTRO BORRADO" in colour 3: after a search or the pager, and after "Formato".
 inline constexpr const char* BannerBorrado =
-    "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss MS Sans Serif;}{\\f1\\froman\\fcharset2 "
-    "Symbol;}{\\f2\\fswiss MS Sans Serif;}}{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;"
-    "\\red0\\green0\\blue255;\\red255\\green0\\blue0;}\\deflang1034\\pard\\plain\\f2\\fs17\\parfc3 { "
+    "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss MS Sans "
+    "Serif;}{\\f1\\froman\\fcharset2 "
+    "Symbol;}{\\f2\\fswiss MS Sans "
+    "Serif;}}{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;"
+    "\\red0\\green0\\blue255;\\red255\\green0\\blue0;}\\deflang1034\\pard\\plain\\f2\\fs17\\parfc3 "
+    "{ "
     "\\fs24 \\cf3 REGISTRO BORRADO}}";
 inline constexpr const char* BannerBorradoFormato =
-    "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss MS Sans Serif;}{\\f1\\froman\\fcharset2 "
-    "Symbol;}{\\f2\\fswiss MS Sans Serif;}}{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;"
-    "\\red0\\green0\\blue255;\\red255\\green0\\blue0;}\\deflang1034\\pard\\plain\\f2\\fs17\\parfc3  "
+    "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss MS Sans "
+    "Serif;}{\\f1\\froman\\fcharset2 "
+    "Symbol;}{\\f2\\fswiss MS Sans "
+    "Serif;}}{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;"
+    "\\red0\\green0\\blue255;\\red255\\green0\\blue0;}\\deflang1034\\pard\\plain\\f2\\fs17\\parfc3 "
+    " "
     "\\cf3 REGISTRO BORRADO}";
 
 // The display format of the search tab and the viewer: "etiq" → "marc21" → "isbd" → "etiq".

@@ -81,8 +81,9 @@ TEST_F(DisplayTest, RecordDataShowsAsTypedAndTheSchemeNamesTheClassification) {
 
 TEST(Links, WordsBetweenBlanksTabsAndLineEndsOnlyWhenUnderlined) {
   ui::RichText text;
-  text.SetRtf("{\\rtf1 Enlace:\\tab {\\ul www.ejemplo.org}\\par Otro {\\ul /bin/sh} y "
-              "{\\ul https://a.b/c}\\par}");
+  text.SetRtf(
+      "{\\rtf1 Enlace:\\tab {\\ul www.ejemplo.org}\\par Otro {\\ul /bin/sh} y "
+      "{\\ul https://a.b/c}\\par}");
   const std::string& s = text.text();
   const auto at = [&](const char* word) { return static_cast<int>(s.find(word)) + 2; };
   EXPECT_EQ(LinkAt(text, at("www")), "www.ejemplo.org");
@@ -92,9 +93,14 @@ TEST(Links, WordsBetweenBlanksTabsAndLineEndsOnlyWhenUnderlined) {
     const char* word;
     const char* address;
   } cases[] = {
-      {"www.ejemplo.org", "http://www.ejemplo.org"}, {"https://a.b/c", "https://a.b/c"},
-      {"mailto:x@y.org", "mailto:x@y.org"},           {"ftp://f.org", "ftp://f.org"},
-      {"/bin/sh", ""},  {"file:///etc/passwd", ""},  {"C:\\juego.exe", ""},  {"http://", ""},
+      {"www.ejemplo.org", "http://www.ejemplo.org"},
+      {"https://a.b/c", "https://a.b/c"},
+      {"mailto:x@y.org", "mailto:x@y.org"},
+      {"ftp://f.org", "ftp://f.org"},
+      {"/bin/sh", ""},
+      {"file:///etc/passwd", ""},
+      {"C:\\juego.exe", ""},
+      {"http://", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(WebAddress(c.word), c.address) << c.word;
 }

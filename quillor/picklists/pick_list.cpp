@@ -201,8 +201,7 @@ void PickListWindow::PasteStoredValue(const std::string& entry) {
 // The value that carries `entry` in the record of its last posting: the posting's field
 // occurrence, or its subfield `code` (for the holdings boxes as stored; for the worksheet
 // checked against the entry).
-std::string PickListWindow::StoredValue(const std::string& entry, char code,
-                                        bool exact_subfield) {
+std::string PickListWindow::StoredValue(const std::string& entry, char code, bool exact_subfield) {
   prefix_ = NormalisedPrefix(prefix_);
   IsisTrmPosting posting{};
   if (!LastPosting(area_, AnsiToOem(NormalizeKey(prefix_ + entry)), posting)) return "";

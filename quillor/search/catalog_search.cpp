@@ -43,8 +43,9 @@ constexpr std::string_view kAnyField = "P:";
 constexpr std::string_view kInventory = "I:";
 
 bool AllDigits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(),
-                                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c));
+  });
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -99,8 +100,8 @@ std::string AssistedExpression(const std::array<AssistedRow, 4>& rows, bool trun
     expression += RowTerms(PrefijoDeCampo(row.field), row.value, mark);
   }
   // Row 0 empty: the expression starts with an operator and its blanks.
-  if (expression.size() >= 2 && std::string_view(" + * ^").find(expression.substr(0, 2)) !=
-                                    std::string_view::npos)
+  if (expression.size() >= 2 &&
+      std::string_view(" + * ^").find(expression.substr(0, 2)) != std::string_view::npos)
     expression.erase(0, 3);
   return expression;
 }

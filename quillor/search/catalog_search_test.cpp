@@ -10,9 +10,14 @@ TEST(PrefijoDeCampo, NamesInBothModesAndUnknownNames) {
     const char* name;
     const char* prefix;
   } cases[] = {
-      {"Nombre", "0:"},         {"T\xEDtulo", "T:"},        {"Fecha de Norma", "V:"},
-      {"Fecha de edici\xF3n", "V:"}, {"Cualquier campo", "P:"}, {"Signatura", "S:"},
-      {"Titulo", ""},           {"", ""},
+      {"Nombre", "0:"},
+      {"T\xEDtulo", "T:"},
+      {"Fecha de Norma", "V:"},
+      {"Fecha de edici\xF3n", "V:"},
+      {"Cualquier campo", "P:"},
+      {"Signatura", "S:"},
+      {"Titulo", ""},
+      {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(PrefijoDeCampo(c.name), c.prefix) << c.name;
   // The Centro list puts the norms first, so its defaults point at the same names.

@@ -259,7 +259,8 @@ void SearchTab::CycleOperator(ui::Control& button) {
   for (const Operator& op : kOperators) {
     if (button.caption() != op.caption) continue;
     for (const Operator& next : kOperators)
-      if (std::string_view(next.caption) == op.next) button.SetCaption(next.caption).SetTag(next.tag);
+      if (std::string_view(next.caption) == op.next)
+        button.SetCaption(next.caption).SetTag(next.tag);
     return;
   }
 }
@@ -334,10 +335,18 @@ void SearchTab::PageHits(int button) {
   int& k = search_.position;
   const int n = search_.count;
   switch (button) {
-    case 0: k = 1; break;
-    case 1: if (k >= 2) --k; break;
-    case 2: if (k < n) ++k; break;
-    default: k = n; break;
+    case 0:
+      k = 1;
+      break;
+    case 1:
+      if (k >= 2) --k;
+      break;
+    case 2:
+      if (k < n) ++k;
+      break;
+    default:
+      k = n;
+      break;
   }
   k = std::clamp(k, 1, n);
   C("MfnActual").SetText(std::to_string(search_.mfns[static_cast<size_t>(k) - 1]));
@@ -348,10 +357,18 @@ void SearchTab::PageDatabase(int button) {
   const int32_t last = engine::LastMfn(BibArea);
   int32_t m = std::clamp(ShownMfn(), 1, std::max(last, 1));
   switch (button) {
-    case 0: m = 1; break;
-    case 1: if (m > 1) --m; break;
-    case 2: if (m < last) ++m; break;
-    default: m = std::max(last, 1); break;
+    case 0:
+      m = 1;
+      break;
+    case 1:
+      if (m > 1) --m;
+      break;
+    case 2:
+      if (m < last) ++m;
+      break;
+    default:
+      m = std::max(last, 1);
+      break;
   }
   C("MfnActual").SetText(std::to_string(m));
   C("lblOrdinal").SetCaption(Of(m, last));
