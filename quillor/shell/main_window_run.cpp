@@ -305,6 +305,8 @@ conversion::ConversionHooks Form1::ConversionHooks() {
                                    CurrentSettings.InstitutionLocation};
   };
   hooks.show_help = [this](const std::string& text) { ShowHelpText(text); };
+  hooks.last_search.exists = [this] { return search_scope.active; };
+  hooks.last_search.mfns = [this] { return search_scope.hits(); };
   return hooks;
 }
 
