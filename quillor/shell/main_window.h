@@ -94,6 +94,8 @@ class Form1 : public ui::Form {
   // editor's, unless replaced).
   std::function<void()> daily_backup;
   std::function<void()> ask_to_save_record;
+  // F3 on a worksheet subfield, when set: replaces the window's own pick lists.
+  std::function<void(worksheet::PickList)> open_pick_list;
   // "H" of the users editor: the loan history of a reader (DNI, "Surname, Names").
   std::function<void(const std::string& dni, const std::string& name)> open_reader_history;
 

@@ -318,7 +318,12 @@ worksheet::WorksheetHooks Form1::WorksheetHooks() {
   hooks.show_help = [this](const std::string& path, std::optional<ui::Point> at) {
     ShowFieldHelp(path, at);
   };
-  hooks.open_pick_list = [this](worksheet::PickList list) { OpenPickList(list); };
+  hooks.open_pick_list = [this](worksheet::PickList list) {
+    if (open_pick_list)
+      open_pick_list(list);
+    else
+      OpenPickList(list);
+  };
   return hooks;
 }
 
