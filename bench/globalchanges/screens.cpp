@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
   };
   engine::ReadRecord(engine::BibArea, 1);
   w.worksheet().ArmaHoja(1);  // the worksheet in use gives the default indicators
-  w.last_search_hits = 3;
+  w.search_scope.active = true;  // a search with hits: "Limitar los cambios..." enabled
+  w.search_scope.mfns = {3, 1, 2};
   frame.hooks().last_search_mfns = [] { return std::vector<int32_t>{3, 1, 2}; };
   w.SolapadeCatalogacion.SetTab(2);
   w.CheckLimitarGlobales.SetValue(1);

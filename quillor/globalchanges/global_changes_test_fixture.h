@@ -42,7 +42,8 @@ class GlobalChangesTest : public worksheet::testing::WorksheetTest {
     WorksheetTest::SetUp();
     ShowRecord(1);  // the books worksheet gives the default indicators
     frame().hooks().last_search_mfns = [this] { return hits; };
-    w->last_search_hits = 1;  // "Limitar los cambios..." enabled on the tab
+    w->search_scope.active = true;  // "Limitar los cambios..." enabled on the tab
+    w->search_scope.mfns = {1};
     d.SelectTab(w->SolapadeCatalogacion, 2);
     d.ClearMessages();
   }

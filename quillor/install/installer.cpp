@@ -14,6 +14,7 @@
 #include "isis/api/dump_form.h"
 #include "isis/isis32.h"
 #include "quillor/install/record_text.h"
+#include "quillor/shell/settings.h"
 
 namespace quillor::install {
 namespace fs = std::filesystem;
@@ -178,6 +179,16 @@ void WriteInstitutionOf(const std::vector<isis::Record>& records, const fs::path
   if (!out.flush()) throw Failure("No se pudo escribir " + file.string());
 }
 
+// The demo's catalogue is classified with the CDU: its configuration says so, so that its
+// display reads "CDU:". Everything else keeps the values of a library without configuration.
+void WriteDemoSettings(const fs::path& root) {
+  shell::Settings settings;
+  settings.UsesCdu = 1;
+  std::string error;
+  if (!shell::WriteSettingsFile(shell::SettingsFilePath(root.string()), settings, &error))
+    throw Failure(error);
+}
+
 void Assemble(const InitOptions& options, const fs::path& data, const fs::path& images,
               const fs::path& root) {
   for (const char* folder : kFolders) fs::create_directories(root / folder);
@@ -207,8 +218,10 @@ void Assemble(const InitOptions& options, const fs::path& data, const fs::path& 
     std::vector<isis::Record> records;
     if (db.records) records = LoadRecords(data / db.records, options.today);
     if (options.demo && db.demo) records = LoadRecords(data / db.demo, options.today);
-    if (options.demo && db.demo && db.path == std::string_view("marc/marc"))
+    if (options.demo && db.demo && db.path == std::string_view("marc/marc")) {
       WriteInstitutionOf(records, root / "instalacion.cfg");
+      WriteDemoSettings(root);
+    }
     BuildDatabase(target, records, fst);
   }
 }

@@ -1,5 +1,5 @@
-// The areas of the main window that later work fills (search, utilities,
-// loan desk, public catalogue) say so plainly: each shows "En preparación" and every control
+// The areas of the main window that later work fills (listings, public catalogue) say so
+// plainly: each shows "En preparación" and every control
 // a user could act on inside it is disabled, so that nothing looks live and silently does
 // nothing. When an area is built, its row leaves the table below.
 #include <vector>
@@ -39,8 +39,6 @@ bool TakesInput(const ui::Control& c) {
 
 std::vector<InPreparationArea> AreasOf(const Form1& w) {
   return {
-      {&w.Frame1, 2900, 300},
-      {&w.FrameDisplay, 6600, 160},
       {&w.FrameListados, 3400, 360},
       {&w.FrameOpac, 840, 2100},
   };

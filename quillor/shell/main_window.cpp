@@ -7,10 +7,13 @@
 
 #include "quillor/circulation/desk.h"
 #include "quillor/conversion/exportaciones.h"
+#include "quillor/display/record_viewer.h"
 #include "quillor/globalchanges/frame5.h"
 #include "quillor/maintenance/utilities_tab.h"
 #include "quillor/operators/operator_admin.h"
 #include "quillor/operators/operators.h"
+#include "quillor/picklists/pick_list.h"
+#include "quillor/search/search_tab.h"
 #include "quillor/shell/about_box.h"
 #include "quillor/shell/config_dialog.h"
 #include "quillor/shell/program.h"
@@ -79,6 +82,7 @@ Form1::Form1(MainWindowOptions options)
       BotonImprimir(Add(ControlKind::kButton, "BotonImprimir")),
       BotonListados(Add(ControlKind::kButton, "BotonListados")),
       BotonEditar(Add(ControlKind::kButton, "BotonEditar")),
+      BtnVerTodos(Add(ControlKind::kButton, "BtnVerTodos")),
       FrameMantenimiento(Add(ControlKind::kFrame, "FrameMantenimiento")),
       FrameBackups(Add(ControlKind::kFrame, "FrameBackups")),
       CheckBackup(Add(ControlKind::kCheckBox, "CheckBackup")),
@@ -108,7 +112,8 @@ Form1::Form1(MainWindowOptions options)
   worksheet_ = std::make_unique<worksheet::Worksheet>(*this, WorksheetHooks());
   global_changes_ = std::make_unique<globalchanges::Frame5>(
       *this, FrameGlobales, CheckLimitarGlobales,
-      globalchanges::GlobalChangesHooks{[this] { return options_.program_folder; }, {}});
+      globalchanges::GlobalChangesHooks{[this] { return options_.program_folder; },
+                                        [this] { return search_scope.hits(); }});
   conversions_ = std::make_unique<conversion::Exportaciones>(
       *this, FrameConversiones, ComboMigracion, ConversionHooks());
   desk_ = std::make_unique<circulation::LoanDesk>(
@@ -123,6 +128,7 @@ Form1::Form1(MainWindowOptions options)
                              }});
   record_editor_ = std::make_unique<catalog::RecordEditor>(*this, *worksheet_, CatalogHooks());
   ask_to_save_record = [this] { record_editor_->LeaveAtExit(); };
+  BuildSearch();
   MarkAreasInPreparation();
   open_reader_history = [this](const std::string& dni, const std::string& name) {
     OpenReaderHistory(dni, name);
@@ -257,7 +263,7 @@ void Form1::BuildSearchTab() {
   Frame1.SetContainer(tabs, 1).Move(120, 480, 11175, 2200).SetCaption("B\xFAsqueda");
   for (int i = 0; i < 4; ++i) {
     ui::Control& combo = Add(ControlKind::kComboBox, "cmbcampo", i);
-    combo.SetContainer(&Frame1).Move(240, 300 + i * 420, 2400, 315).SetListOnly(true);
+    combo.SetContainer(&Frame1).Move(240, 300 + i * 380, 2400, 315);
   }
   RichDisplay.SetContainer(tabs, 1).Move(120, 2800, 11175, 4000).SetLocked(true);
   FrameDisplay.SetContainer(tabs, 1).Move(120, 6880, 11175, 600).SetCaption("");

@@ -22,6 +22,7 @@
 
 #include "quillor/catalog/record_editor.h"
 #include "quillor/loanlists/loan_windows.h"
+#include "quillor/search/catalog_search.h"
 #include "quillor/shell/instance_lock.h"
 #include "quillor/shell/settings.h"
 #include "quillor/worksheet/worksheet.h"
@@ -45,6 +46,15 @@ class LoanDesk;
 }
 namespace quillor::maintenance {
 class UtilitiesTab;
+}
+namespace quillor::search {
+class SearchTab;
+}
+namespace quillor::display {
+class FormVisualizaRegistro;
+}
+namespace quillor::picklists {
+class PickListWindow;
 }
 
 namespace quillor::shell {
@@ -86,9 +96,6 @@ class Form1 : public ui::Form {
   // window shows the start screen of the new operator's rights, titled with that name alone.
   void ChangeOperator();
 
-  // Records found by the last catalogue search; the search tab keeps it up to date. The
-  // "Utilitarios" tab enables "Limitar los cambios..." when it is not 0.
-  int last_search_hits = 0;
   // Hooks that other parts of the program fill: the day's backup at exit (when DailyBackup)
   // and the question about a modified worksheet record before the engine stops (the record
   // editor's, unless replaced).
@@ -119,8 +126,11 @@ class Form1 : public ui::Form {
   circulation::LoanDesk& desk() { return *desk_; }
   // The record on the worksheet: loading, saving, commands, navigation, holdings.
   catalog::RecordEditor& record_editor() { return *record_editor_; }
-  // The hits the worksheet's navigation walks while the search scope is on.
-  catalog::SearchScope search_scope;
+  // The last catalogue search, which the "Búsqueda" tab keeps up to date: its hits, and
+  // whether the worksheet's navigation walks them. "Utilitarios" enables "Limitar los
+  // cambios..." when it has hits.
+  search::CatalogSearch search_scope;
+  search::SearchTab& search_tab() { return *search_tab_; }
 
   // ---- Start screen ----
   ui::ControlArray& PicFunciones() { return Array("PicFunciones"); }
@@ -160,6 +170,7 @@ class Form1 : public ui::Form {
   ui::Control& BotonImprimir;
   ui::Control& BotonListados;
   ui::Control& BotonEditar;
+  ui::Control& BtnVerTodos;
   // "Utilitarios"
   ui::Control& FrameMantenimiento;
   ui::Control& FrameBackups;
@@ -230,6 +241,9 @@ class Form1 : public ui::Form {
   worksheet::WorksheetHooks WorksheetHooks();
   conversion::ConversionHooks ConversionHooks();
   catalog::CatalogHooks CatalogHooks();
+  void BuildSearch();
+  void OpenRecordViewer();
+  void OpenPickList(worksheet::PickList list);
   void ShowAbout();
   void OpenConfiguration();
   void OpenOperatorAdmin();
@@ -259,6 +273,10 @@ class Form1 : public ui::Form {
   std::unique_ptr<circulation::LoanDesk> desk_;
   std::unique_ptr<maintenance::UtilitiesTab> utilities_;
   std::unique_ptr<catalog::RecordEditor> record_editor_;
+  std::unique_ptr<search::SearchTab> search_tab_;
+  std::unique_ptr<display::FormVisualizaRegistro> viewer_;
+  std::unique_ptr<picklists::PickListWindow> dictionary_;
+  std::unique_ptr<picklists::PickListWindow> authorities_;
 };
 
 }  // namespace quillor::shell

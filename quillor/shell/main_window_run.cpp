@@ -9,7 +9,10 @@
 #include "quillor/conversion/exportaciones.h"
 #include "quillor/maintenance/utilities_tab.h"
 #include "quillor/operators/operator_admin.h"
+#include "quillor/display/record_viewer.h"
 #include "quillor/operators/operators.h"
+#include "quillor/picklists/pick_list.h"
+#include "quillor/search/search_tab.h"
 #include "quillor/shell/about_box.h"
 #include "quillor/shell/config_dialog.h"
 #include "quillor/shell/main_window.h"
@@ -25,6 +28,12 @@ using operators::CurrentOperator;
 using operators::Right;
 
 bool Has(Right r) { return CurrentOperator.Has(r); }
+
+// The authorities list when the authorities database is in use, else the dictionary.
+worksheet::PickList PickListInUse() {
+  return CurrentSettings.UseAuthorities ? worksheet::PickList::kFAutoridades
+                                        : worksheet::PickList::kDiccionario;
+}
 
 operators::OperatorFileOptions OperatorFile(const MainWindowOptions& options) {
   operators::OperatorFileOptions file;
@@ -68,6 +77,7 @@ void Form1::StartUtilities() {
   hooks.settings = &CurrentSettings;
   hooks.show_help_text = [this](const std::string& text) { ShowHelpText(text); };
   hooks.bibliographic_replaced = [this] {
+    search_scope = search::CatalogSearch{};  // its hits named records of the database replaced
     if (bibliographic_replaced) bibliographic_replaced();
   };
   utilities_ = std::make_unique<maintenance::UtilitiesTab>(*this, std::move(hooks));
@@ -208,6 +218,7 @@ void Form1::EnterCatalogue() {
   SolapadeCatalogacion.SetTab(1);
   catalog::FormatoActual = "etiq";
   record_editor_->EnterCatalogue();
+  search_tab_->EnterCatalogue();
   EnableUnlessInPreparation(BotonEditar, Has(operators::kGrabarRegistros));
 }
 
@@ -262,7 +273,7 @@ void Form1::TabChanged() {
   SetDefaultSearchFields();
   const int tab = SolapadeCatalogacion.tab();
   if (tab == 2) {
-    EnableUnlessInPreparation(CheckLimitarGlobales, last_search_hits > 0);
+    EnableUnlessInPreparation(CheckLimitarGlobales, !search_scope.hits().empty());
     ui::MsgBox(kUtilitiesWarning, ui::MsgButtons::kOk, ui::MsgIcon::kExclamation);
     for (ui::Control* c : CmbUti().Elements())
       if (c->list_count() > 0) c->SetListIndex(0);
@@ -311,6 +322,8 @@ conversion::ConversionHooks Form1::ConversionHooks() {
                                    CurrentSettings.InstitutionLocation};
   };
   hooks.show_help = [this](const std::string& text) { ShowHelpText(text); };
+  hooks.last_search.exists = [this] { return search_scope.active; };
+  hooks.last_search.mfns = [this] { return search_scope.hits(); };
   return hooks;
 }
 
@@ -323,7 +336,10 @@ worksheet::WorksheetHooks Form1::WorksheetHooks() {
     ShowFieldHelp(path, at);
   };
   hooks.open_pick_list = [this](worksheet::PickList list) {
-    if (open_pick_list) open_pick_list(list);
+    if (open_pick_list)
+      open_pick_list(list);
+    else
+      OpenPickList(list);
   };
   return hooks;
 }
@@ -337,6 +353,45 @@ catalog::CatalogHooks Form1::CatalogHooks() {
   hooks.qrb_mode = [] { return CurrentMode == DeploymentMode::kQrb; };
   hooks.search_scope = [this]() -> const catalog::SearchScope& { return search_scope; };
   return hooks;
+}
+
+// The search tab over the program's current search, and the viewer of the worksheet's record.
+void Form1::BuildSearch() {
+  search::SearchTabHooks hooks;
+  hooks.program_folder = [this] { return options_.program_folder; };
+  hooks.uses_cdu = [] { return CurrentSettings.UsesCdu != 0; };
+  hooks.ask_to_save = [this] { return record_editor_->PreguntaSiGraba(); };
+  hooks.load_record = [this](int32_t mfn) { record_editor_->CargaRegistro(mfn); };
+  hooks.open_pick_list = [this](int row) {
+    worksheet::PedidoDiccionario.CurrentSubfieldBox = static_cast<int16_t>(row);
+    worksheet::PedidoDiccionario.DictionaryFromWorksheet = false;
+    OpenPickList(PickListInUse());
+  };
+  search_tab_ = std::make_unique<search::SearchTab>(*this, search_scope, std::move(hooks));
+  picklists::WireHoldingsBoxes(*this, [this] { OpenPickList(PickListInUse()); });
+  BtnVerTodos.SetContainer(&FrameRegistro)
+      .Move(12700, 200, 600, 390)
+      .SetCaption("Ver")
+      .SetToolTip("Ver el registro");
+  BtnVerTodos.OnClick = [this] { OpenRecordViewer(); };
+}
+
+// Each list is made once and keeps its window between uses.
+void Form1::OpenPickList(worksheet::PickList list) {
+  const bool authorities = list == worksheet::PickList::kFAutoridades;
+  std::unique_ptr<picklists::PickListWindow>& window = authorities ? authorities_ : dictionary_;
+  if (!window)
+    window = std::make_unique<picklists::PickListWindow>(
+        authorities ? "FAutoridades" : "Diccionario",
+        authorities ? engine::AuthArea : engine::BibArea, *this);
+  window->Open();
+}
+
+void Form1::OpenRecordViewer() {
+  if (!viewer_)
+    viewer_ = std::make_unique<display::FormVisualizaRegistro>(
+        [] { return CurrentSettings.UsesCdu != 0; }, [] { return catalog::FormatoActual; });
+  viewer_->Open(catalog::WorksheetMfn);
 }
 
 void Form1::ShowAbout() {

@@ -351,8 +351,6 @@ TEST_F(MainWindowTest, AreasInPreparationSaySoAndOfferNothingToActOn) {
     ui::Control* area;
   };
   const Case cases[] = {
-      {"search", "mnuCatalogacion", 1, &w->Frame1},
-      {"display buttons", "mnuCatalogacion", 1, &w->FrameDisplay},
       {"listings", "mnuCatalogacion", 2, &w->FrameListados},
       {"public catalogue", "mnuOpac", kNoTab, &w->FrameOpac},
   };
@@ -376,7 +374,6 @@ TEST_F(MainWindowTest, AreasInPreparationSaySoAndOfferNothingToActOn) {
     }
     EXPECT_EQ(notices, 1);
   }
-  EXPECT_FALSE(w->BotonEditar.enabled());
   EXPECT_FALSE(w->CheckLimitarGlobales.enabled());
 }
 

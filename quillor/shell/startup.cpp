@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "engine/records.h"
 #include "engine/work_area.h"
+#include "quillor/search/catalog_search.h"
 
 namespace quillor::shell {
 
@@ -103,19 +104,11 @@ void OpenAllDatabases(const Settings& settings) {
 }
 
 std::vector<std::string> SearchFieldNames(DeploymentMode mode) {
-  std::vector<std::string> names;
-  if (mode == DeploymentMode::kCentro) names = {"Tipo de Norma", "Nro. de Norma", "Fecha de Norma"};
-  for (const char* name :
-       {"Nombre", "Entidad", "T\xEDtulo", "T\xE9rm. Controlado", "T\xE9rm. Propuesto", "Congreso",
-        "Colecci\xF3n", "Idioma", "Nivel", "Soporte", "Tema", "Inventario", "Signatura", "Editor",
-        "Fecha de edici\xF3n", "Cualquier campo"})
-    names.emplace_back(name);
-  return names;
+  return search::FieldNames(mode == DeploymentMode::kCentro);
 }
 
 std::array<int, 4> DefaultSearchFields(DeploymentMode mode) {
-  if (mode == DeploymentMode::kCentro) return {3, 5, 6, 14};
-  return {0, 2, 3, 11};
+  return search::DefaultFields(mode == DeploymentMode::kCentro);
 }
 
 }  // namespace quillor::shell

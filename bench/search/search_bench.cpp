@@ -1,0 +1,125 @@
+// The "Búsqueda" tab, headless, over a library of 100,000 generated records: a search of the
+// most frequent "P:" word among the first titles, installed and its first hit shown in the
+// labelled display with its copy lines; one pager step; one refresh of the dictionary list.
+//
+//   bench_search [LIBRARY]   (default: a copy of bench_catalog's library, made once)
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+#include "bench/generator/generator.h"
+#include "common/text.h"
+#include "engine/records.h"
+#include "engine/terms.h"
+#include "engine/work_area.h"
+#include "quillor/catalog/catalog_state.h"
+#include "quillor/operators/operators.h"
+#include "quillor/picklists/pick_list.h"
+#include "quillor/search/search_tab.h"
+#include "quillor/shell/main_window.h"
+#include "quillor/worksheet/worksheet.h"
+#include "ui/testing/driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+quillor::shell::Form1* g_window = nullptr;
+ui::testing::Driver* g_driver = nullptr;
+std::string g_expression;
+
+// The word of the first generated titles with the most postings under "P:".
+std::string FrequentWord() {
+  std::string best;
+  int32_t most = 0;
+  for (int64_t n = 1; n <= 50; ++n) {
+    const isis::Record r = benchgen::Generate(n);
+    const std::string* title = r.occurrence(245, 1);
+    if (!title) continue;
+    std::istringstream words(SubfieldValue(*title, 'a'));
+    for (std::string w; words >> w;) {
+      if (w.size() < 4) continue;
+      std::string key = NormalizeKey("P:" + w);
+      const int32_t count = engine::CountPostings(engine::BibArea, key);
+      if (count > most) most = count, best = w;
+    }
+  }
+  return best;
+}
+
+bool StartWindow(ui::testing::Driver& d, const fs::path& library, const fs::path& system) {
+  fs::create_directories(system);
+  setenv("QUILLOR_SYSTEM_DIR", system.c_str(), 1);
+  quillor::operators::OperatorFileOptions file{
+      system.string(), std::string(quillor::operators::kDefaultOperatorFileKey), 1000};
+  std::vector<quillor::operators::Operator> table{{"Ana", "ana", {}}};
+  table[0].rights.fill(true);
+  if (!quillor::operators::WriteOperatorFile(file, table)) return false;
+  d.backend().SetScreenSize({19200, 12000});
+  d.OnModal("FClaves", [&d](ui::Form&) { d.Type("clave", "ana\r"); });
+  g_window = new quillor::shell::Form1({library.string(), system.string(), 1000});
+  g_window->Load();
+  if (g_window->ended()) return false;
+  g_window->Show();
+  d.ClickMenu("mnuCatalogacion");
+  return true;
+}
+
+void BM_SearchAndShowFirstHit(benchmark::State& state) {
+  for (auto _ : state) g_window->search_tab().EfectuaBusqueda(g_expression);
+  state.counters["hits"] = g_window->search_scope.count;
+  state.counters["rtf_bytes"] = static_cast<double>(g_window->RichDisplay.text_rtf().size());
+}
+BENCHMARK(BM_SearchAndShowFirstHit)->Unit(benchmark::kMillisecond);
+
+void BM_PagerStep(benchmark::State& state) {
+  g_window->search_tab().EfectuaBusqueda(g_expression);
+  int step = 0;
+  for (auto _ : state) g_driver->Click("MueveenBusqueda", ++step % 2 == 0 ? 1 : 2);
+}
+BENCHMARK(BM_PagerStep)->Unit(benchmark::kMillisecond);
+
+void BM_PickListRefresh(benchmark::State& state) {
+  quillor::picklists::PickListWindow list("Diccionario", engine::BibArea, *g_window);
+  quillor::worksheet::PedidoDiccionario.DictionaryFromWorksheet = false;
+  quillor::worksheet::PedidoDiccionario.CurrentSubfieldBox = 0;
+  g_window->Array("txtvalor")[0]->SetText("ma");
+  list.Open();
+  for (auto _ : state) list.ActualizaLista();
+  state.counters["entries"] = list.ListadeAutores.list_count();
+  list.Hide();
+}
+BENCHMARK(BM_PickListRefresh)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const fs::path base = fs::temp_directory_path() / "quillor-bench-search";
+  const fs::path shared = fs::temp_directory_path() / "quillor-bench-catalog" / "library-100000";
+  fs::path library = argc > 1 ? fs::path(argv[1]) : base / "library-100000";
+  if (!fs::exists(library / "ready")) {
+    if (!fs::exists(shared / "ready")) {
+      std::cerr << "run bench_catalog first: it makes the library in " << shared << "\n";
+      return 1;
+    }
+    fs::remove_all(library);
+    fs::create_directories(library.parent_path());
+    fs::copy(shared, library, fs::copy_options::recursive);
+  }
+  ui::testing::Driver driver;
+  g_driver = &driver;
+  if (!StartWindow(driver, library, base / "system")) return 1;
+  const std::string word = FrequentWord();
+  g_expression = "P:" + word;
+  std::cout << "setup: " << engine::LastMfn(engine::BibArea) << " records in " << library
+            << "; the searched word is " << g_expression << "\n";
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  quillor::worksheet::RecordModified = false;
+  g_window->Unload();
+  delete g_window;
+  return 0;
+}

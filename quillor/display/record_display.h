@@ -1,0 +1,64 @@
+// A bibliographic record as the RTF the search tab, the public catalogue and the record
+// viewer show: the named display formats of the database ("etiq", "marc21", "isbd"), the
+// copy lines with their loan status, the deleted banners and the links in the display.
+//
+// Every function works on the record in BibArea's buffer, which the caller has read; the
+// loan status reads LoansArea. Everything runs on the user-interface thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ui/richtext.h"
+
+namespace quillor::display {
+
+// "REGISTRO BORRADO" in colour 3: after a search or the pager, and after "Formato".
+inline constexpr const char* BannerBorrado =
+    "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss MS Sans "
+    "Serif;}{\\f1\\froman\\fcharset2 "
+    "Symbol;}{\\f2\\fswiss MS Sans "
+    "Serif;}}{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;"
+    "\\red0\\green0\\blue255;\\red255\\green0\\blue0;}\\deflang1034\\pard\\plain\\f2\\fs17\\parfc3 "
+    "{ "
+    "\\fs24 \\cf3 REGISTRO BORRADO}}";
+inline constexpr const char* BannerBorradoFormato =
+    "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss MS Sans "
+    "Serif;}{\\f1\\froman\\fcharset2 "
+    "Symbol;}{\\f2\\fswiss MS Sans "
+    "Serif;}}{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;"
+    "\\red0\\green0\\blue255;\\red255\\green0\\blue0;}\\deflang1034\\pard\\plain\\f2\\fs17\\parfc3 "
+    " "
+    "\\cf3 REGISTRO BORRADO}";
+
+// The display format of the search tab and the viewer: "etiq" → "marc21" → "isbd" → "etiq".
+std::string NextFormat(const std::string& name);
+
+// Record data as RTF text: "\", "{" and "}" are escaped so that they show as typed.
+std::string EscapeRtf(std::string_view text);
+
+// The record in BibArea's buffer in display format `name` (a file `name`.pft in the
+// database's folder, which stays loaded on BibArea). "etiq" and "marc21" give RTF in which
+// the record's data is escaped; "etiq" ends with the copy lines (none while the display's
+// `current_format` is "isbd"), and its "CDU:" reads "CDD:" when the library classifies with
+// the CDD (`uses_cdu` false). "isbd" gives the format's text as it is. An unknown name loads
+// that file and gives "".
+std::string FormateaRegistro(const std::string& name, const std::string& current_format,
+                             bool uses_cdu);
+
+// The copy lines (field 859) of the record in BibArea's buffer with their loan status, and
+// six closing braces; "" while `current_format` is "isbd".
+std::string ArmaExistencias(const std::string& current_format);
+
+// The word at `caret` of a display: the characters between the blanks, tabs or line ends
+// around it. "" unless the text there is underlined.
+std::string LinkAt(const ui::RichText& text, int caret);
+
+// A web address to open for a link's word: http, https, ftp and mailto addresses as they
+// are, "www..." with "http://" before it; "" for anything else (files, programs).
+std::string WebAddress(const std::string& word);
+
+// A click on a display at `caret`: opens the underlined web address there, if any.
+void OpenLinkAt(const ui::RichText& text, int caret);
+
+}  // namespace quillor::display
