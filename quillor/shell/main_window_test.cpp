@@ -375,6 +375,9 @@ TEST_F(MainWindowTest, AreasInPreparationSaySoAndOfferNothingToActOn) {
     EXPECT_EQ(notices, 1);
   }
   EXPECT_FALSE(w->CheckLimitarGlobales.enabled());
+  // Printing and the RTF listings of the search tab are not built either.
+  EXPECT_FALSE(w->BotonImprimir.enabled());
+  EXPECT_FALSE(w->BotonListados.enabled());
 }
 
 TEST_F(MainWindowTest, UtilitiesWarnEachTimeAndTabChangesResetSearchFields) {
