@@ -36,23 +36,13 @@ void ShowCopy(quillor::circulation::LoanDesk& desk, const std::string& inventory
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: desk_screens LIBRARY OUTPUT_FOLDER\n";
-    return 2;
-  }
-  const std::filesystem::path library = std::filesystem::absolute(argv[1]);
-  const std::filesystem::path out = std::filesystem::absolute(argv[2]);
-  std::filesystem::create_directories(out);
-  if (!startup::PrepareLibrary(library, out / "system")) return 1;
+  std::filesystem::path library, out;
+  if (!startup::ScreenshotFolders(argc, argv, &library, &out)) return 2;
 
   QApplication app(argc, argv);
   ui::qt::QtBackend backend;
   ui::BackendScope scope(backend);
-  auto save = [&](QWidget* w, const std::string& name) {
-    const auto path = (out / (name + ".png")).string();
-    w->grab().save(QString::fromStdString(path));
-    std::cout << path << "\n";
-  };
+  auto save = [&](QWidget* w, const std::string& name) { startup::SaveScreenshot(w, out, name); };
   int messages = 0;
   startup::WatchModals([&](QWidget* w, const std::string& kind) {
     startup::Settle(50);

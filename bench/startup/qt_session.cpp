@@ -99,4 +99,23 @@ void Settle(int ms) {
   while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+bool ScreenshotFolders(int argc, char** argv, std::filesystem::path* library,
+                       std::filesystem::path* out) {
+  if (argc != 3) {
+    std::cerr << "usage: " << std::filesystem::path(argv[0]).filename().string()
+              << " LIBRARY OUTPUT_FOLDER\n";
+    return false;
+  }
+  *library = std::filesystem::absolute(argv[1]);
+  *out = std::filesystem::absolute(argv[2]);
+  std::filesystem::create_directories(*out);
+  return PrepareLibrary(*library, *out / "system");
+}
+
+void SaveScreenshot(QWidget* window, const std::filesystem::path& folder, const std::string& name) {
+  const std::string path = (folder / (name + ".png")).string();
+  window->grab().save(QString::fromStdString(path));
+  std::cout << path << "\n";
+}
+
 }  // namespace startup

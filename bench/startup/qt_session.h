@@ -43,4 +43,13 @@ const std::vector<std::string>& AnsweredMessages();
 // Lets pending events run (layouts, paints) for about `ms` milliseconds.
 void Settle(int ms);
 
+// The arguments of a screenshot program, "PROGRAM LIBRARY OUTPUT_FOLDER": both made absolute,
+// the output folder created, and the library prepared (PrepareLibrary, with the operator file
+// in OUTPUT_FOLDER/system). False, with the usage or the reason on stderr, when it cannot run.
+bool ScreenshotFolders(int argc, char** argv, std::filesystem::path* library,
+                       std::filesystem::path* out);
+
+// Saves what `window` shows as FOLDER/NAME.png and prints the file's path.
+void SaveScreenshot(QWidget* window, const std::filesystem::path& folder, const std::string& name);
+
 }  // namespace startup
