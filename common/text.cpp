@@ -268,11 +268,20 @@ std::string DateStamp(std::chrono::year_month_day date) {
   return buf;
 }
 
-std::string DateStamp() {
+std::chrono::year_month_day LocalDay() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return DateStamp(std::chrono::year_month_day{std::chrono::year(local.tm_year + 1900),
-                                               std::chrono::month(local.tm_mon + 1),
-                                               std::chrono::day(local.tm_mday)});
+  return std::chrono::year_month_day{std::chrono::year(local.tm_year + 1900),
+                                     std::chrono::month(local.tm_mon + 1),
+                                     std::chrono::day(local.tm_mday)};
 }
+
+std::string CompactDate(std::chrono::year_month_day date) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d%02u%02u", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  return buf;
+}
+
+std::string DateStamp() { return DateStamp(LocalDay()); }

@@ -88,6 +88,11 @@ std::string FoldCapitals(std::string_view text);
 // be read.
 std::string ReadWithoutComments(const std::filesystem::path& file);
 
+// Today's calendar day on this machine's local clock.
+std::chrono::year_month_day LocalDay();
+// A date as "yyyymmdd", the form records store (5 March 2004 gives "20040305").
+std::string CompactDate(std::chrono::year_month_day date);
+
 // Today's local date as "ddmmyyyy" (5 March 2004 gives "05032004").
 std::string DateStamp();
 // The same for a given date.

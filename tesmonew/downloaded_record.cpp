@@ -41,14 +41,8 @@ std::string ReadFile(const std::string& path, bool& ok) {
   return text.str();
 }
 
-std::string Today() {
-  const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-  const std::chrono::year_month_day date{today};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-  return text;
-}
+// The local day, as the catalogue's dates are.
+std::string Today() { return CompactDate(LocalDay()); }
 
 engine::WorkArea& Area() { return engine::WorkAreas[0]; }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/text.h"
 #include "engine/records.h"
 #include "engine/terms.h"
 #include "quillor/install/installer.h"
@@ -25,14 +26,7 @@ constexpr const char* kMarcTitle =
 constexpr const char* kMarcUniformTitle =
     "<240>10^aDe la solitude \xE0 la communaut\xE9^lEnglish</240>";
 
-std::string Today() {
-  const std::chrono::year_month_day date{
-      std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-  return text;
-}
+std::string Today() { return CompactDate(LocalDay()); }
 
 // An empty library as the destination and a program folder with a CEPAL
 // conversion format that moves the title to field 24.

@@ -1,7 +1,8 @@
 #include "quillor/catalog/record_layout.h"
 
 #include <algorithm>
-#include <ctime>
+
+#include "common/text.h"
 
 namespace quillor::catalog {
 
@@ -31,14 +32,7 @@ std::string ControlNumber(int32_t mfn) {
   return "QRB" + digits.substr(digits.size() - 6);
 }
 
-std::string LocalDate() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[9];
-  std::strftime(text, sizeof text, "%Y%m%d", &local);
-  return text;
-}
+std::string LocalDate() { return CompactDate(LocalDay()); }
 
 std::string WithLeadingBlank(long long n) { return (n >= 0 ? " " : "") + std::to_string(n); }
 

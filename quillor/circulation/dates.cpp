@@ -4,6 +4,8 @@
 #include <ctime>
 #include <vector>
 
+#include "common/text.h"
+
 namespace quillor::circulation {
 
 namespace {
@@ -44,26 +46,13 @@ std::optional<sys_days> StoredDay(std::string_view text) {
 
 }  // namespace
 
-sys_days LocalToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return sys_days(std::chrono::year_month_day{std::chrono::year(local.tm_year + 1900),
-                                              std::chrono::month(local.tm_mon + 1),
-                                              std::chrono::day(local.tm_mday)});
-}
+sys_days LocalToday() { return sys_days(LocalDay()); }
 
 sys_days Today() { return FixedDay() ? *FixedDay() : LocalToday(); }
 
 void SetToday(std::optional<sys_days> day) { FixedDay() = day; }
 
-std::string DateText(sys_days day) {
-  const std::chrono::year_month_day ymd{day};
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%04d%02u%02u", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-  return buffer;
-}
+std::string DateText(sys_days day) { return CompactDate(std::chrono::year_month_day{day}); }
 
 std::string TodayText() { return DateText(Today()); }
 
