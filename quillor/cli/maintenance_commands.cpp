@@ -32,11 +32,7 @@ class Library {
   Library(const std::string& home, std::ostream& err) : home_(home) {
     engine::SetMessageSink([&err](const std::string& text) { Tell(err, text); });
     engine::StartEngine(0);
-    shell::Settings settings;
-    shell::ReadInstallationFile(shell::InstallationFilePath(home), settings);
-    shell::ReadSettingsFile(shell::SettingsFilePath(home), settings);
-    shell::ApplyDefaultPaths(home, settings);
-    shell::ModeFromMarkerFiles(home, settings);
+    const shell::Settings settings = shell::LibrarySettings(home);
     paths_ = {settings.BibPath, settings.LoansPath, settings.UsersPath};
   }
   ~Library() {

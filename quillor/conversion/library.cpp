@@ -38,15 +38,12 @@ Library::Library(std::string home) : home_(std::move(home)) {}
 Library::~Library() {
   if (!started_engine_) return;
   engine::StopEngine();
-  engine::EngineApp = 0;  // the next command starts it again
 }
 
 bool Library::Open(std::string* message) {
-  shell::Settings settings;
-  shell::ReadSettingsFile(shell::SettingsFilePath(home_), settings);
-  shell::ReadInstallationFile(shell::InstallationFilePath(home_), settings);
+  const shell::Settings settings = shell::LibrarySettings(home_);
   institution_ = {settings.InstitutionCode, settings.InstitutionLocation};
-  bib_path_ = settings.BibPath.empty() ? home_ + "/marc/marc" : settings.BibPath;
+  bib_path_ = settings.BibPath;
   if (engine::EngineApp == 0) {
     engine::StartEngine(5);
     started_engine_ = true;

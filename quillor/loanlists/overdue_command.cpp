@@ -47,16 +47,6 @@ std::optional<Request> RequestOf(const std::vector<std::string>& args) {
   return request;
 }
 
-// The library's configuration: its database paths (the defaults of the
-// library folder when not configured) and the ticket header.
-shell::Settings SettingsOf(const std::string& home) {
-  shell::Settings settings;
-  shell::ReadSettingsFile(home + "/" + std::string(shell::kSettingsFileName), settings);
-  if (settings.LoansPath.empty()) settings.LoansPath = home + "/presta/presta";
-  if (settings.UsersPath.empty()) settings.UsersPath = home + "/usua/usua";
-  return settings;
-}
-
 bool Open(engine::WorkArea& area, int entry, const std::string& path) {
   area = engine::WorkAreas[entry];
   const size_t slash = path.find_last_of("/\\");
@@ -89,7 +79,7 @@ int OverdueCommand(const std::string& home, const std::vector<std::string>& args
     err << kOverdueUsage << "\n";
     return 2;
   }
-  const shell::Settings settings = SettingsOf(home);
+  const shell::Settings settings = shell::LibrarySettings(home);
   engine::SetMessageSink([&err](const std::string& text) { err << text << "\n"; });
   engine::StartEngine(3);
   bool done = Open(engine::LoansArea, 1, settings.LoansPath);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/atomic_file.h"
+#include "common/find_file.h"
 #include "common/decimal.h"
 
 namespace quillor::shell {
@@ -203,6 +204,60 @@ std::string SettingsFilePath(const std::string& program_folder) {
 
 std::string InstallationFilePath(const std::string& program_folder) {
   return program_folder + "/" + std::string(kInstallationFileName);
+}
+
+namespace {
+
+bool Exists(const std::string& folder, std::string_view relative) {
+  return FindFileAnyCase(UnderFolder(folder, relative)).has_value();
+}
+
+}  // namespace
+
+std::string UnderFolder(const std::string& folder, std::string_view relative) {
+  std::string path = folder;
+  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+  if (!relative.empty() && relative.front() != '\\' && relative.front() != '/') path += '/';
+  for (char c : relative) path += c == '\\' ? '/' : c;
+  return path;
+}
+
+void ApplyDefaultPaths(const std::string& folder, Settings& settings) {
+  if (settings.BibPath.empty()) settings.BibPath = UnderFolder(folder, "\\marc\\marc");
+  if (settings.LoansPath.empty()) settings.LoansPath = UnderFolder(folder, "\\presta\\presta");
+  if (settings.UsersPath.empty()) settings.UsersPath = UnderFolder(folder, "\\usua\\usua");
+  if (settings.SpecPath.empty()) {
+    settings.SpecPath = Exists(folder, "\\marcesp\\marcsp.mst")
+                            ? UnderFolder(folder, "\\marcesp\\marcsp")
+                            : UnderFolder(folder, "\\marcbe\\marcbe");
+  }
+}
+
+DeploymentMode ModeFromMarkerFiles(const std::string& folder, Settings& settings) {
+  DeploymentMode mode = DeploymentMode::kEscolar;
+  if (Exists(folder, "\\qrb.soy")) {
+    mode = DeploymentMode::kQrb;
+    settings.BibPath = settings.QrbBibPath;
+    settings.LoansPath = settings.QrbLoansPath;
+    settings.UsersPath = settings.QrbUsersPath;
+    settings.SpecPath = settings.QrbSpecPath;
+  }
+  if (Exists(folder, "\\sala.soy")) mode = DeploymentMode::kSala;
+  if (Exists(folder, "\\centro.soy")) {
+    mode = DeploymentMode::kCentro;
+    settings.SpecPath = UnderFolder(folder, "\\marcdo\\marcdo");
+  }
+  return mode;
+}
+
+Settings LibrarySettings(const std::string& folder, DeploymentMode* mode) {
+  Settings settings;
+  ReadInstallationFile(InstallationFilePath(folder), settings);
+  ReadSettingsFile(SettingsFilePath(folder), settings);
+  ApplyDefaultPaths(folder, settings);
+  const DeploymentMode found = ModeFromMarkerFiles(folder, settings);
+  if (mode) *mode = found;
+  return settings;
 }
 
 }  // namespace quillor::shell

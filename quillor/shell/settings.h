@@ -113,4 +113,21 @@ bool WriteInstallationFile(const std::string& path, const Settings& settings,
 std::string SettingsFilePath(const std::string& program_folder);
 std::string InstallationFilePath(const std::string& program_folder);
 
+// "<folder>/<relative>", where `relative` may use "\" or "/" ("\marc\marc").
+std::string UnderFolder(const std::string& folder, std::string_view relative);
+
+// Empty database paths become the program folder's: "\marc\marc", "\presta\presta",
+// "\usua\usua", and "\marcesp\marcsp" when its master file exists, else "\marcbe\marcbe".
+void ApplyDefaultPaths(const std::string& folder, Settings& settings);
+
+// The deployment mode from the marker files "qrb.soy", "sala.soy" and "centro.soy", tested in
+// that order, each overriding the ones before. "qrb.soy" imposes the QRB paths of the
+// installation settings; "centro.soy" the specification database "\marcdo\marcdo".
+DeploymentMode ModeFromMarkerFiles(const std::string& folder, Settings& settings);
+
+// The settings of the library in `folder` as the program reads them at start-up, for work
+// without windows: the installation file, the configuration file, the default paths and the
+// deployment mode of the marker files (also given in `mode`).
+Settings LibrarySettings(const std::string& folder, DeploymentMode* mode = nullptr);
+
 }  // namespace quillor::shell

@@ -16,49 +16,6 @@ DeploymentMode CurrentMode = DeploymentMode::kEscolar;
 std::vector<RelatorEntry> RelatorTable;
 std::vector<LanguageEntry> LanguageTable;
 
-namespace {
-
-bool Exists(const std::string& folder, std::string_view relative) {
-  return FindFileAnyCase(UnderFolder(folder, relative)).has_value();
-}
-
-}  // namespace
-
-std::string UnderFolder(const std::string& folder, std::string_view relative) {
-  std::string path = folder;
-  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.pop_back();
-  if (!relative.empty() && relative.front() != '\\' && relative.front() != '/') path += '/';
-  for (char c : relative) path += c == '\\' ? '/' : c;
-  return path;
-}
-
-void ApplyDefaultPaths(const std::string& folder, Settings& settings) {
-  if (settings.BibPath.empty()) settings.BibPath = UnderFolder(folder, "\\marc\\marc");
-  if (settings.LoansPath.empty()) settings.LoansPath = UnderFolder(folder, "\\presta\\presta");
-  if (settings.UsersPath.empty()) settings.UsersPath = UnderFolder(folder, "\\usua\\usua");
-  if (settings.SpecPath.empty()) {
-    settings.SpecPath = Exists(folder, "\\marcesp\\marcsp.mst")
-                            ? UnderFolder(folder, "\\marcesp\\marcsp")
-                            : UnderFolder(folder, "\\marcbe\\marcbe");
-  }
-}
-
-DeploymentMode ModeFromMarkerFiles(const std::string& folder, Settings& settings) {
-  DeploymentMode mode = DeploymentMode::kEscolar;
-  if (Exists(folder, "\\qrb.soy")) {
-    mode = DeploymentMode::kQrb;
-    settings.BibPath = settings.QrbBibPath;
-    settings.LoansPath = settings.QrbLoansPath;
-    settings.UsersPath = settings.QrbUsersPath;
-    settings.SpecPath = settings.QrbSpecPath;
-  }
-  if (Exists(folder, "\\sala.soy")) mode = DeploymentMode::kSala;
-  if (Exists(folder, "\\centro.soy")) {
-    mode = DeploymentMode::kCentro;
-    settings.SpecPath = UnderFolder(folder, "\\marcdo\\marcdo");
-  }
-  return mode;
-}
 
 std::vector<std::array<std::string, 3>> ReadAuxiliaryTable(const std::string& folder,
                                                            const std::string& name) {

@@ -13,18 +13,6 @@
 
 namespace quillor::shell {
 
-// "<folder>/<relative>", where `relative` may use "\" or "/" ("\marc\marc").
-std::string UnderFolder(const std::string& folder, std::string_view relative);
-
-// Empty database paths become the program folder's: "\marc\marc", "\presta\presta",
-// "\usua\usua", and "\marcesp\marcsp" when its master file exists, else "\marcbe\marcbe".
-void ApplyDefaultPaths(const std::string& folder, Settings& settings);
-
-// The deployment mode from the marker files "qrb.soy", "sala.soy" and "centro.soy", tested in
-// that order, each overriding the ones before. "qrb.soy" imposes the QRB paths of the
-// installation settings; "centro.soy" the specification database "\marcdo\marcdo".
-DeploymentMode ModeFromMarkerFiles(const std::string& folder, Settings& settings);
-
 // Reads every record of the auxiliary database "<folder>/auxiliares/<name>" through table
 // entry 0 of the work areas and gives fields 1, 2 and 3 of each, in MFN order. A missing
 // database gives the engine's message and an empty list.
