@@ -1,4 +1,4 @@
-// The areas of the main window that later work fills (listings, public catalogue) say so
+// The areas of the main window that later work fills (listings) say so
 // plainly: each shows "En preparación" and every control
 // a user could act on inside it is disabled, so that nothing looks live and silently does
 // nothing. When an area is built, its row leaves the table below.
@@ -42,7 +42,6 @@ std::vector<InPreparationArea> AreasOf(const Form1& w) {
       {&w.FrameListados, 3400, 360},
       {&w.BotonImprimir, kNoLabel, 0},  // printing and listings of the search tab
       {&w.BotonListados, kNoLabel, 0},
-      {&w.FrameOpac, 840, 2100},
   };
 }
 

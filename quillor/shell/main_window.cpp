@@ -10,6 +10,7 @@
 #include "quillor/display/record_viewer.h"
 #include "quillor/globalchanges/frame5.h"
 #include "quillor/maintenance/utilities_tab.h"
+#include "quillor/opac/opac_frame.h"
 #include "quillor/operators/operator_admin.h"
 #include "quillor/operators/operators.h"
 #include "quillor/picklists/pick_list.h"
@@ -129,6 +130,7 @@ Form1::Form1(MainWindowOptions options)
   record_editor_ = std::make_unique<catalog::RecordEditor>(*this, *worksheet_, CatalogHooks());
   ask_to_save_record = [this] { record_editor_->LeaveAtExit(); };
   BuildSearch();
+  opac_ = std::make_unique<opac::OpacFrame>(*this, CurrentSettings, CurrentMode);
   MarkAreasInPreparation();
   open_reader_history = [this](const std::string& dni, const std::string& name) {
     OpenReaderHistory(dni, name);

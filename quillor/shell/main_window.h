@@ -50,6 +50,9 @@ class UtilitiesTab;
 namespace quillor::search {
 class SearchTab;
 }
+namespace quillor::opac {
+class OpacFrame;
+}
 namespace quillor::display {
 class FormVisualizaRegistro;
 }
@@ -131,6 +134,8 @@ class Form1 : public ui::Form {
   // cambios..." when it has hits.
   search::CatalogSearch search_scope;
   search::SearchTab& search_tab() { return *search_tab_; }
+  // The public catalogue inside FrameOpac.
+  opac::OpacFrame& opac() { return *opac_; }
 
   // ---- Start screen ----
   ui::ControlArray& PicFunciones() { return Array("PicFunciones"); }
@@ -274,6 +279,7 @@ class Form1 : public ui::Form {
   std::unique_ptr<maintenance::UtilitiesTab> utilities_;
   std::unique_ptr<catalog::RecordEditor> record_editor_;
   std::unique_ptr<search::SearchTab> search_tab_;
+  std::unique_ptr<opac::OpacFrame> opac_;
   std::unique_ptr<display::FormVisualizaRegistro> viewer_;
   std::unique_ptr<picklists::PickListWindow> dictionary_;
   std::unique_ptr<picklists::PickListWindow> authorities_;

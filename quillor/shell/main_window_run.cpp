@@ -8,6 +8,7 @@
 #include "quillor/circulation/desk.h"
 #include "quillor/conversion/exportaciones.h"
 #include "quillor/maintenance/utilities_tab.h"
+#include "quillor/opac/opac_frame.h"
 #include "quillor/operators/operator_admin.h"
 #include "quillor/display/record_viewer.h"
 #include "quillor/operators/operators.h"
@@ -78,6 +79,7 @@ void Form1::StartUtilities() {
   hooks.show_help_text = [this](const std::string& text) { ShowHelpText(text); };
   hooks.bibliographic_replaced = [this] {
     search_scope = search::CatalogSearch{};  // its hits named records of the database replaced
+    opac_->ForgetHits();
     if (bibliographic_replaced) bibliographic_replaced();
   };
   utilities_ = std::make_unique<maintenance::UtilitiesTab>(*this, std::move(hooks));
@@ -246,6 +248,7 @@ void Form1::EnterOpac() {
   SetBackColor(kOpacColour);
   FrameOpac.SetBackColor(kOpacColour).Move(1, 1, width(), height()).SetVisible(true);
   SetWindowState(ui::WindowState::kMaximized);
+  opac_->Enter();
 }
 
 void Form1::ChangeOperator() {
