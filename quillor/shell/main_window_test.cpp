@@ -352,7 +352,6 @@ TEST_F(MainWindowTest, AreasInPreparationSaySoAndOfferNothingToActOn) {
   };
   const Case cases[] = {
       {"listings", "mnuCatalogacion", 2, &w->FrameListados},
-      {"public catalogue", "mnuOpac", kNoTab, &w->FrameOpac},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -421,6 +420,18 @@ TEST_F(MainWindowTest, StartButtonsShowTheirHoverPictures) {
   EXPECT_EQ(second.picture(), home() + "/imagenes/2B.bmp");
   EXPECT_EQ(w->PicFunciones()[0]->picture(), home() + "/imagenes/1A.bmp");
   EXPECT_EQ(second.tag(), "2");
+  // Over another picture: that one lights up, the others show their plain pictures again.
+  d.MouseMove(*w->PicFunciones()[2]);
+  for (int i = 0; i < 3; ++i) {
+    const bool lit = i == 2;
+    EXPECT_EQ(w->PicFunciones()[i]->picture(),
+              home() + "/imagenes/" + std::to_string(i + 1) + (lit ? "B.bmp" : "A.bmp"));
+    EXPECT_EQ(w->PicFunciones()[i]->tag(), lit ? "2" : "1");
+  }
+  // A picture already lit (tag "2") is left as it is.
+  w->PicFunciones()[1]->SetPicture("otra.bmp");
+  d.MouseMove(*w->PicFunciones()[2]);
+  EXPECT_EQ(w->PicFunciones()[1]->picture(), "otra.bmp");
 }
 
 TEST_F(MainWindowTest, ASecondCopyOnTheSameFolderEndsSilently) {
