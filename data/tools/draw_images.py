@@ -184,7 +184,8 @@ def lzw(indices, min_code_size=8):
     return bytes(out)
 
 
-def write_gif(canvas, path):
+def write_gif(canvas, path, transparent=None):
+    """`transparent`: the colour drawn as see-through (the pixels show what lies beneath)."""
     palette, indices = {}, []
     for row in canvas.px:
         for colour in row:
@@ -200,6 +201,8 @@ def write_gif(canvas, path):
     with open(path, "wb") as out:
         out.write(b"GIF89a" + struct.pack("<HHBBB", canvas.w, canvas.h, 0xF7, 0, 0))
         out.write(b"".join(bytes(c) for c in colours))
+        if transparent is not None:  # graphic control extension: one colour is transparent
+            out.write(b"\x21\xf9\x04\x01\x00\x00" + bytes([palette[transparent]]) + b"\x00")
         out.write(b"\x2c" + struct.pack("<HHHHB", 0, 0, canvas.w, canvas.h, 0))
         out.write(b"\x08" + blocks + b"\x00\x3b")
 
@@ -234,6 +237,12 @@ def main(folder):
     write_bmp(scope, os.path.join(folder, "busqueda.bmp"))
     write_gif(strip(note), os.path.join(folder, "barra.gif"))
     write_gif(strip(paragraph), os.path.join(folder, "barra1.gif"))
+    # The rectangle that marks the chosen picture of the strip: one picture wide, 4 pixels
+    # taller than the strip above and below; only its border is drawn.
+    see_through = (255, 0, 255)
+    marker = Canvas(104, 88, see_through)
+    marker.frame(0, 0, 104, 88, ACCENT, width=4)
+    write_gif(marker, os.path.join(folder, "marco.gif"), transparent=see_through)
     background = Canvas(400, 300, PAPER)
     for k in range(6):
         book(background, 20 + k * 60, 180, 60, [ACCENT, BLUE, GREEN, GOLD, INK, ACCENT][k])

@@ -20,6 +20,8 @@ using engine::BibArea;
 using ui::ControlKind;
 
 constexpr const char* kDisplayFormat = "etiq";
+// The box, the list and the display stay white on the frame's colour, which they would take.
+constexpr ui::Color kPaper{255, 255, 255};
 // Below the strip: the caption, the search row, the labels and slider, then the display.
 constexpr int kMarkerWidth = 1560;  // one picture of the strip
 constexpr int kMarkerMargin = 60;   // the marker stands this far above and below the strip
@@ -37,25 +39,25 @@ std::string HitsCaption(int32_t count) {
 
 }  // namespace
 
-OpacFrame::OpacFrame(ui::Form& form, const shell::Settings& settings,
-                     const shell::DeploymentMode& mode)
+OpacFrame::OpacFrame(ui::Form& form, const std::string& marker_picture,
+                     const shell::Settings& settings, const shell::DeploymentMode& mode)
     : form_(form), settings_(settings), mode_(mode) {
-  Build();
+  Build(marker_picture);
   SetHandlers();
 }
 
 ui::Control& OpacFrame::C(const char* name) const { return *form_.Find(name); }
 
-// The marker is made before the strip's neighbours and the list after the display, so that
-// the open list covers the display.
-void OpacFrame::Build() {
+// The marker, a picture of a rectangle that lets the strip show through, lies over the strip;
+// the list is made after the display, so that the open list covers it.
+void OpacFrame::Build(const std::string& marker_picture) {
   ui::Control* frame = form_.Find("FrameOpac");
   const ui::Control& strip = C("ImgTipos");
-  form_.Add(ControlKind::kFrame, "marco")
+  form_.Add(ControlKind::kPicture, "marco")
       .SetContainer(frame)
       .Move(strip.left() + 1, strip.top() - kMarkerMargin, kMarkerWidth,
             strip.height() + 2 * kMarkerMargin)
-      .SetCaption("");
+      .SetPicture(marker_picture);
   form_.Add(ControlKind::kLabel, "lbltipo")
       .SetContainer(frame)
       .Move(strip.left(), kCaptionTop, 6000, 405)
@@ -64,6 +66,7 @@ void OpacFrame::Build() {
   form_.Add(ControlKind::kTextBox, "TxtExpresion")
       .SetContainer(frame)
       .Move(strip.left(), kBoxTop, 8400, kBoxHeight)
+      .SetBackColor(kPaper)
       .SetFont(ui::Font{"MS Sans Serif", 18, true});
   form_.Add(ControlKind::kButton, "botonBuscarOpac")
       .SetContainer(frame)
@@ -89,10 +92,12 @@ void OpacFrame::Build() {
   form_.Add(ControlKind::kRichTextBox, "MuestraMfnenOpac")
       .SetContainer(frame)
       .Move(strip.left(), kDisplayTop, 10080, 4000)
+      .SetBackColor(kPaper)
       .SetLocked(true);
   form_.Add(ControlKind::kListBox, "ListaDiccionario")
       .SetContainer(frame)
       .Move(strip.left(), kBoxTop + kBoxHeight, 8400, 3000)
+      .SetBackColor(kPaper)
       .SetFont(ui::Font{"MS Sans Serif", 12, false})
       .SetVisible(false);
 }

@@ -33,9 +33,11 @@ struct BusquedaOpac {
 
 class OpacFrame {
  public:
+  // `marker_picture` is the file of the rectangle drawn around the chosen picture;
   // `settings` gives the classification scheme of the display; in the Centro `mode` the
   // strip's last picture is "Normas".
-  OpacFrame(ui::Form& form, const shell::Settings& settings, const shell::DeploymentMode& mode);
+  OpacFrame(ui::Form& form, const std::string& marker_picture, const shell::Settings& settings,
+            const shell::DeploymentMode& mode);
   OpacFrame(const OpacFrame&) = delete;
   OpacFrame& operator=(const OpacFrame&) = delete;
 
@@ -56,7 +58,7 @@ class OpacFrame {
 
  private:
   ui::Control& C(const char* name) const;
-  void Build();
+  void Build(const std::string& marker_picture);
   void SetHandlers();
   void RefreshDictionary();
   void ChooseSuggestion();
