@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 
+#include "bench/catalog/headless_window.h"
 #include "bench/generator/generator.h"
 #include "engine/records.h"
 #include "engine/work_area.h"
@@ -21,7 +22,6 @@
 #include "quillor/catalog/catalog_state.h"
 #include "quillor/holdings/copies.h"
 #include "quillor/install/installer.h"
-#include "quillor/operators/operators.h"
 #include "quillor/shell/main_window.h"
 #include "quillor/shell/program.h"
 #include "ui/testing/driver.h"
@@ -77,26 +77,6 @@ bool FillLibrary(const fs::path& library) {
   return ok;
 }
 
-// The main window in the catalogue, the librarian logged in.
-bool StartWindow(ui::testing::Driver& d, const fs::path& system) {
-  fs::create_directories(system);
-  setenv("QUILLOR_SYSTEM_DIR", system.c_str(), 1);
-  quillor::operators::OperatorFileOptions file{
-      system.string(), std::string(quillor::operators::kDefaultOperatorFileKey), 1000};
-  std::vector<quillor::operators::Operator> table{{"Ana", "ana", {}}};
-  table[0].rights.fill(true);
-  if (!quillor::operators::WriteOperatorFile(file, table)) return false;
-  d.backend().SetScreenSize({19200, 12000});
-  d.OnModal("FClaves", [&d](ui::Form&) { d.Type("clave", "ana\r"); });
-  g_window = new quillor::shell::Form1({g_library.string(), system.string(), 1000});
-  g_window->Load();
-  if (g_window->ended()) return false;
-  g_window->Show();
-  d.ClickMenu("mnuCatalogacion");
-  d.SelectTab(g_window->SolapadeCatalogacion, 0);
-  return true;
-}
-
 void BM_SaveRecordWithFourCopies(benchmark::State& state) {
   quillor::catalog::RecordEditor& editor = g_window->record_editor();
   editor.CargaRegistro(g_four_copies);
@@ -150,7 +130,12 @@ int main(int argc, char** argv) {
   g_four_copies = static_cast<int32_t>(RecordWithFourCopies());
   ui::testing::Driver driver;
   g_driver = &driver;
-  if (!StartWindow(driver, base / "system")) return 1;
+  std::unique_ptr<quillor::shell::Form1> window =
+      bench_catalog::StartHeadlessWindow(driver, g_library, base / "system");
+  if (!window) return 1;
+  g_window = window.get();
+  driver.ClickMenu("mnuCatalogacion");
+  driver.SelectTab(g_window->SolapadeCatalogacion, 0);
   const std::string walk = quillor::holdings::LastInventoryTermByWalk(engine::BibArea);
   const std::string descent = quillor::holdings::LastInventoryTerm(engine::BibArea);
   std::uintmax_t mst = fs::file_size(g_library / "marc/marc.mst");
@@ -164,7 +149,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   quillor::worksheet::RecordModified = false;
-  g_window->Unload();
-  delete g_window;
+  window->Unload();
   return walk == descent ? 0 : 1;
 }

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 
+#include "bench/catalog/headless_window.h"
 #include "bench/generator/generator.h"
 #include "common/codepage.h"
 #include "common/text.h"
@@ -22,7 +22,6 @@
 #include "engine/work_area.h"
 #include "quillor/opac/opac_frame.h"
 #include "quillor/opac/opac_search.h"
-#include "quillor/operators/operators.h"
 #include "quillor/shell/main_window.h"
 #include "quillor/worksheet/worksheet.h"
 #include "ui/testing/driver.h"
@@ -35,12 +34,16 @@ constexpr const char* kBooksTerm = "TIPO:LIBRO";
 constexpr int kBooksPictureX = 2000;  // within "Libros" on the material strip
 
 quillor::shell::Form1* g_window = nullptr;
-std::vector<std::string> g_words;  // three words of one book's title, as the box holds them
+// The searched words, as the box holds them: [0] three words of one book's title, [1] the
+// three words with the most postings (long lists to intersect). Benchmarks take the index.
+std::vector<std::string> g_searches[2];
 sqlite3* g_fts = nullptr;
 
 // Three different words of four letters or more from the title of a generated book: of the
-// first books, the three that find the most books together.
+// first books, the three that find the most books together. Stopwords, which the box leaves
+// out, are not taken.
 std::vector<std::string> WordsOfABook() {
+  const isis::index::Stopwords stopwords = quillor::opac::LoadStopwords(engine::BibArea.path());
   std::vector<std::string> best;
   int32_t most = 0;
   for (int64_t n = 1; n <= 300; ++n) {
@@ -48,11 +51,11 @@ std::vector<std::string> WordsOfABook() {
     const std::string* type = r.occurrence(902, 1);
     const std::string* title = r.occurrence(245, 1);
     if (!type || *type != "1" || !title) continue;
-    std::istringstream words(OemToAnsi(SubfieldValue(*title, 'a')));
     std::vector<std::string> picked;
-    for (std::string w; words >> w && picked.size() < 3;) {
-      w = NormalizeKey(w);
-      if (w.size() >= 4 && std::find(picked.begin(), picked.end(), w) == picked.end())
+    for (const std::string& w : quillor::opac::SearchWords(
+             NormalizeKey(OemToAnsi(SubfieldValue(*title, 'a'))), stopwords)) {
+      if (picked.size() < 3 && w.size() >= 4 &&
+          std::find(picked.begin(), picked.end(), w) == picked.end())
         picked.push_back(w);
     }
     if (picked.size() < 3) continue;
@@ -63,48 +66,48 @@ std::vector<std::string> WordsOfABook() {
   return best;
 }
 
-bool StartWindow(ui::testing::Driver& d, const fs::path& library, const fs::path& system) {
-  fs::create_directories(system);
-  setenv("QUILLOR_SYSTEM_DIR", system.c_str(), 1);
-  quillor::operators::OperatorFileOptions file{
-      system.string(), std::string(quillor::operators::kDefaultOperatorFileKey), 1000};
-  std::vector<quillor::operators::Operator> table{{"Ana", "ana", {}}};
-  table[0].rights.fill(true);
-  if (!quillor::operators::WriteOperatorFile(file, table)) return false;
-  d.backend().SetScreenSize({19200, 12000});
-  d.OnModal("FClaves", [&d](ui::Form&) { d.Type("clave", "ana\r"); });
-  g_window = new quillor::shell::Form1({library.string(), system.string(), 1000});
-  g_window->Load();
-  if (g_window->ended()) return false;
-  g_window->Show();
-  d.ClickMenu("mnuOpac");
-  return true;
+// The three vocabulary words that most records have (stopwords aside).
+std::vector<std::string> FrequentWords() {
+  const isis::index::Stopwords stopwords = quillor::opac::LoadStopwords(engine::BibArea.path());
+  std::vector<std::pair<int32_t, std::string>> counted;
+  for (int64_t k = 0; k < benchgen::VocabularySize(); ++k) {
+    const std::string word = NormalizeKey(OemToAnsi(benchgen::VocabularyWord(k)));
+    if (quillor::opac::SearchWords(word, stopwords).empty()) continue;
+    std::string key = "P:" + word;
+    counted.emplace_back(engine::CountPostings(engine::BibArea, key), word);
+  }
+  std::sort(counted.rbegin(), counted.rend());
+  return {counted[0].second, counted[1].second, counted[2].second};
 }
 
 ui::Control& Box() { return *g_window->Find("TxtExpresion"); }
 
 void BM_DictionaryPerKeystroke(benchmark::State& state) {
-  const std::string shorter = g_words[0] + " A";
-  const std::string longer = g_words[0] + " AR";
+  const std::string shorter = g_searches[0][0] + " A";
+  const std::string longer = g_searches[0][0] + " AR";
   int step = 0;
   for (auto _ : state) Box().SetText(++step % 2 ? longer : shorter);
   state.counters["entries"] = g_window->Find("ListaDiccionario")->list_count();
 }
 BENCHMARK(BM_DictionaryPerKeystroke)->Unit(benchmark::kMillisecond);
 
-std::string BoxText() { return g_words[0] + " " + g_words[1] + " " + g_words[2]; }
+std::string BoxText(const std::vector<std::string>& words) {
+  return words[0] + " " + words[1] + " " + words[2];
+}
 
 void BM_RestrictedSearchFirstHitShown(benchmark::State& state) {
   g_window->Find("ImgTipos")->UserMouseDown(ui::MouseEvent{ui::kLeftButton, 0, kBooksPictureX, 600});
-  Box().SetText(BoxText());
+  Box().SetText(BoxText(g_searches[state.range(0)]));
   for (auto _ : state) g_window->Find("botonBuscarOpac")->UserClick();
   state.counters["hits"] = g_window->opac().busqueda().count;
 }
-BENCHMARK(BM_RestrictedSearchFirstHitShown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestrictedSearchFirstHitShown)->ArgName("frequent")->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond);
 
 // The same search without the display: what FTS5 is compared with.
 void BM_RestrictedSearchOnly(benchmark::State& state) {
-  const std::string expression = quillor::opac::OpacExpression(g_words, kBooksTerm);
+  const std::string expression =
+      quillor::opac::OpacExpression(g_searches[state.range(0)], kBooksTerm);
   int32_t hits = 0;
   for (auto _ : state) {
     std::string e = expression;
@@ -112,7 +115,8 @@ void BM_RestrictedSearchOnly(benchmark::State& state) {
   }
   state.counters["hits"] = hits;
 }
-BENCHMARK(BM_RestrictedSearchOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestrictedSearchOnly)->ArgName("frequent")->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond);
 
 // ---- SQLite FTS5 on the same words ----
 
@@ -175,7 +179,7 @@ void OpenFts(const fs::path& file, int64_t records) {
 
 void BM_Fts5RestrictedSearch(benchmark::State& state) {
   std::string match;
-  for (const std::string& w : g_words) match += "words:\"" + AnsiToUtf8(w) + "\" AND ";
+  for (const std::string& w : g_searches[state.range(0)]) match += "words:\"" + AnsiToUtf8(w) + "\" AND ";
   match += "tipo:libro";
   sqlite3_stmt* query = nullptr;
   sqlite3_prepare_v2(g_fts, "SELECT rowid FROM catalogue WHERE catalogue MATCH ? ORDER BY rowid",
@@ -190,7 +194,8 @@ void BM_Fts5RestrictedSearch(benchmark::State& state) {
   sqlite3_finalize(query);
   state.counters["hits"] = static_cast<double>(rows.size());
 }
-BENCHMARK(BM_Fts5RestrictedSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fts5RestrictedSearch)->ArgName("frequent")->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Fts5Vocabulary100(benchmark::State& state) {
   const std::string from = "a";
@@ -215,32 +220,28 @@ BENCHMARK(BM_Fts5Vocabulary100)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const fs::path base = fs::temp_directory_path() / "quillor-bench-opac";
-  const fs::path shared = fs::temp_directory_path() / "quillor-bench-catalog" / "library-100000";
   const fs::path library = argc > 1 ? fs::path(argv[1]) : base / "library-100000";
-  if (!fs::exists(library / "ready")) {
-    if (!fs::exists(shared / "ready")) {
-      std::cerr << "run bench_catalog first: it makes the library in " << shared << "\n";
-      return 1;
-    }
-    fs::remove_all(library);
-    fs::create_directories(library.parent_path());
-    fs::copy(shared, library, fs::copy_options::recursive);
-  }
+  if (argc <= 1 && !bench_catalog::CopyCatalogLibrary(library)) return 1;
   ui::testing::Driver driver;
-  if (!StartWindow(driver, library, base / "system")) return 1;
-  g_words = WordsOfABook();
+  std::unique_ptr<quillor::shell::Form1> window =
+      bench_catalog::StartHeadlessWindow(driver, library, base / "system");
+  if (!window) return 1;
+  g_window = window.get();
+  driver.ClickMenu("mnuOpac");
+  g_searches[0] = WordsOfABook();
+  g_searches[1] = FrequentWords();
   const int32_t records = engine::LastMfn(engine::BibArea);
   OpenFts(base / ("fts-" + std::to_string(records) + ".sqlite"), records);
   const auto master = fs::file_size(library / "marc" / "marc.mst");
   std::cout << "setup: " << records << " records in " << library << " ("
             << master / std::max(records, 1) << " bytes a record in the master file); "
-            << "searched: " << BoxText() << " with " << kBooksTerm << "; SQLite "
+            << "searched with " << kBooksTerm << ": " << BoxText(g_searches[0]) << " (frequent:0), "
+            << BoxText(g_searches[1]) << " (frequent:1); SQLite "
             << sqlite3_libversion() << " FTS5 over the same words and types\n";
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   sqlite3_close(g_fts);
   quillor::worksheet::RecordModified = false;
-  g_window->Unload();
-  delete g_window;
+  window->Unload();
   return 0;
 }

@@ -9,13 +9,13 @@
 #include <iostream>
 #include <sstream>
 
+#include "bench/catalog/headless_window.h"
 #include "bench/generator/generator.h"
 #include "common/text.h"
 #include "engine/records.h"
 #include "engine/terms.h"
 #include "engine/work_area.h"
 #include "quillor/catalog/catalog_state.h"
-#include "quillor/operators/operators.h"
 #include "quillor/picklists/pick_list.h"
 #include "quillor/search/search_tab.h"
 #include "quillor/shell/main_window.h"
@@ -49,24 +49,6 @@ std::string FrequentWord() {
   return best;
 }
 
-bool StartWindow(ui::testing::Driver& d, const fs::path& library, const fs::path& system) {
-  fs::create_directories(system);
-  setenv("QUILLOR_SYSTEM_DIR", system.c_str(), 1);
-  quillor::operators::OperatorFileOptions file{
-      system.string(), std::string(quillor::operators::kDefaultOperatorFileKey), 1000};
-  std::vector<quillor::operators::Operator> table{{"Ana", "ana", {}}};
-  table[0].rights.fill(true);
-  if (!quillor::operators::WriteOperatorFile(file, table)) return false;
-  d.backend().SetScreenSize({19200, 12000});
-  d.OnModal("FClaves", [&d](ui::Form&) { d.Type("clave", "ana\r"); });
-  g_window = new quillor::shell::Form1({library.string(), system.string(), 1000});
-  g_window->Load();
-  if (g_window->ended()) return false;
-  g_window->Show();
-  d.ClickMenu("mnuCatalogacion");
-  return true;
-}
-
 void BM_SearchAndShowFirstHit(benchmark::State& state) {
   for (auto _ : state) g_window->search_tab().EfectuaBusqueda(g_expression);
   state.counters["hits"] = g_window->search_scope.count;
@@ -98,20 +80,15 @@ BENCHMARK(BM_PickListRefresh)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const fs::path base = fs::temp_directory_path() / "quillor-bench-search";
-  const fs::path shared = fs::temp_directory_path() / "quillor-bench-catalog" / "library-100000";
-  fs::path library = argc > 1 ? fs::path(argv[1]) : base / "library-100000";
-  if (!fs::exists(library / "ready")) {
-    if (!fs::exists(shared / "ready")) {
-      std::cerr << "run bench_catalog first: it makes the library in " << shared << "\n";
-      return 1;
-    }
-    fs::remove_all(library);
-    fs::create_directories(library.parent_path());
-    fs::copy(shared, library, fs::copy_options::recursive);
-  }
+  const fs::path library = argc > 1 ? fs::path(argv[1]) : base / "library-100000";
+  if (argc <= 1 && !bench_catalog::CopyCatalogLibrary(library)) return 1;
   ui::testing::Driver driver;
   g_driver = &driver;
-  if (!StartWindow(driver, library, base / "system")) return 1;
+  std::unique_ptr<quillor::shell::Form1> window =
+      bench_catalog::StartHeadlessWindow(driver, library, base / "system");
+  if (!window) return 1;
+  g_window = window.get();
+  driver.ClickMenu("mnuCatalogacion");
   const std::string word = FrequentWord();
   g_expression = "P:" + word;
   std::cout << "setup: " << engine::LastMfn(engine::BibArea) << " records in " << library
@@ -119,7 +96,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   quillor::worksheet::RecordModified = false;
-  g_window->Unload();
-  delete g_window;
+  window->Unload();
   return 0;
 }
