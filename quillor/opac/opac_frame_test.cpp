@@ -147,6 +147,29 @@ TEST_F(OpacTest, OneHitThenNoneForgetsTheHits) {
   d.ClearMessages();
   Search("");
   EXPECT_TRUE(d.Messages().empty());
+  // A record without copies: the call number is blanks only.
+  Store({{245, "10^aZorzalito sin ejemplares"}, {902, "1"}});
+  PressStrip(0);
+  Search("zorzalito");
+  EXPECT_EQ(Get("LabelSolicitar").caption(), std::string(kAskFor) + "  ");
+}
+
+TEST_F(OpacTest, EmptyingTheCatalogueForgetsTheHits) {
+  Search("cuentos");
+  ASSERT_GT(opac().busqueda().count, 1);
+  d.ClickMenu("mnuCatalogacion");
+  d.SelectTab(w->SolapadeCatalogacion, 2);
+  d.Choose(*w->CmbUti()[2], "Bibliogr\xE1"
+                            "fica");
+  d.AnswerNext(ui::MsgAnswer::kYes);
+  d.AnswerNext(ui::MsgAnswer::kYes);
+  d.Click(*w->Find("BtnUti", 2));
+  ASSERT_EQ(engine::LastMfn(engine::BibArea), 0);
+  d.ClickMenu("mnuOpac");
+  EXPECT_EQ(opac().busqueda().count, 0);
+  EXPECT_FALSE(Get("ScrollOpac").enabled());
+  EXPECT_FALSE(Get("lblHallazgos").visible());
+  EXPECT_EQ(Get("MuestraMfnenOpac").text(), "");
 }
 
 TEST_F(OpacTest, MaterialPicturesSetCaptionRestrictionAndMarker) {
