@@ -1,7 +1,7 @@
 // The public catalogue, headless, over a library of 100,000 generated records: one keystroke
 // in the search box (the box normalised, the 100 dictionary suggestions of the last word,
-// "A" or "AR", listed), and a three-word search restricted to "Libros" with its first hit shown in the
-// labelled display with its copy lines and call number. Beside them, SQLite FTS5 on the same
+// "A" or "AR", listed), and a three-word search restricted to "Libros" with its first hit shown in
+// the labelled display with its copy lines and call number. Beside them, SQLite FTS5 on the same
 // words: the search of the same three words and type, and 100 terms of its vocabulary.
 //
 //   bench_opac [LIBRARY]   (default: a copy of bench_catalog's library, made once)
@@ -96,12 +96,15 @@ std::string BoxText(const std::vector<std::string>& words) {
 }
 
 void BM_RestrictedSearchFirstHitShown(benchmark::State& state) {
-  g_window->Find("ImgTipos")->UserMouseDown(ui::MouseEvent{ui::kLeftButton, 0, kBooksPictureX, 600});
+  g_window->Find("ImgTipos")
+      ->UserMouseDown(ui::MouseEvent{ui::kLeftButton, 0, kBooksPictureX, 600});
   Box().SetText(BoxText(g_searches[state.range(0)]));
   for (auto _ : state) g_window->Find("botonBuscarOpac")->UserClick();
   state.counters["hits"] = g_window->opac().busqueda().count;
 }
-BENCHMARK(BM_RestrictedSearchFirstHitShown)->ArgName("frequent")->DenseRange(0, 1)
+BENCHMARK(BM_RestrictedSearchFirstHitShown)
+    ->ArgName("frequent")
+    ->DenseRange(0, 1)
     ->Unit(benchmark::kMillisecond);
 
 // The same search without the display: what FTS5 is compared with.
@@ -115,7 +118,9 @@ void BM_RestrictedSearchOnly(benchmark::State& state) {
   }
   state.counters["hits"] = hits;
 }
-BENCHMARK(BM_RestrictedSearchOnly)->ArgName("frequent")->DenseRange(0, 1)
+BENCHMARK(BM_RestrictedSearchOnly)
+    ->ArgName("frequent")
+    ->DenseRange(0, 1)
     ->Unit(benchmark::kMillisecond);
 
 // ---- SQLite FTS5 on the same words ----
@@ -144,8 +149,8 @@ std::string WordsOf(const isis::Record& r) {
 // The material term of tipo.pft for a record's worksheet type (analytics take their host's,
 // which the generator does not link: none).
 const char* TypeOf(const isis::Record& r) {
-  static const char* const kTypes[] = {"", "libro", "cd",         "mapa", "revista",
-                                       "video", "partituras", "", "normas"};
+  static const char* const kTypes[] = {"",      "libro",      "cd", "mapa",  "revista",
+                                       "video", "partituras", "",   "normas"};
   const std::string* type = r.occurrence(902, 1);
   const int t = type ? std::atoi(type->c_str()) : 0;
   return t >= 1 && t <= 8 ? kTypes[t] : "";
@@ -155,14 +160,15 @@ void OpenFts(const fs::path& file, int64_t records) {
   const bool made = fs::exists(file);
   sqlite3_open(file.c_str(), &g_fts);
   if (made) return;
-  Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
-       "CREATE VIRTUAL TABLE catalogue USING fts5(words, tipo,"
-       " tokenize='unicode61 remove_diacritics 2');"
-       "CREATE VIRTUAL TABLE catalogue_vocab USING fts5vocab(catalogue, 'row');"
-       "BEGIN");
+  Exec(
+      "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
+      "CREATE VIRTUAL TABLE catalogue USING fts5(words, tipo,"
+      " tokenize='unicode61 remove_diacritics 2');"
+      "CREATE VIRTUAL TABLE catalogue_vocab USING fts5vocab(catalogue, 'row');"
+      "BEGIN");
   sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(g_fts, "INSERT INTO catalogue(rowid, words, tipo) VALUES (?,?,?)", -1,
-                     &insert, nullptr);
+  sqlite3_prepare_v2(g_fts, "INSERT INTO catalogue(rowid, words, tipo) VALUES (?,?,?)", -1, &insert,
+                     nullptr);
   isis::Record r;
   for (int64_t n = 1; n <= records; ++n) {
     benchgen::Generate(n, r);
@@ -179,7 +185,8 @@ void OpenFts(const fs::path& file, int64_t records) {
 
 void BM_Fts5RestrictedSearch(benchmark::State& state) {
   std::string match;
-  for (const std::string& w : g_searches[state.range(0)]) match += "words:\"" + AnsiToUtf8(w) + "\" AND ";
+  for (const std::string& w : g_searches[state.range(0)])
+    match += "words:\"" + AnsiToUtf8(w) + "\" AND ";
   match += "tipo:libro";
   sqlite3_stmt* query = nullptr;
   sqlite3_prepare_v2(g_fts, "SELECT rowid FROM catalogue WHERE catalogue MATCH ? ORDER BY rowid",
@@ -194,7 +201,9 @@ void BM_Fts5RestrictedSearch(benchmark::State& state) {
   sqlite3_finalize(query);
   state.counters["hits"] = static_cast<double>(rows.size());
 }
-BENCHMARK(BM_Fts5RestrictedSearch)->ArgName("frequent")->DenseRange(0, 1)
+BENCHMARK(BM_Fts5RestrictedSearch)
+    ->ArgName("frequent")
+    ->DenseRange(0, 1)
     ->Unit(benchmark::kMillisecond);
 
 void BM_Fts5Vocabulary100(benchmark::State& state) {
@@ -236,8 +245,8 @@ int main(int argc, char** argv) {
   std::cout << "setup: " << records << " records in " << library << " ("
             << master / std::max(records, 1) << " bytes a record in the master file); "
             << "searched with " << kBooksTerm << ": " << BoxText(g_searches[0]) << " (frequent:0), "
-            << BoxText(g_searches[1]) << " (frequent:1); SQLite "
-            << sqlite3_libversion() << " FTS5 over the same words and types\n";
+            << BoxText(g_searches[1]) << " (frequent:1); SQLite " << sqlite3_libversion()
+            << " FTS5 over the same words and types\n";
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   sqlite3_close(g_fts);

@@ -55,8 +55,8 @@ void OpacFrame::Build(const std::string& marker_picture) {
   const ui::Control& strip = C("ImgTipos");
   form_.Add(ControlKind::kPicture, "marco")
       .SetContainer(frame)
-      .Move(strip.left() + 1, strip.top() - kMarkerMargin, kMarkerWidth,
-            strip.height() + 2 * kMarkerMargin)
+      .Move(strip.left() + MaterialAt(0, strip.width(), false)->marker, strip.top() - kMarkerMargin,
+            kMarkerWidth, strip.height() + 2 * kMarkerMargin)
       .SetPicture(marker_picture);
   form_.Add(ControlKind::kLabel, "lbltipo")
       .SetContainer(frame)
@@ -158,9 +158,8 @@ void OpacFrame::RefreshDictionary() {
     return;
   }
   list.SetVisible(true).Clear();
-  for (const std::string& entry :
-       engine::DictionaryFrom(BibArea, "P:", WordBeingTyped(key), engine::KeyForm::kAsGiven,
-                              kMaxDictionaryEntries))
+  for (const std::string& entry : engine::DictionaryFrom(
+           BibArea, "P:", WordBeingTyped(key), engine::KeyForm::kAsGiven, kMaxDictionaryEntries))
     list.AddItem(entry);
 }
 
@@ -193,8 +192,7 @@ void OpacFrame::BuscaOpac() {
   ui::Control& box = C("TxtExpresion");
   if (box.text().empty()) return;
   C("ListaDiccionario").SetVisible(false);
-  const std::vector<std::string> words =
-      SearchWords(box.text(), LoadStopwords(BibArea.path()));
+  const std::vector<std::string> words = SearchWords(box.text(), LoadStopwords(BibArea.path()));
   expression_ = OpacExpression(words, restriction_);
   std::string searched = expression_;
   const int32_t count = searched.empty() ? 0 : engine::SearchMfns(BibArea, searched);

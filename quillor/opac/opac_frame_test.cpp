@@ -35,7 +35,8 @@ int MxHits(const fs::path& db, const std::string& expression) {
 
 // The first `limit` "P:" terms from `key` on, as mx lists the dictionary, without the prefix.
 std::vector<std::string> MxDictionary(const fs::path& db, const std::string& key, size_t limit) {
-  const std::string command = std::string(MX_BINARY) + " dict='" + db.string() + "' 'k1=" + key + "'";
+  const std::string command =
+      std::string(MX_BINARY) + " dict='" + db.string() + "' 'k1=" + key + "'";
   FILE* pipe = popen(command.c_str(), "r");
   std::vector<std::string> terms;
   char line[256];
@@ -61,7 +62,9 @@ class OpacTest : public CatalogTest {
   OpacFrame& opac() { return w->opac(); }
   fs::path Db() const { return home_path() / "marc" / "marc"; }
   // A press of the left button at `x` twips from the strip's left edge.
-  void PressStrip(int x) { Get("ImgTipos").UserMouseDown(ui::MouseEvent{ui::kLeftButton, 0, x, 600}); }
+  void PressStrip(int x) {
+    Get("ImgTipos").UserMouseDown(ui::MouseEvent{ui::kLeftButton, 0, x, 600});
+  }
   void Search(const std::string& typed) {
     d.Paste(Get("TxtExpresion"), typed);
     d.Click(Get("botonBuscarOpac"));
@@ -159,8 +162,9 @@ TEST_F(OpacTest, EmptyingTheCatalogueForgetsTheHits) {
   ASSERT_GT(opac().busqueda().count, 1);
   d.ClickMenu("mnuCatalogacion");
   d.SelectTab(w->SolapadeCatalogacion, 2);
-  d.Choose(*w->CmbUti()[2], "Bibliogr\xE1"
-                            "fica");
+  d.Choose(*w->CmbUti()[2],
+           "Bibliogr\xE1"
+           "fica");
   d.AnswerNext(ui::MsgAnswer::kYes);
   d.AnswerNext(ui::MsgAnswer::kYes);
   d.Click(*w->Find("BtnUti", 2));
@@ -316,8 +320,8 @@ class ManyHitsOpacTest : public OpacTest {
       fs::copy(install::DefaultDataDir(), data, fs::copy_options::recursive);
       std::ofstream catalogue(data / "demo" / "marc.txt", std::ios::trunc);
       for (int n = 1; n <= kRecords; ++n)
-        catalogue << "245\t10^aManual n\xC3\xBAmero " << n << "\n902\t1\n859\t^a" << n
-                  << "^mR" << n % 7 << "\n\n";
+        catalogue << "245\t10^aManual n\xC3\xBAmero " << n << "\n902\t1\n859\t^a" << n << "^mR"
+                  << n % 7 << "\n\n";
       catalogue.close();
       return worksheet::testing::MakeLibrary(data, true);
     }();

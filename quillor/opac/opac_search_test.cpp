@@ -34,7 +34,8 @@ TEST(OpacSearchTest, StopwordsComeFromTheDatabasesFileWhateverItsCase) {
   testsupport::TempDir dir;
   testsupport::WriteFileBytes(dir.path() / "MARC.STW", "DE\nLA\n");
   const isis::index::Stopwords found = LoadStopwords(dir.file("marc"));
-  EXPECT_EQ(SearchWords("CUENTOS DE LA SELVA", found), (std::vector<std::string>{"CUENTOS", "SELVA"}));
+  EXPECT_EQ(SearchWords("CUENTOS DE LA SELVA", found),
+            (std::vector<std::string>{"CUENTOS", "SELVA"}));
   const isis::index::Stopwords none = LoadStopwords(dir.file("otra"));
   EXPECT_EQ(SearchWords("CUENTOS DE", none), (std::vector<std::string>{"CUENTOS", "DE"}));
 }

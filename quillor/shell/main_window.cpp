@@ -130,8 +130,8 @@ Form1::Form1(MainWindowOptions options)
   record_editor_ = std::make_unique<catalog::RecordEditor>(*this, *worksheet_, CatalogHooks());
   ask_to_save_record = [this] { record_editor_->LeaveAtExit(); };
   BuildSearch();
-  opac_ = std::make_unique<opac::OpacFrame>(*this, Picture("marco.gif"), CurrentSettings,
-                                            CurrentMode);
+  opac_ =
+      std::make_unique<opac::OpacFrame>(*this, Picture("marco.gif"), CurrentSettings, CurrentMode);
   MarkAreasInPreparation();
   open_reader_history = [this](const std::string& dni, const std::string& name) {
     OpenReaderHistory(dni, name);
