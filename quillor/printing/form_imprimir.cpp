@@ -49,7 +49,7 @@ FormImprimir::FormImprimir(const search::CatalogSearch& search, const ui::Contro
 }
 
 void FormImprimir::Layout() {
-  SetCaption("Quillor - Imprimir").Move(0, 0, 5400, 3000);
+  SetCaption("Quillor - Imprimir").Move(0, 0, 5400, 2700);
   SetCloseOnEscape(true);
   Label1.Move(120, 180, 1000, 255).SetCaption("Impresora:");
   Combo1.Move(1140, 120, 4020, 315).SetListOnly(true);
