@@ -1,7 +1,8 @@
 // Printing records, headless, over a library of 100,000 generated records: the first 1,000
 // hits of a catalogue search gathered in the labelled display ("etiq"), and the same job run
 // by FormImprimir into a PDF file (gathered, laid out page by page by Qt, written). The peak
-// memory of the process is given beside the times.
+// memory of the process is given beside the times; and the walk of every MFN with which
+// "Imprimir toda la base" counts the active records.
 //
 //   bench_printing [LIBRARY]   (default: a copy of bench_catalog's library, made once)
 #include <benchmark/benchmark.h>
@@ -73,6 +74,14 @@ void BM_GatherHitsInEtiq(benchmark::State& state) {
   state.counters["peak_rss_mb"] = PeakMemoryMb();
 }
 BENCHMARK(BM_GatherHitsInEtiq)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The count that "Imprimir toda la base" makes before it asks and gathers.
+void BM_ActiveRecordsOfTheCatalogue(benchmark::State& state) {
+  size_t active = 0;
+  for (auto _ : state) active = quillor::printing::ActiveRecords().size();
+  state.counters["active"] = static_cast<double>(active);
+}
+BENCHMARK(BM_ActiveRecordsOfTheCatalogue)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The operator's job: "Imprimir toda la búsqueda" on "Guardar como PDF…", with the file named.
 void BM_PrintHitsToPdf(benchmark::State& state) {

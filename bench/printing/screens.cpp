@@ -1,11 +1,13 @@
 // Screenshots of printing on the demo library through Qt: FormImprimir over the search tab
-// after a search (two printers, the second the default, and the PDF entry), and the search's
+// after a search (two printers, the second the default, and the PDF entry), the window while
+// a job gathers its records, and the search's
 // hits printed in "etiq" as a PDF file, laid out as a printer lays them out.
 //
 //   printing_screens FOLDER   (under a display: xvfb-run -a -s "-screen 0 1600x1000x24";
 //                              the PDF becomes an image with pdftoppm -png -r 60)
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <iostream>
 
 #include "bench/worksheet/shown_main_window.h"
@@ -13,6 +15,16 @@
 #include "quillor/printing/form_imprimir.h"
 #include "quillor/search/search_tab.h"
 #include "ui/qt/document_printer.h"
+
+namespace {
+
+QWidget* WindowTitled(const char* title) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == QString::fromUtf8(title)) return w;
+  return nullptr;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -37,9 +49,18 @@ int main(int argc, char** argv) {
   if (!window) return 1;
   window->Option1()[1]->UserClick();
   startup::Settle(400);
-  const auto shot = (screens / "form-imprimir.png").string();
+  const auto shot = (screens / "search-and-form-imprimir.png").string();
   QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(shot));
   std::cout << shot << "\n";
+  startup::SaveScreenshot(WindowTitled("Quillor - Imprimir"), screens, "form-imprimir");
+
+  // A job while it gathers, seen at its first record and cancelled there.
+  QTimer::singleShot(0, [&] {
+    startup::Settle(300);
+    startup::SaveScreenshot(WindowTitled("Quillor - Imprimir"), screens, "form-imprimir-job");
+    window->Command1.UserClick();
+  });
+  window->BotonImprimir.UserClick();
 
   // The job on the capture printer, then its document laid out into a PDF file.
   window->BotonImprimir.UserClick();

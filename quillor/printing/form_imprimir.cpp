@@ -12,13 +12,14 @@ namespace {
 using ui::ControlKind;
 
 constexpr const char* kScopeCaptions[] = {"Imprimir el registro actual",
-                                          "Imprimir toda la b\xFAsqueda",
-                                          "Imprimir toda la base"};
+                                          "Imprimir toda la b\xFAsqueda", "Imprimir toda la base"};
 
 }  // namespace
 
 std::string ConfirmationQuestion(int records) {
-  return "Se imprimir\xE1n " + std::to_string(records) + " registros. \xBF" "Continuar?";
+  return "Se imprimir\xE1n " + std::to_string(records) +
+         " registros. \xBF"
+         "Continuar?";
 }
 
 std::string ProgressCaption(int done, int total) {
@@ -64,8 +65,8 @@ void FormImprimir::Layout() {
   // Off the visible area, as the box in which a job's records are gathered.
   ProcesaRTF.Move(-20000, 0, 4800, 600).SetVisible(false);
   int i = 0;
-  for (ui::Control* c : {&Combo1, Option1()[0], Option1()[1], Option1()[2], &BotonImprimir,
-                         &Command1})
+  for (ui::Control* c :
+       {&Combo1, Option1()[0], Option1()[1], Option1()[2], &BotonImprimir, &Command1})
     c->SetTabIndex(i++);
   SetDefaultButton(&BotonImprimir);
 }

@@ -139,16 +139,21 @@ TEST_F(PrintingTest, DocumentsOfEachScopeAndFormat) {
     const CapturePrinterSystem::Item& item = doc.items[0];
     EXPECT_EQ(item.rich, c.rich);
     if (c.rich) {
-      EXPECT_EQ((std::vector<int>{item.margins.left, item.margins.top, item.margins.right,
-                                  item.margins.bottom}),
-                (std::vector<int>{c.margins.left, c.margins.top, c.margins.right,
-                                  c.margins.bottom}));
+      EXPECT_EQ(
+          (std::vector<int>{item.margins.left, item.margins.top, item.margins.right,
+                            item.margins.bottom}),
+          (std::vector<int>{c.margins.left, c.margins.top, c.margins.right, c.margins.bottom}));
     }
     std::string shown = c.rich ? ui::RtfToText(item.text) : item.text;
-    for (const std::string& title : c.present) EXPECT_NE(shown.find(title), std::string::npos) << title;
+    for (const std::string& title : c.present)
+      EXPECT_NE(shown.find(title), std::string::npos) << title;
     for (const std::string& title : kDeletedTitles) EXPECT_EQ(shown.find(title), std::string::npos);
     if (c.scope == PrintScope::kShownRecord) {
       EXPECT_EQ(shown.find(kHitTitles[2]), std::string::npos);
+    }
+    if (c.scope == PrintScope::kSearchHits && !c.rich) {
+      EXPECT_EQ(item.text,
+                kHitTitles[0] + "\r\n\r\n" + kHitTitles[1] + "\r\n\r\n" + kHitTitles[2] + "\r\n");
     }
     if (c.scope == PrintScope::kWholeDatabase && std::string(c.format) == "etiq") {
       EXPECT_EQ(Occurrences(shown, "Registro "), active);
@@ -270,7 +275,9 @@ TEST_F(PrintingTest, CancelBetweenRecordsPrintsNothingAndKeepsTheWindow) {
 }
 
 TEST_F(PrintingTest, LargeJobsAskFirst) {
-  EXPECT_EQ(ConfirmationQuestion(373), "Se imprimir\xE1n 373 registros. \xBF" "Continuar?");
+  EXPECT_EQ(ConfirmationQuestion(373),
+            "Se imprimir\xE1n 373 registros. \xBF"
+            "Continuar?");
   // More records than a job prints without asking.
   for (int i = static_cast<int>(ActiveCount()); i <= kRecordsWithoutAsking; ++i)
     Store(Title("Relleno " + std::to_string(i)));
