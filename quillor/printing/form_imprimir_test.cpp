@@ -292,5 +292,16 @@ TEST_F(PrintingTest, LargeJobsAskFirst) {
   EXPECT_EQ(engine::RecordMfn(engine::BibArea), buffered);
 }
 
+TEST_F(PrintingTest, AFormatThatFailsSaysSoOnceForTheWholeJob) {
+  Search("T:ZORZALITO$");
+  // The format loads, and fails on every record: it reads a file outside its folder.
+  testsupport::WriteFileBytes(home_path() / "marc" / "etiq.pft", "v245^a,cat('../fuera.txt')");
+  FormImprimir& f = Open();
+  d.ClearMessages();
+  Print(f, PrintScope::kSearchHits);
+  EXPECT_EQ(d.Messages(), std::vector<std::string>{"Hubo un error en el formato"});
+  ASSERT_EQ(printers_.documents().size(), 0u);
+}
+
 }  // namespace
 }  // namespace quillor::printing
