@@ -45,8 +45,11 @@ std::string EscapeRtf(std::string_view text);
 // `escape_data` the record's data is escaped for RTF first (EscapeRtf), so that a "{", "}" or
 // "\" typed into a record shows as typed and cannot break the RTF around it.
 //
-//   RecordFormatter formatter(engine::BibArea, "@" + engine::BibArea.folder + "etiq", true);
-//   for (int32_t mfn : mfns) { engine::ReadRecord(engine::BibArea, mfn); out += formatter.Format(); }
+//   RecordFormatter etiq(engine::BibArea, "@" + engine::BibArea.folder + "etiq", true);
+//   for (int32_t mfn : mfns) {
+//     engine::ReadRecord(engine::BibArea, mfn);
+//     text += etiq.Format();
+//   }
 class RecordFormatter {
  public:
   RecordFormatter(engine::WorkArea& area, const std::string& format, bool escape_data);

@@ -62,7 +62,8 @@ void FormImprimir::Layout() {
   Command1.Move(120, 1860, 1900, 375).SetCaption("Cancelar impresi\xF3n").SetVisible(false);
   LabelRegistro.Move(2100, 1920, 1800, 255).SetVisible(false);
   BotonImprimir.Move(3960, 1860, 1200, 375).SetCaption("Imprimir");
-  // Off the visible area, as the box in which a job's records are gathered.
+  // Hidden, off the visible area. A job prints the document it gathers as it stands, without
+  // laying it out in a box first: the whole database can make tens of megabytes of RTF.
   ProcesaRTF.Move(-20000, 0, 4800, 600).SetVisible(false);
   int i = 0;
   for (ui::Control* c :
@@ -120,10 +121,11 @@ std::unique_ptr<platform::Printer> FormImprimir::ChosenPrinter() {
 
 void FormImprimir::Imprimir() {
   if (running_) return;
-  if (ChosenScope() == PrintScope::kShownRecord)
+  const PrintScope scope = ChosenScope();
+  if (scope == PrintScope::kShownRecord)
     PrintShownRecord();
   else
-    PrintRecords(ChosenScope());
+    PrintRecords(scope);
 }
 
 void FormImprimir::PrintShownRecord() {
@@ -156,15 +158,13 @@ void FormImprimir::PrintRecords(PrintScope scope) {
   }
   if (job->rich && !job->text.empty())
     printer->PrintRichText(job->text, JobMargins(scope, catalog::FormatoActual));
-  else if (!job->text.empty())
-    printer->PrintText(job->text);
+  if (!job->rich && !job->text.empty()) printer->PrintText(job->text);
   EndJob(*printer);
 }
 
 std::optional<JobText> FormImprimir::Gather(const std::vector<int32_t>& mfns, PrintScope scope) {
   const ui::HourglassScope hourglass;
   cancelled_ = false;
-  ProcesaRTF.SetTextRtf("");
   ShowRunning(true);
   std::optional<JobText> job =
       GatherRecords(mfns, catalog::FormatoActual, scope == PrintScope::kWholeDatabase,

@@ -76,22 +76,25 @@ std::string_view WithoutTrailingLineEnds(std::string_view text) {
   return text;
 }
 
-}  // namespace
-
-platform::Margins JobMargins(PrintScope scope, const std::string& format) {
-  if (scope == PrintScope::kShownRecord && format == kPlainFormat) return {1800, 1000, 6000, 1000};
-  return {1000, 1000, 1000, 1000};
-}
-
+// The record text without the closing braces at its end ("\}" is text and stays).
 std::string_view WithoutClosingBraces(std::string_view rtf) {
   while (!rtf.empty() && rtf.back() == '}' && !Escaped(rtf, rtf.size() - 1)) rtf.remove_suffix(1);
   return rtf;
 }
 
+// `rtf` with the braces that close groups opened before it dropped and the groups it leaves
+// open closed at its end.
 std::string BalancedGroups(std::string_view rtf) {
   int open = 0;
   std::string out = DropSurplusClosers(rtf, open);
   return out.append(static_cast<size_t>(open), '}');
+}
+
+}  // namespace
+
+platform::Margins JobMargins(PrintScope scope, const std::string& format) {
+  if (scope == PrintScope::kShownRecord && format == kPlainFormat) return {1800, 1000, 6000, 1000};
+  return {1000, 1000, 1000, 1000};
 }
 
 void JobDocument::Add(std::string_view record_text) {

@@ -62,12 +62,6 @@ class JobDocument {
   int open_groups_ = 0;  // groups the header leaves open, closed by Finish()
 };
 
-// The record text without the closing braces at its end ("\}" is text and stays).
-std::string_view WithoutClosingBraces(std::string_view rtf);
-// `rtf` with the braces that close groups opened before it dropped and the groups it leaves
-// open closed at its end.
-std::string BalancedGroups(std::string_view rtf);
-
 // The MFNs of the active (not logically deleted) records of BibArea, from 1 to the last MFN.
 // Reads every record into the buffer.
 std::vector<int32_t> ActiveRecords();
