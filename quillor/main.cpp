@@ -17,6 +17,7 @@
 #ifdef QUILLOR_WITH_GUI
 #include <QApplication>
 
+#include "platform/qt/qt_printing.h"
 #include "platform/system_folder.h"
 #include "quillor/shell/main_window.h"
 #include "ui/qt/document_printer.h"
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");  // Qt set the user's; numbers in files keep their point
   ui::qt::QtBackend backend;
   ui::BackendScope scope(backend);
+  // The system's printers, for the records, tickets and lists that the windows print.
+  platform::QtPrinterSystem printers(ui::qt::MakeDocumentPrinter);
+  platform::SetPrinterSystem(&printers);
   quillor::shell::Form1 main_window(
       {.program_folder = home, .system_folder = platform::WindowsFolder()});
   main_window.open_pdf_printer = ui::qt::OpenPdfPrinter;
@@ -84,6 +88,7 @@ int main(int argc, char** argv) {
   main_window.Show();
   const int status = backend.RunEventLoop();
   if (main_window.loaded()) main_window.Unload();
+  platform::SetPrinterSystem(nullptr);
   return status;
 #else
   std::cerr << "quillor: this build has no windows (QUILLOR_BUILD_GUI=OFF)\n";

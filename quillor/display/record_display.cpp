@@ -21,28 +21,6 @@ constexpr const char* kFormatError = "Hubo un error en el formato";
 
 std::string Braces(int n) { return std::string(static_cast<size_t>(n), '}'); }
 
-// The record in `area`'s buffer formatted with `format_file` (a path without ".pft") after
-// its data was escaped for RTF. A space of its own holds the escaped copy, so that the
-// area's buffer stays as it is.
-std::string FormatEscaped(engine::WorkArea& area, const std::string& format_file) {
-  const std::string dump = EscapeRtf(engine::DumpRecordRaw(area));
-  const int32_t space = IsisSpaNew(engine::EngineApp);
-  std::string out;
-  if (IsisSpaMf(space, area.path().c_str()) == 0 &&
-      IsisSpaPft(space, ("@" + format_file).c_str()) == 0) {
-    const int32_t mfn = engine::RecordMfn(area);
-    if (mfn > 0) IsisRecRead(space, 0, mfn);  // the MFN the format may show
-    std::vector<char> buffer(engine::kDumpBufferSize + 1, '\0');
-    if (IsisRecUpdate(space, 0, dump.c_str()) == 0 &&
-        IsisRecFormat(space, 0, buffer.data(), static_cast<int32_t>(buffer.size())) >= 0)
-      out = OemToAnsi(buffer.data());
-    else
-      engine::ShowMessage(kFormatError);
-  }
-  IsisSpaDelete(space);
-  return out;
-}
-
 // "yyyymmdd" as dd/mm/yyyy.
 std::string ShownDate(const std::string& date) {
   if (date.size() < 8) return date;
@@ -104,16 +82,44 @@ std::string EscapeRtf(std::string_view text) {
   return out;
 }
 
+RecordFormatter::RecordFormatter(engine::WorkArea& area, const std::string& format,
+                                 bool escape_data)
+    : area_(area),
+      space_(IsisSpaNew(engine::EngineApp)),
+      loaded_(IsisSpaMf(space_, area.path().c_str()) == 0 &&
+              IsisSpaPft(space_, format.c_str()) == 0),
+      escape_data_(escape_data) {}
+
+RecordFormatter::~RecordFormatter() { IsisSpaDelete(space_); }
+
+// The area's buffer is copied into the formatter's space through its dump (escaped when
+// asked); reading the record there first gives the format the record's MFN.
+std::string RecordFormatter::Format() {
+  if (!loaded_) return "";
+  const std::string raw = engine::DumpRecordRaw(area_);
+  const int32_t mfn = engine::RecordMfn(area_);
+  if (mfn > 0) IsisRecRead(space_, 0, mfn);
+  std::vector<char> buffer(engine::kDumpBufferSize + 1, '\0');
+  const std::string dump = escape_data_ ? EscapeRtf(raw) : raw;
+  if (IsisRecUpdate(space_, 0, dump.c_str()) == 0 &&
+      IsisRecFormat(space_, 0, buffer.data(), static_cast<int32_t>(buffer.size())) >= 0)
+    return OemToAnsi(buffer.data());
+  if (!error_shown_) engine::ShowMessage(kFormatError);
+  error_shown_ = true;
+  return "";
+}
+
 std::string FormateaRegistro(const std::string& name, const std::string& current_format,
                              bool uses_cdu) {
   const std::string file = BibArea.folder + name;
   engine::LoadDisplayFormat(BibArea, file);
   if (name == "etiq") {
-    std::string text = FormatEscaped(BibArea, file) + ArmaExistencias(current_format) + Braces(7);
+    std::string text = RecordFormatter(BibArea, "@" + file, true).Format() +
+                       ArmaExistencias(current_format) + Braces(7);
     if (!uses_cdu) ReplaceAll(text, "CDU:", "CDD:");
     return text;
   }
-  if (name == "marc21") return FormatEscaped(BibArea, file) + Braces(7);
+  if (name == "marc21") return RecordFormatter(BibArea, "@" + file, true).Format() + Braces(7);
   if (name == "isbd") return engine::FormatRecord(BibArea) + ArmaExistencias(current_format);
   return "";
 }

@@ -6,9 +6,11 @@
 // loan status reads LoansArea. Everything runs on the user-interface thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "engine/work_area.h"
 #include "ui/richtext.h"
 
 namespace quillor::display {
@@ -36,6 +38,37 @@ std::string NextFormat(const std::string& name);
 
 // Record data as RTF text: "\", "{" and "}" are escaped so that they show as typed.
 std::string EscapeRtf(std::string_view text);
+
+// Formats the records of a work area with one format on an engine space of its own, so that
+// the area's buffer and the format loaded on it stay as they are. `format` is given to the
+// engine as it stands: "@" and a file's path (without ".pft"), or a format's text. With
+// `escape_data` the record's data is escaped for RTF first (EscapeRtf), so that a "{", "}" or
+// "\" typed into a record shows as typed and cannot break the RTF around it.
+//
+//   RecordFormatter etiq(engine::BibArea, "@" + engine::BibArea.folder + "etiq", true);
+//   for (int32_t mfn : mfns) {
+//     engine::ReadRecord(engine::BibArea, mfn);
+//     text += etiq.Format();
+//   }
+class RecordFormatter {
+ public:
+  RecordFormatter(engine::WorkArea& area, const std::string& format, bool escape_data);
+  ~RecordFormatter();
+  RecordFormatter(const RecordFormatter&) = delete;
+  RecordFormatter& operator=(const RecordFormatter&) = delete;
+
+  // The record now in the area's buffer, formatted. "" when the format does not load (nothing
+  // is said) or fails on the record ("Hubo un error en el formato", shown once per formatter,
+  // so that a job over many records does not repeat it for each).
+  std::string Format();
+
+ private:
+  engine::WorkArea& area_;
+  int32_t space_;
+  bool loaded_;
+  bool escape_data_;
+  bool error_shown_ = false;
+};
 
 // The record in BibArea's buffer in display format `name` (a file `name`.pft in the
 // database's folder, which stays loaded on BibArea). "etiq" and "marc21" give RTF in which

@@ -12,6 +12,12 @@ std::unique_ptr<platform::Printer> ChoosePrinter(const PdfPrinterOpener& open_pd
     ui::MsgBox(kNoPrinterMessage);
     return nullptr;
   }
+  return AskPdfPrinter(open_pdf);
+}
+
+}  // namespace
+
+std::unique_ptr<platform::Printer> AskPdfPrinter(const PdfPrinterOpener& open_pdf) {
   const std::string path = ui::AskSaveFile("Archivos PDF (*.pdf)|*.pdf");
   if (path.empty()) return nullptr;
   auto printer = open_pdf(path);
@@ -19,7 +25,11 @@ std::unique_ptr<platform::Printer> ChoosePrinter(const PdfPrinterOpener& open_pd
   return printer;
 }
 
-}  // namespace
+bool EndDocument(platform::Printer& printer) {
+  const platform::PrintStatus status = printer.EndDoc();
+  if (!status.ok) ui::MsgBox("No se pudo imprimir: " + status.error);
+  return status.ok;
+}
 
 bool PrintTextDocument(const std::string& text, const PdfPrinterOpener& open_pdf) {
   return PrintDocument([&text](platform::Printer& printer) { printer.PrintText(text); }, open_pdf);
@@ -30,9 +40,7 @@ bool PrintDocument(const std::function<void(platform::Printer&)>& fill,
   std::unique_ptr<platform::Printer> printer = ChoosePrinter(open_pdf);
   if (!printer) return false;
   fill(*printer);
-  const platform::PrintStatus status = printer->EndDoc();
-  if (!status.ok) ui::MsgBox("No se pudo imprimir: " + status.error);
-  return status.ok;
+  return EndDocument(*printer);
 }
 
 }  // namespace quillor::loanlists

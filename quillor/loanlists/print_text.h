@@ -24,4 +24,11 @@ bool PrintTextDocument(const std::string& text, const PdfPrinterOpener& open_pdf
 bool PrintDocument(const std::function<void(platform::Printer&)>& fill,
                    const PdfPrinterOpener& open_pdf);
 
+// Asks the operator for a PDF file and opens a printer that writes it: nullptr when the
+// operator cancels or the file cannot be made (said as "No se pudo crear el archivo ").
+std::unique_ptr<platform::Printer> AskPdfPrinter(const PdfPrinterOpener& open_pdf);
+// Ends the printer's document: true when it came out; a failure is told to the operator
+// ("No se pudo imprimir: " and the reason).
+bool EndDocument(platform::Printer& printer);
+
 }  // namespace quillor::loanlists

@@ -40,8 +40,7 @@ bool TakesInput(const ui::Control& c) {
 std::vector<InPreparationArea> AreasOf(const Form1& w) {
   return {
       {&w.FrameListados, 3400, 360},
-      {&w.BotonImprimir, kNoLabel, 0},  // printing and listings of the search tab
-      {&w.BotonListados, kNoLabel, 0},
+      {&w.BotonListados, kNoLabel, 0},  // the listings of the search tab
   };
 }
 

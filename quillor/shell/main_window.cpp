@@ -14,6 +14,7 @@
 #include "quillor/operators/operator_admin.h"
 #include "quillor/operators/operators.h"
 #include "quillor/picklists/pick_list.h"
+#include "quillor/printing/form_imprimir.h"
 #include "quillor/search/search_tab.h"
 #include "quillor/shell/about_box.h"
 #include "quillor/shell/config_dialog.h"

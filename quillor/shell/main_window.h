@@ -59,6 +59,9 @@ class FormVisualizaRegistro;
 namespace quillor::picklists {
 class PickListWindow;
 }
+namespace quillor::printing {
+class RecordPrinting;
+}
 
 namespace quillor::shell {
 
@@ -280,6 +283,7 @@ class Form1 : public ui::Form {
   std::unique_ptr<catalog::RecordEditor> record_editor_;
   std::unique_ptr<search::SearchTab> search_tab_;
   std::unique_ptr<opac::OpacFrame> opac_;
+  std::unique_ptr<printing::RecordPrinting> printing_;  // "Imprimir" of the search tab
   std::unique_ptr<display::FormVisualizaRegistro> viewer_;
   std::unique_ptr<picklists::PickListWindow> dictionary_;
   std::unique_ptr<picklists::PickListWindow> authorities_;

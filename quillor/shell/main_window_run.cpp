@@ -13,6 +13,7 @@
 #include "quillor/display/record_viewer.h"
 #include "quillor/operators/operators.h"
 #include "quillor/picklists/pick_list.h"
+#include "quillor/printing/form_imprimir.h"
 #include "quillor/search/search_tab.h"
 #include "quillor/shell/about_box.h"
 #include "quillor/shell/config_dialog.h"
@@ -371,6 +372,8 @@ void Form1::BuildSearch() {
     OpenPickList(PickListInUse());
   };
   search_tab_ = std::make_unique<search::SearchTab>(*this, search_scope, std::move(hooks));
+  printing_ = std::make_unique<printing::RecordPrinting>(BotonImprimir, RichDisplay, search_scope,
+                                                         open_pdf_printer);
   picklists::WireHoldingsBoxes(*this, [this] { OpenPickList(PickListInUse()); });
   BtnVerTodos.SetContainer(&FrameRegistro)
       .Move(12700, 200, 600, 390)

@@ -374,8 +374,7 @@ TEST_F(MainWindowTest, AreasInPreparationSaySoAndOfferNothingToActOn) {
     EXPECT_EQ(notices, 1);
   }
   EXPECT_FALSE(w->CheckLimitarGlobales.enabled());
-  // Printing and the RTF listings of the search tab are not built either.
-  EXPECT_FALSE(w->BotonImprimir.enabled());
+  // The RTF listings of the search tab are not built either.
   EXPECT_FALSE(w->BotonListados.enabled());
 }
 
