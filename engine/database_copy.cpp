@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <span>
+#include <thread>
 #include <unordered_set>
 
+#include "common/find_file.h"
+#include "engine/database_hold.h"
 #include "isis/masterfile/mst_codec.h"
 #include "isis/masterfile/verify.h"
 
@@ -37,6 +40,23 @@ bool SameDatabase(const std::string& a, const std::string& b) {
     }
   }
   return false;
+}
+
+// Writes `stamp` into the control record of the master file `mst` (only its bytes, so that
+// other ISIS software still reads the file) and flushes it.
+isis::Status WriteStampInto(isis::FileSystem& files, const std::string& mst, uint64_t stamp) {
+  std::unique_ptr<isis::File> file;
+  isis::Status st = files.Open(mst, true, &file);
+  unsigned char bytes[isis::kControlBytes];
+  if (st.ok()) st = file->ReadExactly(0, bytes, sizeof bytes);
+  if (!st.ok()) return st;
+  isis::ControlRecord control;
+  isis::DecodeControl(bytes, &control);
+  control.stamp = stamp;
+  isis::EncodeControl(control, bytes);
+  st = file->WriteAt(isis::kCtlStamp, bytes + isis::kCtlStamp, 8);
+  if (st.ok()) st = file->Sync();
+  return st;
 }
 
 bool SameRecord(const isis::Record& a, const isis::Record& b) {
@@ -82,7 +102,7 @@ isis::Status DatabaseCopy::Begin(const std::string& dest, const CopyOptions& opt
 }
 
 DatabaseCopy::~DatabaseCopy() {
-  if (db_) {  // not finished: drop the partial copy
+  if ((db_ || sealed_) && !placed_) {  // not finished: drop the partial copy
     db_.reset();
     RemoveTemporaryPair().IgnoreError();
   }
@@ -129,23 +149,6 @@ isis::Status DatabaseCopy::ReserveUpTo(int64_t next_mfn) {
   return isis::Status::Ok();
 }
 
-// The stamp goes into the finished copy's control record, which nothing else has open.
-isis::Status DatabaseCopy::WriteStamp() {
-  if (stamp_ == 0) return isis::Status::Ok();
-  std::unique_ptr<isis::File> mst;
-  isis::Status st = files().Open(temp_ + ".mst", true, &mst);
-  unsigned char bytes[isis::kControlBytes];
-  if (st.ok()) st = mst->ReadExactly(0, bytes, sizeof bytes);
-  if (!st.ok()) return st;
-  isis::ControlRecord control;
-  isis::DecodeControl(bytes, &control);
-  control.stamp = stamp_;
-  isis::EncodeControl(control, bytes);
-  st = mst->WriteAt(0, bytes, sizeof bytes);
-  if (st.ok()) st = mst->Sync();
-  return st;
-}
-
 isis::Status DatabaseCopy::Check(const CopyExpectation& expected) const {
   isis::VerifyReport report;
   isis::Status st = isis::VerifyMasterFile(temp_, &report, 5);
@@ -183,64 +186,192 @@ isis::Status DatabaseCopy::Compare(const isis::MasterFile& source) const {
   return mine.status().ok() ? theirs.status() : mine.status();
 }
 
-isis::Status DatabaseCopy::Finish(const CopyExpectation* expected,
-                                  const isis::MasterFile* compare_with) {
+isis::Status DatabaseCopy::Seal(const CopyExpectation* expected,
+                                const isis::MasterFile* compare_with) {
   if (!db_) return isis::Status(isis::StatusCode::kInvalidArgument, dest_ + ": copy finished");
   isis::Status st = WritePending();
   if (!st.ok()) return st;
   st = db_->Flush();
   if (!st.ok()) return WithContext(st, dest_);
   db_.reset();
-  st = WriteStamp();
+  sealed_ = true;
+  // The stamp goes into the finished copy's control record, which nothing else has open.
+  if (stamp_) st = WriteStampInto(files(), temp_ + ".mst", *stamp_);
   if (st.ok() && expected) st = Check(*expected);
   if (st.ok() && compare_with) st = Compare(*compare_with);
   if (!st.ok()) {
+    sealed_ = false;
     RemoveTemporaryPair().IgnoreError();
     return WithContext(st, dest_);
   }
-  // Renamed over dest's pair through a manifest, so that a kill at any moment leaves dest's
-  // old pair or the new one, whole.
-  st = isis::MasterFile::Replace(temp_, *lock_, files());
-  return WithContext(st, dest_);
+  return st;
 }
 
-isis::Status CopyDatabase(const std::string& source, const std::string& dest,
-                          const CopyOptions& options, CopyResult* result) {
-  std::unique_ptr<isis::WritersLock> source_lock;
-  isis::Status st = isis::WritersLock::Take(source, &source_lock);
-  std::unique_ptr<isis::MasterFile> src;
-  if (st.ok()) st = isis::MasterFile::Open(source, isis::OpenMode::kReadOnly, &src);
+isis::Status DatabaseCopy::PutInPlace() {
+  if (!sealed_ || placed_) {
+    return isis::Status(isis::StatusCode::kInvalidArgument, dest_ + ": no sealed copy");
+  }
+  // Renamed over dest's pair through a manifest, so that a kill at any moment leaves dest's
+  // old pair or the new one, whole. Once tried, the files are the replacement's: a failure
+  // after the manifest was written is completed by the next opening.
+  placed_ = true;
+  return WithContext(isis::MasterFile::Replace(temp_, *lock_, files()), dest_);
+}
+
+isis::Status DatabaseCopy::Finish(const CopyExpectation* expected,
+                                  const isis::MasterFile* compare_with) {
+  isis::Status st = Seal(expected, compare_with);
+  return st.ok() ? PutInPlace() : st;
+}
+
+isis::Status DatabaseCopy::StampDestination(uint64_t stamp) {
+  const std::optional<std::string> mst = FindFileAnyCase(dest_ + ".mst");
+  if (!mst) return isis::Status(isis::StatusCode::kNoDatabase, dest_ + ".mst");
+  return WithContext(WriteStampInto(files(), *mst, stamp), dest_);
+}
+
+namespace {
+
+// A database being copied: its writers' lock, held for the whole copy so that the copy is a
+// snapshot (writers elsewhere wait), the database open for reading, and what the copy must
+// hold.
+struct Snapshot {
+  std::unique_ptr<isis::WritersLock> lock;
+  std::unique_ptr<isis::MasterFile> mf;
   isis::ControlRecord control;
   isis::RecordCounts counts;
-  std::vector<int64_t> pending_list;
-  if (st.ok()) st = src->Control(&control);
-  if (st.ok()) st = src->Count(&counts);
-  if (st.ok()) st = src->PendingMfns(&pending_list);
+  std::vector<int64_t> pending;
+
+  CopyExpectation expected() const { return {control.next_mfn, counts.active, counts.deleted}; }
+  CopyResult result() const { return {control.next_mfn, counts.active, counts.deleted}; }
+};
+
+// Takes the snapshot of `source` and begins its copy into `dest` (in the source's layout).
+isis::Status BeginCopy(const std::string& source, const std::string& dest,
+                       const CopyOptions& options, Snapshot* snap,
+                       std::unique_ptr<DatabaseCopy>* copy) {
+  isis::Status st = isis::WritersLock::Take(source, &snap->lock);
+  if (st.ok()) st = isis::MasterFile::Open(source, isis::OpenMode::kReadOnly, &snap->mf);
+  if (st.ok()) st = snap->mf->Control(&snap->control);
+  if (st.ok()) st = snap->mf->Count(&snap->counts);
+  if (st.ok()) st = snap->mf->PendingMfns(&snap->pending);
   if (!st.ok()) return WithContext(st, source);
-
   CopyOptions copy_options = options;
-  copy_options.layout = src->layout();
+  copy_options.layout = snap->mf->layout();
   std::unique_ptr<isis::WritersLock> dest_lock;
-  if (SameDatabase(source, dest)) dest_lock = std::move(source_lock);
-  std::unique_ptr<DatabaseCopy> copy;
-  st = DatabaseCopy::Begin(dest, copy_options, &copy, std::move(dest_lock));
-  if (!st.ok()) return st;
+  if (SameDatabase(source, dest)) dest_lock = std::move(snap->lock);
+  return DatabaseCopy::Begin(dest, copy_options, copy, std::move(dest_lock));
+}
 
-  const std::unordered_set<int64_t> pending(pending_list.begin(), pending_list.end());
-  isis::RecordScanner scanner(*src);
+// Puts every record of the snapshot into `copy`, with its index-pending mark when
+// `keep_marks`, and reserves the MFNs the source reserved.
+isis::Status CopyRecords(const std::string& source, const Snapshot& snap, bool keep_marks,
+                         DatabaseCopy& copy) {
+  const std::unordered_set<int64_t> pending(snap.pending.begin(), snap.pending.end());
+  isis::RecordScanner scanner(*snap.mf);
   isis::Record record;
   while (scanner.Next(record)) {
-    st = copy->Put(record, pending.count(record.mfn) > 0);
+    isis::Status st = copy.Put(record, keep_marks && pending.count(record.mfn) > 0);
     if (!st.ok()) return st;
   }
   if (!scanner.status().ok()) return WithContext(scanner.status(), source);
-  st = copy->ReserveUpTo(control.next_mfn);
-  if (!st.ok()) return st;
-  if (options.keep_stamp) copy->KeepStamp(control.stamp);
-  const CopyExpectation expected{control.next_mfn, counts.active, counts.deleted};
-  st = copy->Finish(&expected, options.compare_records ? src.get() : nullptr);
-  if (st.ok() && result) *result = {control.next_mfn, counts.active, counts.deleted};
+  return copy.ReserveUpTo(snap.control.next_mfn);
+}
+
+// Whether `dest` holds its copy's records after PutInPlace failed: a failure after the
+// manifest was written is completed here, and then the copy's files are gone.
+bool Replaced(const std::string& dest, isis::FileSystem& files) {
+  isis::MasterFile::CompleteReplacement(dest, files).IgnoreError();
+  return !FindFileAnyCase(isis::TemporaryCopyPath(dest) + ".mst");
+}
+
+// After a failure that may have left the new index beside the old records: the hold is given
+// up and the index made again from the database's own records.
+isis::Status RebuiltAfter(const isis::Status& failure, DatabaseHold& hold, RestoreResult* r) {
+  hold.Release();
+  r->index_sound = RebuildIndex(hold.path()).ok();
+  return failure;
+}
+
+// The restore of a database whose master file has a stamp, which the new index carries. The
+// index goes in first: while it stands beside the old records, they carry a stamp of their
+// own, which no index has; the copy then brings the index's stamp with it. A failure of the
+// index load gives the old records their stamp back, beside their own index.
+isis::Status SwapStamped(DatabaseHold& hold, DatabaseCopy& copy, isis::FileSystem& files,
+                         RestoreResult* r) {
+  isis::Status st = copy.StampDestination(isis::NewDatabaseStamp());
+  if (st.ok()) st = hold.LoadIndex(&r->keys);
+  if (!st.ok()) {
+    if (!copy.StampDestination(hold.stamp()).ok()) return RebuiltAfter(st, hold, r);
+    return st;
+  }
+  st = copy.PutInPlace();
+  if (st.ok() || Replaced(hold.path(), files)) return isis::Status::Ok();
+  return RebuiltAfter(st, hold, r);
+}
+
+// The restore of a database whose master file has no stamp (made by other software) or does
+// not exist: the copy has none either and goes in first; the index load gives it a stamp.
+isis::Status SwapUnstamped(DatabaseHold& hold, std::unique_ptr<DatabaseCopy> copy,
+                           isis::FileSystem& files, RestoreResult* r) {
+  isis::Status st = copy->PutInPlace();
+  if (!st.ok() && !Replaced(hold.path(), files)) return st;
+  copy.reset();  // the writers' lock goes: the master file takes its stamp under it
+  r->replaced = true;
+  st = hold.LoadIndex(&r->keys);
+  if (!st.ok()) {
+    // A stamp-less master file accepts any index, the old one too: it gets a stamp no index has.
+    isis::MasterFile::AdoptStamp(hold.path(), isis::NewDatabaseStamp()).IgnoreError();
+    r->index_sound = false;
+  }
   return st;
+}
+
+}  // namespace
+
+isis::Status CopyDatabase(const std::string& source, const std::string& dest,
+                          const CopyOptions& options, CopyResult* result) {
+  Snapshot snap;
+  std::unique_ptr<DatabaseCopy> copy;
+  isis::Status st = BeginCopy(source, dest, options, &snap, &copy);
+  if (st.ok()) st = CopyRecords(source, snap, /*keep_marks=*/true, *copy);
+  if (!st.ok()) return st;
+  if (options.keep_stamp) copy->KeepStamp(snap.control.stamp);
+  const CopyExpectation expected = snap.expected();
+  st = copy->Finish(&expected, options.compare_records ? snap.mf.get() : nullptr);
+  if (st.ok() && result) *result = snap.result();
+  return st;
+}
+
+isis::Status RestoreDatabase(const std::string& source, DatabaseHold& hold,
+                             const CopyOptions& options, RestoreResult* result) {
+  RestoreResult local;
+  RestoreResult& r = result ? *result : local;
+  r = {};
+  Snapshot snap;
+  std::unique_ptr<DatabaseCopy> copy;
+  isis::Status st = BeginCopy(source, hold.path(), options, &snap, &copy);
+  // The keys are read through a handle of their own, on this thread, while another copies.
+  std::unique_ptr<isis::MasterFile> keys_source;
+  if (st.ok()) st = isis::MasterFile::Open(source, isis::OpenMode::kReadOnly, &keys_source);
+  if (!st.ok()) return WithContext(st, source);
+  copy->KeepStamp(hold.stamp());
+  const CopyExpectation expected = snap.expected();
+  isis::Status copied;
+  {
+    // Every record is indexed, so the copy carries no index-pending mark.
+    std::jthread copier([&] {
+      copied = CopyRecords(source, snap, /*keep_marks=*/false, *copy);
+      if (copied.ok()) copied = copy->Seal(&expected, options.compare_records ? snap.mf.get() : nullptr);
+    });
+    st = hold.IndexRecords(*keys_source);
+  }
+  if (!copied.ok()) return copied;
+  if (!st.ok()) return st;
+  r.copied = snap.result();
+  isis::FileSystem& files = options.files ? *options.files : isis::SystemFileSystem();
+  return hold.stamp() != 0 ? SwapStamped(hold, *copy, files, &r)
+                           : SwapUnstamped(hold, std::move(copy), files, &r);
 }
 
 }  // namespace engine

@@ -18,12 +18,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "isis/masterfile/master_file.h"
 
 namespace engine {
+
+class DatabaseHold;
 
 struct CopyOptions {
   // The files underneath (the system's when null); tests pass one that injects faults. Must
@@ -68,14 +71,24 @@ class DatabaseCopy {
   // MFNs reserved in the source and never written stay reserved: the copy's next MFN becomes
   // at least `next_mfn`.
   isis::Status ReserveUpTo(int64_t next_mfn);
-  // The copy's control record gets `stamp` when it is finished.
+  // The copy's control record gets `stamp` (0 too: a stamp-less database) when it is sealed;
+  // without it the copy keeps the fresh stamp of a new database.
   void KeepStamp(uint64_t stamp) { stamp_ = stamp; }
   // Writes what is pending and flushes; with `expected`, checks the copy (sound by
   // isis::VerifyMasterFile, the same next MFN and counts: kCorrupt otherwise); with
   // `compare_with`, reads every record of the copy back and compares it with that database's
-  // (kCorrupt at the first that differs); then puts the copy in place of `dest`.
+  // (kCorrupt at the first that differs). A copy that fails is dropped.
+  isis::Status Seal(const CopyExpectation* expected = nullptr,
+                    const isis::MasterFile* compare_with = nullptr);
+  // Puts the sealed copy in place of `dest`.
+  isis::Status PutInPlace();
+  // Seal, then PutInPlace.
   isis::Status Finish(const CopyExpectation* expected = nullptr,
                       const isis::MasterFile* compare_with = nullptr);
+  // Writes `stamp` into the control record of the database the copy is to replace, under the
+  // writers' lock the copy holds: its inverted file, built for its old stamp, is refused from
+  // then on. kNoDatabase when `dest` does not exist.
+  isis::Status StampDestination(uint64_t stamp);
 
   const std::string& dest() const { return dest_; }
 
@@ -84,7 +97,6 @@ class DatabaseCopy {
   isis::FileSystem& files() const;
   isis::Status RemoveTemporaryPair();
   isis::Status WritePending();
-  isis::Status WriteStamp();
   isis::Status Check(const CopyExpectation& expected) const;
   isis::Status Compare(const isis::MasterFile& source) const;
 
@@ -95,7 +107,9 @@ class DatabaseCopy {
   std::vector<isis::Record> pending_;
   bool pending_marked_ = false;  // the batch in pending_ carries the index-pending mark
   size_t pending_bytes_ = 0;
-  uint64_t stamp_ = 0;
+  std::optional<uint64_t> stamp_;
+  bool sealed_ = false;  // written, checked and closed: db_ is gone, the files are ready
+  bool placed_ = false;  // PutInPlace was tried: the files belong to the replacement
 };
 
 struct CopyResult {
@@ -113,5 +127,26 @@ struct CopyResult {
 // be read or written; kCorrupt when the check fails.
 isis::Status CopyDatabase(const std::string& source, const std::string& dest,
                           const CopyOptions& options = {}, CopyResult* result = nullptr);
+
+struct RestoreResult {
+  CopyResult copied;
+  int64_t keys = 0;  // distinct keys of the new inverted file
+  // After a failure: whether the backup's records replaced the database's all the same (its
+  // inverted file was not put in place), and whether the database's inverted file belongs to
+  // its master file (when not, it must be regenerated).
+  bool replaced = false;
+  bool index_sound = true;
+};
+
+// Replaces the database that `hold` holds by a copy of the database at `source` (a restore)
+// with an inverted file made from `source`'s records by the database's FST: the keys are
+// extracted while the records are copied, and the copy, checked as CopyDatabase checks it,
+// and the new inverted file are put in place once both are complete. The hold ends with it.
+// A failure of either before then leaves the database and its inverted file as they were.
+// The new index carries the database's stamp (DatabaseHold::stamp), and so does the copy:
+// while one is in place and not the other the old master file carries a stamp of its own,
+// so that a crash between never lets an index answer for records it was not made from.
+isis::Status RestoreDatabase(const std::string& source, DatabaseHold& hold,
+                             const CopyOptions& options = {}, RestoreResult* result = nullptr);
 
 }  // namespace engine

@@ -135,41 +135,44 @@ int32_t RegenerateIndex(const std::string& path) {
   return rc;
 }
 
+namespace {
+
+// What a failed restore of the database at `target` tells.
+Outcome RestoreFailed(const isis::Status& st, const engine::RestoreResult& result,
+                      const std::string& target) {
+  if (result.replaced) {
+    return {false, "La base " + NameOf(target) +
+                       " fue restaurada, pero no se pudo regenerar su archivo invertido (" +
+                       Reason(st) + "): reg\xE9nerelo."};
+  }
+  Outcome failed = Failed(st, "No se pudo restaurar la base " + NameOf(target));
+  failed.message += result.index_sound
+                        ? " La base qued\xF3 como estaba."
+                        : " La base qued\xF3 como estaba, pero debe regenerar su archivo invertido.";
+  return failed;
+}
+
+}  // namespace
+
 Outcome RestoreDatabases(const std::vector<Restoration>& restorations, std::vector<int32_t>* keys) {
   for (const Restoration& r : restorations) {
     if (std::string problem = BackupProblem(r.backup); !problem.empty()) return {false, problem};
   }
-  Outcome outcome;
-  size_t restored = 0;
-  {
-    std::vector<std::string> targets;
-    for (const Restoration& r : restorations) targets.push_back(r.target);
-    std::vector<std::unique_ptr<engine::DatabaseHold>> holds;
-    if (isis::Status st = HoldAll(targets, &holds); !st.ok()) {
-      return Failed(st, "No se pudo restaurar la base");
-    }
-    for (; restored < restorations.size(); ++restored) {
-      const Restoration& r = restorations[restored];
-      isis::Status st = engine::CopyDatabase(r.backup, r.target);
-      if (!st.ok()) {
-        outcome = Failed(st, "No se pudo restaurar la base " + NameOf(r.target));
-        outcome.message += " La base qued\xF3 como estaba.";
-        break;
-      }
-    }
+  std::vector<std::string> targets;
+  for (const Restoration& r : restorations) targets.push_back(r.target);
+  std::vector<std::unique_ptr<engine::DatabaseHold>> holds;
+  if (isis::Status st = HoldAll(targets, &holds); !st.ok()) {
+    return Failed(st, "No se pudo restaurar la base");
   }
-  // The keys of the old inverted files point at other records now: each is rebuilt.
-  for (size_t i = 0; i < restored; ++i) {
-    const int32_t rc = RegenerateIndex(restorations[i].target);
-    if (keys) keys->push_back(rc);
-    if (rc < 0 && outcome.ok) {
-      outcome = {false, "La base " + NameOf(restorations[i].target) +
-                            " fue restaurada, pero no se pudo regenerar su archivo invertido "
-                            "(error " +
-                            std::to_string(rc) + "): reg\xE9nerelo."};
-    }
+  // Each hold lasts until its database is restored with its new inverted file, whose keys the
+  // old one, pointing at other records, gives way to.
+  for (size_t i = 0; i < restorations.size(); ++i) {
+    engine::RestoreResult result;
+    const isis::Status st = engine::RestoreDatabase(restorations[i].backup, *holds[i], {}, &result);
+    if (!st.ok()) return RestoreFailed(st, result, restorations[i].target);
+    if (keys) keys->push_back(static_cast<int32_t>(result.keys));
   }
-  return outcome;
+  return {true, ""};
 }
 
 std::string BackupPath(const std::string& folder, Database db) {

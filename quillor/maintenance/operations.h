@@ -48,9 +48,10 @@ struct Restoration {
 };
 
 // Checks that every backup has both files and passes isis::VerifyMasterFile; then, holding
-// every target, copies each backup over its target (through a temporary copy beside it and
-// renames) and regenerates the targets' inverted files. A backup that is missing or damaged,
-// or a target held elsewhere, replaces nothing. `keys` receives each target's key count.
+// every target, replaces each by its backup together with a new inverted file made from the
+// backup's records (engine::RestoreDatabase: a temporary copy beside the target, renames). A
+// backup that is missing or damaged, or a target held elsewhere, replaces nothing; a target
+// whose copy or index fails stays as it was. `keys` receives each restored target's key count.
 Outcome RestoreDatabases(const std::vector<Restoration>& restorations,
                          std::vector<int32_t>* keys = nullptr);
 
