@@ -59,6 +59,25 @@ isis::Status WriteStampInto(isis::FileSystem& files, const std::string& mst, uin
   return st;
 }
 
+// Copies the file `from` into `to` (made or emptied) and flushes it.
+isis::Status CopyFileBytes(isis::FileSystem& files, const std::string& from,
+                           const std::string& to) {
+  std::unique_ptr<isis::File> in, out;
+  isis::Status st = files.Open(from, false, &in);
+  if (st.ok()) st = files.OpenOrCreate(to, &out);
+  if (st.ok()) st = out->Truncate(0);
+  std::vector<char> buffer(1 << 20);
+  for (int64_t offset = 0; st.ok();) {
+    size_t got = 0;
+    st = in->ReadAt(offset, buffer.data(), buffer.size(), &got);
+    if (!st.ok() || got == 0) break;
+    st = out->WriteAt(offset, buffer.data(), got);
+    offset += static_cast<int64_t>(got);
+  }
+  if (st.ok()) st = out->Sync();
+  return st;
+}
+
 bool SameRecord(const isis::Record& a, const isis::Record& b) {
   return a.status == b.status &&
          std::equal(a.fields.begin(), a.fields.end(), b.fields.begin(), b.fields.end(),
@@ -97,12 +116,13 @@ isis::Status DatabaseCopy::Begin(const std::string& dest, const CopyOptions& opt
     st = isis::MasterFile::Create(copy->temp_, &copy->db_, options.layout, mf_options);
   }
   if (!st.ok()) return WithContext(st, dest);
+  copy->owns_files_ = true;
   *out = std::move(copy);
   return isis::Status::Ok();
 }
 
 DatabaseCopy::~DatabaseCopy() {
-  if ((db_ || sealed_) && !placed_) {  // not finished: drop the partial copy
+  if (owns_files_) {  // not finished: drop the partial copy
     db_.reset();
     RemoveTemporaryPair().IgnoreError();
   }
@@ -137,6 +157,21 @@ isis::Status DatabaseCopy::WritePending() {
   }
   pending_.clear();
   pending_bytes_ = 0;
+  return isis::Status::Ok();
+}
+
+isis::Status DatabaseCopy::CopyFilesOf(const std::string& source) {
+  if (!db_ || !pending_.empty() || db_->NextMfn() > 1) {
+    return isis::Status(isis::StatusCode::kInvalidArgument, dest_ + ": records already put");
+  }
+  db_.reset();  // the empty pair Begin made is overwritten
+  for (const char* ext : {".mst", ".xrf"}) {
+    const std::optional<std::string> from = FindFileAnyCase(source + ext);
+    if (!from) return isis::Status(isis::StatusCode::kNoDatabase, source + ext);
+    if (isis::Status st = CopyFileBytes(files(), *from, temp_ + ext); !st.ok()) {
+      return WithContext(st, dest_);
+    }
+  }
   return isis::Status::Ok();
 }
 
@@ -188,33 +223,39 @@ isis::Status DatabaseCopy::Compare(const isis::MasterFile& source) const {
 
 isis::Status DatabaseCopy::Seal(const CopyExpectation* expected,
                                 const isis::MasterFile* compare_with) {
-  if (!db_) return isis::Status(isis::StatusCode::kInvalidArgument, dest_ + ": copy finished");
-  isis::Status st = WritePending();
-  if (!st.ok()) return st;
-  st = db_->Flush();
-  if (!st.ok()) return WithContext(st, dest_);
-  db_.reset();
-  sealed_ = true;
-  // The stamp goes into the finished copy's control record, which nothing else has open.
-  if (stamp_) st = WriteStampInto(files(), temp_ + ".mst", *stamp_);
-  if (st.ok() && expected) st = Check(*expected);
-  if (st.ok() && compare_with) st = Compare(*compare_with);
-  if (!st.ok()) {
-    sealed_ = false;
-    RemoveTemporaryPair().IgnoreError();
-    return WithContext(st, dest_);
+  if (!owns_files_ || sealed_) {
+    return isis::Status(isis::StatusCode::kInvalidArgument, dest_ + ": copy finished");
   }
+  isis::Status st;
+  if (db_) {
+    st = WritePending();
+    if (st.ok()) st = WithContext(db_->Flush(), dest_);
+    db_.reset();
+  }
+  if (st.ok()) {
+    // The stamp goes into the finished copy's control record, which nothing else has open.
+    if (stamp_) st = WriteStampInto(files(), temp_ + ".mst", *stamp_);
+    if (st.ok() && expected) st = Check(*expected);
+    if (st.ok() && compare_with) st = Compare(*compare_with);
+    st = WithContext(st, dest_);
+  }
+  if (!st.ok()) {
+    RemoveTemporaryPair().IgnoreError();
+    owns_files_ = false;
+    return st;
+  }
+  sealed_ = true;
   return st;
 }
 
 isis::Status DatabaseCopy::PutInPlace() {
-  if (!sealed_ || placed_) {
+  if (!sealed_ || !owns_files_) {
     return isis::Status(isis::StatusCode::kInvalidArgument, dest_ + ": no sealed copy");
   }
   // Renamed over dest's pair through a manifest, so that a kill at any moment leaves dest's
   // old pair or the new one, whole. Once tried, the files are the replacement's: a failure
   // after the manifest was written is completed by the next opening.
-  placed_ = true;
+  owns_files_ = false;
   return WithContext(isis::MasterFile::Replace(temp_, *lock_, files()), dest_);
 }
 
@@ -359,10 +400,11 @@ isis::Status RestoreDatabase(const std::string& source, DatabaseHold& hold,
   const CopyExpectation expected = snap.expected();
   isis::Status copied;
   {
-    // Every record is indexed, so the copy carries no index-pending mark.
+    // The backup was checked sound and its writers' lock is held: its files are copied as
+    // they are, which costs little processor time beside the indexing.
     std::jthread copier([&] {
-      copied = CopyRecords(source, snap, /*keep_marks=*/false, *copy);
-      if (copied.ok()) copied = copy->Seal(&expected, options.compare_records ? snap.mf.get() : nullptr);
+      copied = copy->CopyFilesOf(source);
+      if (copied.ok()) copied = copy->Seal(&expected);
     });
     st = hold.IndexRecords(*keys_source);
   }

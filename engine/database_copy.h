@@ -68,6 +68,11 @@ class DatabaseCopy {
   // Writes `record` (active or deleted) at its own MFN; `pending` keeps the mark of a record
   // whose index update had not committed in the source. Written in batches.
   isis::Status Put(const isis::Record& record, bool pending = false);
+  // Makes the copy the two files of the database at `source`, byte for byte (records, old
+  // versions, index-pending marks and layout as they are there), instead of records put one
+  // by one: for a source known sound (a checked backup) whose writers' lock the caller holds.
+  // Only before any Put.
+  isis::Status CopyFilesOf(const std::string& source);
   // MFNs reserved in the source and never written stay reserved: the copy's next MFN becomes
   // at least `next_mfn`.
   isis::Status ReserveUpTo(int64_t next_mfn);
@@ -108,8 +113,8 @@ class DatabaseCopy {
   bool pending_marked_ = false;  // the batch in pending_ carries the index-pending mark
   size_t pending_bytes_ = 0;
   std::optional<uint64_t> stamp_;
-  bool sealed_ = false;  // written, checked and closed: db_ is gone, the files are ready
-  bool placed_ = false;  // PutInPlace was tried: the files belong to the replacement
+  bool owns_files_ = false;  // the temporary pair is the copy's, to remove if not finished
+  bool sealed_ = false;      // written, checked and closed: ready to take dest's place
 };
 
 struct CopyResult {

@@ -62,8 +62,17 @@ isis::Status DatabaseHold::IndexRecords(const isis::MasterFile& source) {
   isis::index::KeyExtractor extractor;
   isis::Status st = isis::index::KeyExtractor::Load("@" + path_ + ".fst", path_, &extractor);
   if (!st.ok()) return st;
+  // Record by record on this thread, as mx's full inversion does: the caller copies the
+  // master file on another meanwhile.
   IndexingEnvironment env(source, path_);
-  st = state_->builder->Link(source, extractor, env);
+  isis::RecordScanner scanner(source);
+  isis::Record record;
+  while (st.ok() && scanner.Next(record)) {
+    std::vector<isis::index::KeyEntry> keys;
+    extractor.Extract(record, env, &keys);
+    st = state_->builder->Add(static_cast<uint32_t>(record.mfn), std::move(keys));
+  }
+  if (st.ok()) st = scanner.status();
   if (st.ok()) st = state_->builder->Sort();
   return st;
 }

@@ -261,11 +261,17 @@ BENCHMARK(BM_ReorganiseWith20PercentOldVersions)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+// The CPU column of these two counts every thread of the process.
 BENCHMARK(BM_RestoreCatalogueWithIndex)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Iterations(3);
-BENCHMARK(BM_MxFullinvAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_MxFullinvAlone)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
 
 // The three steps of a restore, alone.
 namespace {
