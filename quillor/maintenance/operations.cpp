@@ -103,15 +103,16 @@ Outcome ReorganiseDatabase(const std::string& path) {
 }
 
 Outcome EmptyDatabase(engine::WorkArea& area) {
-  {
-    std::vector<std::unique_ptr<engine::DatabaseHold>> holds;
-    if (isis::Status st = HoldAll({area.path()}, &holds); !st.ok()) {
-      return Failed(st, "No se pudo vaciar la base " + area.name);
-    }
-  }
+  // Opened before the hold: while a hold lasts, its inverted file opens for nobody else, in
+  // this program either; the area's space shares the one it has open.
   engine::OpenDatabase(area);
+  std::vector<std::unique_ptr<engine::DatabaseHold>> holds;
+  if (isis::Status st = HoldAll({area.path()}, &holds); !st.ok()) {
+    return Failed(st, "No se pudo vaciar la base " + area.name);
+  }
   engine::LastRc = IsisSpaMfCreate(area.space);
   if (engine::LastRc == 0) engine::LastRc = IsisSpaIfCreate(area.space);
+  holds.clear();
   if (engine::LastRc == ISIS_ERR_LOCKED) return {false, kLockedMessage};
   if (engine::LastRc != 0) {
     return {false, "No se pudo vaciar la base " + area.name + " (error " +
