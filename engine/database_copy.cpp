@@ -114,6 +114,7 @@ isis::Status DatabaseCopy::Begin(const std::string& dest, const CopyOptions& opt
     isis::MasterFileOptions mf_options;
     mf_options.files = options.files;
     st = isis::MasterFile::Create(copy->temp_, &copy->db_, options.layout, mf_options);
+    if (!st.ok()) copy->RemoveTemporaryPair().IgnoreError();  // what Create made of them
   }
   if (!st.ok()) return WithContext(st, dest);
   copy->owns_files_ = true;
@@ -253,10 +254,16 @@ isis::Status DatabaseCopy::PutInPlace() {
     return isis::Status(isis::StatusCode::kInvalidArgument, dest_ + ": no sealed copy");
   }
   // Renamed over dest's pair through a manifest, so that a kill at any moment leaves dest's
-  // old pair or the new one, whole. Once tried, the files are the replacement's: a failure
-  // after the manifest was written is completed by the next opening.
+  // old pair or the new one, whole.
   owns_files_ = false;
-  return WithContext(isis::MasterFile::Replace(temp_, *lock_, files()), dest_);
+  const isis::Status st = isis::MasterFile::Replace(temp_, *lock_, files());
+  if (st.ok()) return st;
+  // A failure after the manifest was written decided the replacement: it is completed here,
+  // or else by the next opening, which needs the copy's files. Before it, the copy goes.
+  if (!isis::MasterFile::CompleteReplacement(dest_, files()).ok()) return WithContext(st, dest_);
+  if (!FindFileAnyCase(temp_ + ".mst")) return isis::Status::Ok();
+  RemoveTemporaryPair().IgnoreError();
+  return WithContext(st, dest_);
 }
 
 isis::Status DatabaseCopy::Finish(const CopyExpectation* expected,
@@ -319,13 +326,6 @@ isis::Status CopyRecords(const std::string& source, const Snapshot& snap, bool k
   return copy.ReserveUpTo(snap.control.next_mfn);
 }
 
-// Whether `dest` holds its copy's records after PutInPlace failed: a failure after the
-// manifest was written is completed here, and then the copy's files are gone.
-bool Replaced(const std::string& dest, isis::FileSystem& files) {
-  isis::MasterFile::CompleteReplacement(dest, files).IgnoreError();
-  return !FindFileAnyCase(isis::TemporaryCopyPath(dest) + ".mst");
-}
-
 // After a failure that may have left the new index beside the old records: the hold is given
 // up and the index made again from the database's own records.
 isis::Status RebuiltAfter(const isis::Status& failure, DatabaseHold& hold, RestoreResult* r) {
@@ -338,8 +338,7 @@ isis::Status RebuiltAfter(const isis::Status& failure, DatabaseHold& hold, Resto
 // index goes in first: while it stands beside the old records, they carry a stamp of their
 // own, which no index has; the copy then brings the index's stamp with it. A failure of the
 // index load gives the old records their stamp back, beside their own index.
-isis::Status SwapStamped(DatabaseHold& hold, DatabaseCopy& copy, isis::FileSystem& files,
-                         RestoreResult* r) {
+isis::Status SwapStamped(DatabaseHold& hold, DatabaseCopy& copy, RestoreResult* r) {
   isis::Status st = copy.StampDestination(isis::NewDatabaseStamp());
   if (st.ok()) st = hold.LoadIndex(&r->keys);
   if (!st.ok()) {
@@ -347,16 +346,15 @@ isis::Status SwapStamped(DatabaseHold& hold, DatabaseCopy& copy, isis::FileSyste
     return st;
   }
   st = copy.PutInPlace();
-  if (st.ok() || Replaced(hold.path(), files)) return isis::Status::Ok();
-  return RebuiltAfter(st, hold, r);
+  return st.ok() ? st : RebuiltAfter(st, hold, r);
 }
 
 // The restore of a database whose master file has no stamp (made by other software) or does
 // not exist: the copy has none either and goes in first; the index load gives it a stamp.
 isis::Status SwapUnstamped(DatabaseHold& hold, std::unique_ptr<DatabaseCopy> copy,
-                           isis::FileSystem& files, RestoreResult* r) {
+                           RestoreResult* r) {
   isis::Status st = copy->PutInPlace();
-  if (!st.ok() && !Replaced(hold.path(), files)) return st;
+  if (!st.ok()) return st;
   copy.reset();  // the writers' lock goes: the master file takes its stamp under it
   r->replaced = true;
   st = hold.LoadIndex(&r->keys);
@@ -411,9 +409,8 @@ isis::Status RestoreDatabase(const std::string& source, DatabaseHold& hold,
   if (!copied.ok()) return copied;
   if (!st.ok()) return st;
   r.copied = snap.result();
-  isis::FileSystem& files = options.files ? *options.files : isis::SystemFileSystem();
-  return hold.stamp() != 0 ? SwapStamped(hold, *copy, files, &r)
-                           : SwapUnstamped(hold, std::move(copy), files, &r);
+  return hold.stamp() != 0 ? SwapStamped(hold, *copy, &r)
+                           : SwapUnstamped(hold, std::move(copy), &r);
 }
 
 }  // namespace engine

@@ -1,12 +1,19 @@
 #include "engine/database_copy.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
+#include "common/kill_point.h"
+#include "engine/database_hold.h"
 #include "engine/terms.h"
 #include "engine/test_fixture.h"
+#include "isis/index/inverted_file.h"
 #include "isis/masterfile/faulty_file_system.h"
 #include "isis/masterfile/verify.h"
 
@@ -107,7 +114,8 @@ TEST_F(DatabaseCopyTest, ACopyElsewhereIsANewDatabaseWithAStampOfItsOwn) {
 }
 
 // A copy that fails at any write step (a full or failing disk) leaves the database with every
-// record it had, sound, and no half copy in its place.
+// record it had, sound, and no half copy in its place or beside it. A failure once the
+// replacement was decided (its manifest written) completes it at once.
 TEST_F(DatabaseCopyTest, AFailureAtAnyStepLeavesTheDatabaseWhole) {
   MakeWorn();
   const std::string before = Contents(path());
@@ -116,8 +124,9 @@ TEST_F(DatabaseCopyTest, AFailureAtAnyStepLeavesTheDatabaseWhole) {
       SCOPED_TRACE(std::string(isis::FaultName(fault)) + " at step " + std::to_string(step));
       isis::FaultyFileSystem files(fault, step);
       const isis::Status st = CopyDatabase(path(), path(), {.files = &files, .keep_stamp = true});
-      EXPECT_EQ(st.ok(), !files.fired()) << st.ToString();
+      EXPECT_TRUE(st.ok() || files.fired()) << st.ToString();
       EXPECT_EQ(Contents(path()), before);
+      EXPECT_FALSE(std::filesystem::exists(isis::TemporaryCopyPath(path()) + ".mst"));
       isis::VerifyReport report;
       ASSERT_TRUE(isis::VerifyMasterFile(path(), &report).ok());
       ASSERT_TRUE(report.sound());
@@ -161,6 +170,215 @@ TEST_F(DatabaseCopyTest, AMissingSourceCopiesNothing) {
   const isis::Status st = CopyDatabase(dir_.path().string() + "/nada", copy);
   EXPECT_EQ(st.code(), isis::StatusCode::kNoDatabase);
   EXPECT_FALSE(std::filesystem::exists(copy + ".mst"));
+}
+
+// The terms of the database's inverted file, each with its MFNs, as a new opening reads them;
+// "refused: ..." when it does not open (damaged, or made for another master file).
+std::string IndexDump(const std::string& path) {
+  std::unique_ptr<isis::index::InvertedFile> file;
+  isis::Status st = isis::index::InvertedFile::Open(path, &file);
+  if (!st.ok()) return "refused: " + st.ToString();
+  std::string text;
+  isis::index::TermRead read;
+  for (st = file->Read("", &read); st.ok() && read.outcome != read.kNoTermAfter;
+       st = file->Next(read.term, &read)) {
+    std::vector<uint32_t> mfns;
+    EXPECT_TRUE(file->TermMfns(read.term, &mfns).ok());
+    text += read.term + ":";
+    for (uint32_t mfn : mfns) text += " " + std::to_string(mfn);
+    text += "\n";
+  }
+  EXPECT_TRUE(st.ok()) << st.ToString();
+  return text;
+}
+
+// Zeroes the stamp of a master file, as other ISIS software leaves it.
+void ClearStamp(const std::string& path) {
+  std::fstream mst(path + ".mst", std::ios::in | std::ios::out | std::ios::binary);
+  mst.seekp(isis::kCtlStamp);
+  mst.write(std::string(8, '\0').data(), 8);
+}
+
+// Restores: the database in use, written through the engine, and a backup of it made before
+// MFN 3 was given another record and two records were added.
+class RestoreTest : public DatabaseCopyTest {
+ protected:
+  void SetUp() override {
+    DatabaseCopyTest::SetUp();
+    for (int i = 1; i <= 12; ++i) {
+      AddRecord({{"100", "Autor " + std::to_string(i)}, {"245", "^aRespaldo " + std::to_string(i)}});
+    }
+    DeleteRecord(area_, 5);
+    std::filesystem::create_directories(dir_.path() / "respaldo");
+    ASSERT_TRUE(CopyDatabase(path(), backup_).ok());
+    ReadRecord(area_, 3);
+    ClearRecord(area_);
+    AddField(area_, "100", "Otro autor");
+    WriteRecord(area_);
+    AddRecord({{"100", "Nuevo"}, {"245", "^aPosterior"}});
+    AddRecord({{"100", "Nuevo"}, {"245", "^aUltimo"}});
+    ASSERT_TRUE(CopyDatabase(path(), current_).ok());
+    // As the program closes its own work area on the database first.
+    IsisSpaDelete(area_.space);
+    area_.space = IsisSpaNew(EngineApp);
+    ASSERT_EQ(IndexDump(path()), ExpectedIndex(path()));
+  }
+
+  // The inverted file a full inversion makes from the database's records now.
+  std::string ExpectedIndex(const std::string& path) const {
+    const std::filesystem::path folder = dir_.path() / "referencia";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string reference = (folder / "bib").string();
+    for (const char* ext : {".mst", ".xrf", ".fst"}) {
+      std::filesystem::copy_file(path + ext, reference + ext);
+    }
+    EXPECT_TRUE(RebuildIndex(reference).ok());
+    return IndexDump(reference);
+  }
+
+  isis::Status Restore(const std::string& source, RestoreResult* result = nullptr,
+                       isis::FileSystem* files = nullptr) {
+    std::unique_ptr<DatabaseHold> hold;
+    isis::Status st = DatabaseHold::Take(path(), &hold);
+    if (!st.ok()) return st;
+    return RestoreDatabase(source, *hold, {.files = files}, result);
+  }
+
+  // Puts the database back as it was before the restore under test.
+  void Reset() { ASSERT_TRUE(Restore(current_).ok()); }
+
+  bool LeftOvers() const {
+    return std::filesystem::exists(isis::TemporaryCopyPath(path()) + ".mst") ||
+           std::filesystem::exists(isis::TemporaryCopyPath(path()) + ".xrf");
+  }
+
+  const std::string backup_ = dir_.path().string() + "/respaldo/bib";
+  const std::string current_ = dir_.path().string() + "/respaldo/actual";
+};
+
+// The master file becomes the backup's and the inverted file is made from its records, whether
+// the database had a stamp, had none (made by other software) or was missing.
+TEST_F(RestoreTest, TheRecordsAndTheirIndexComeFromTheBackup) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+  };
+  const Case cases[] = {
+      {"stamped", [] {}},
+      {"stamp-less", [&] { ClearStamp(path()); }},
+      {"missing",
+       [&] {
+         std::filesystem::remove(path() + ".mst");
+         std::filesystem::remove(path() + ".xrf");
+       }},
+  };
+  const std::string backed_up = Contents(backup_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    c.before();
+    RestoreResult result;
+    ASSERT_TRUE(Restore(backup_, &result).ok());
+    EXPECT_EQ(Contents(path()), backed_up);
+    EXPECT_EQ(IndexDump(path()), ExpectedIndex(path()));
+    EXPECT_NE(IndexDump(path()).find("RESPALDO: 1 2 3 4 6 7 8 9 10 11 12\n"), std::string::npos);
+    EXPECT_EQ(IndexDump(path()).find("POSTERIOR"), std::string::npos);
+    EXPECT_GT(result.keys, 20);
+    EXPECT_FALSE(LeftOvers());
+  }
+}
+
+// A copy that fails at any write step, while the keys are being extracted or after, leaves the
+// records and the inverted file as they were, and no half copy.
+TEST_F(RestoreTest, AFailureOfTheCopyLeavesTheDatabaseAndItsIndexAsTheyWere) {
+  const std::string before = Contents(path());
+  const std::string before_index = IndexDump(path());
+  const std::string backed_up = Contents(backup_);
+  for (isis::Fault fault : {isis::Fault::kNoSpace, isis::Fault::kShortWrite}) {
+    for (int step = 1;; ++step) {
+      SCOPED_TRACE(std::string(isis::FaultName(fault)) + " at step " + std::to_string(step));
+      isis::FaultyFileSystem files(fault, step);
+      RestoreResult result;
+      const isis::Status st = Restore(backup_, &result, &files);
+      if (st.ok()) {  // a failure after the replacement was decided completes it
+        EXPECT_EQ(Contents(path()), backed_up);
+        EXPECT_EQ(IndexDump(path()), ExpectedIndex(path()));
+        Reset();
+      } else {
+        EXPECT_FALSE(result.replaced);
+        EXPECT_TRUE(result.index_sound);
+        EXPECT_EQ(Contents(path()), before);
+        EXPECT_EQ(IndexDump(path()), before_index);
+      }
+      EXPECT_FALSE(LeftOvers());
+      if (!files.fired()) break;
+    }
+  }
+}
+
+// Keys that cannot be extracted (the FST is missing or wrong) replace nothing.
+TEST_F(RestoreTest, AFailureOfTheIndexLeavesTheDatabaseAndItsIndexAsTheyWere) {
+  const std::string before = Contents(path());
+  const std::string before_index = IndexDump(path());
+  const std::string fst = path() + ".fst";
+  const std::string good_fst = testsupport::ReadFileBytes(fst);
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+  };
+  const Case cases[] = {
+      {"missing FST", [&] { std::filesystem::remove(fst); }},
+      {"malformed FST", [&] { testsupport::WriteFileBytes(fst, "100 0 v100,(\r\n"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.spoil();
+    RestoreResult result;
+    EXPECT_FALSE(Restore(backup_, &result).ok());
+    EXPECT_FALSE(result.replaced);
+    testsupport::WriteFileBytes(fst, good_fst);
+    EXPECT_EQ(Contents(path()), before);
+    EXPECT_EQ(IndexDump(path()), before_index);
+    EXPECT_FALSE(LeftOvers());
+  }
+}
+
+// Killed at any step of putting the two in place, the database holds its records or the
+// backup's, and its inverted file answers for those records or is refused until regenerated:
+// never does an index answer for records it was not made from.
+TEST_F(RestoreTest, AKillWhileTheIndexAndTheRecordsArePutInPlaceNeverMixesThem) {
+  const std::string before = Contents(path());
+  const std::string backed_up = Contents(backup_);
+  struct Case {
+    const char* point;
+    bool restored;  // the backup's records are in place after the kill
+  } cases[] = {{"rebuild:ready", false},
+               {"rebuild:renamed", false},
+               {"pair-replace:source-synced", false},
+               {"pair-replace:manifest-written", true},
+               {"pair-replace:mst-renamed", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ArmKillPoint(c.point);
+      _exit(Restore(backup_).ok() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed there";
+    EXPECT_EQ(Contents(path()), c.restored ? backed_up : before);
+    const std::string index = IndexDump(path());
+    if (c.restored) {
+      EXPECT_EQ(index, ExpectedIndex(path()));
+    } else {
+      EXPECT_EQ(index.rfind("refused: ", 0), 0u) << index;
+      ASSERT_TRUE(RebuildIndex(path()).ok());
+    }
+    Reset();
+  }
 }
 
 }  // namespace
