@@ -4,8 +4,9 @@
 //     names), beside cp of the same files and mx -all now create= of each database;
 //   - reorganising the catalogue when 20 % of its records have an old version;
 //   - restoring the catalogue from a backup, its inverted file regenerated, beside mx
-//     fst=@... fullinv= alone on the same database, and the restore's three steps alone
-//     (checking the backup, the copy, the regeneration).
+//     fst=@... fullinv= alone on the same database (the CPU column of both counts every
+//     thread), and the restore's steps alone (checking the backup, the copy of its files, the
+//     inverted file built from its records).
 // The library is made once in QUILLOR_BENCH_DIR (default /tmp/quillor-bench-maintenance) and
 // reused; QUILLOR_BENCH_RECORDS sets the catalogue's size.
 #include <benchmark/benchmark.h>
@@ -20,6 +21,7 @@
 
 #include "bench/generator/generator.h"
 #include "engine/database_copy.h"
+#include "engine/database_hold.h"
 #include "engine/work_area.h"
 #include "isis/masterfile/master_file.h"
 #include "isis/masterfile/verify.h"
@@ -273,7 +275,9 @@ BENCHMARK(BM_MxFullinvAlone)
     ->UseRealTime()
     ->Iterations(3);
 
-// The three steps of a restore, alone.
+// The steps of a restore, alone: checking the backup, copying its files into place (checked
+// before they take their names), and building the inverted file from its records record by
+// record, as the restore does on its own thread while the files are copied.
 namespace {
 void BM_RestoreStepVerifyBackup(benchmark::State& state) {
   Setup();
@@ -283,19 +287,41 @@ void BM_RestoreStepVerifyBackup(benchmark::State& state) {
     (void)isis::VerifyMasterFile(backup, &report, 1);
   }
 }
-void BM_RestoreStepCopy(benchmark::State& state) {
+void BM_RestoreStepCopyFiles(benchmark::State& state) {
   Setup();
   const std::string backup = (BenchDir() / "copia-marc" / "marc").string();
   const std::string target = (BenchDir() / "restaurada" / "marc").string();
-  for (auto _ : state) (void)engine::CopyDatabase(backup, target);
+  isis::VerifyReport report;
+  (void)isis::VerifyMasterFile(backup, &report, 1);
+  const engine::CopyExpectation expected{report.next_mfn, report.active, report.deleted};
+  for (auto _ : state) {
+    std::unique_ptr<engine::DatabaseCopy> copy;
+    isis::Status st = engine::DatabaseCopy::Begin(target, {}, &copy);
+    if (st.ok()) st = copy->CopyFilesOf(backup);
+    if (st.ok()) st = copy->Seal(&expected);
+    if (st.ok()) st = copy->PutInPlace();
+    if (!st.ok()) state.SkipWithError(st.ToString().c_str());
+  }
 }
-void BM_RestoreStepRegenerate(benchmark::State& state) {
+void BM_RestoreStepIndex(benchmark::State& state) {
   Setup();
   const std::string target = (BenchDir() / "restaurada" / "marc").string();
-  for (auto _ : state) quillor::maintenance::RegenerateIndex(target);
+  for (auto _ : state) {
+    if (isis::Status st = engine::RebuildIndex(target); !st.ok()) {
+      state.SkipWithError(st.ToString().c_str());
+    }
+  }
 }
 }  // namespace
 BENCHMARK(BM_RestoreStepVerifyBackup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_RestoreStepCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_RestoreStepRegenerate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RestoreStepCopyFiles)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_RestoreStepIndex)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK_MAIN();
