@@ -143,14 +143,16 @@ struct RestoreResult {
   bool index_sound = true;
 };
 
-// Replaces the database that `hold` holds by a copy of the database at `source` (a restore)
-// with an inverted file made from `source`'s records by the database's FST: the keys are
-// extracted while the records are copied, and the copy, checked as CopyDatabase checks it,
-// and the new inverted file are put in place once both are complete. The hold ends with it.
-// A failure of either before then leaves the database and its inverted file as they were.
-// The new index carries the database's stamp (DatabaseHold::stamp), and so does the copy:
-// while one is in place and not the other the old master file carries a stamp of its own,
-// so that a crash between never lets an index answer for records it was not made from.
+// Replaces the database that `hold` holds by a copy of the database at `source` (a restore:
+// a backup already checked sound, whose files are copied as they are, under its writers'
+// lock) with an inverted file made from `source`'s records by the database's FST: the keys
+// are extracted on this thread while another copies the files, and the copy, checked as
+// CopyDatabase checks it, and the new inverted file are put in place once both are complete.
+// The hold ends with it. A failure of either before then leaves the database and its inverted
+// file as they were. The new index carries the database's stamp (DatabaseHold::stamp), and so
+// does the copy; while the index is in place and the copy not yet, the old master file carries
+// a stamp of its own, so that a crash between never lets an index answer for records it was
+// not made from (it is refused until regenerated).
 isis::Status RestoreDatabase(const std::string& source, DatabaseHold& hold,
                              const CopyOptions& options = {}, RestoreResult* result = nullptr);
 

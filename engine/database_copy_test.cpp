@@ -45,6 +45,13 @@ int64_t MstSize(const std::string& path) {
   return static_cast<int64_t>(std::filesystem::file_size(path + ".mst"));
 }
 
+// Zeroes the stamp of a master file, as other ISIS software leaves it.
+void ClearStamp(const std::string& path) {
+  std::fstream mst(path + ".mst", std::ios::in | std::ios::out | std::ios::binary);
+  mst.seekp(isis::kCtlStamp);
+  mst.write(std::string(8, '\0').data(), 8);
+}
+
 class DatabaseCopyTest : public EngineTest {
  protected:
   // A database worth reorganising: records rewritten several times, one deleted, one whose
@@ -97,6 +104,18 @@ TEST_F(DatabaseCopyTest, ReorganisingInPlaceDropsOldVersionsAndKeepsRecordsMfnsA
   Reopen();
   EXPECT_EQ(Hits("TITULO"), 29);
   EXPECT_EQ(Hits("133"), 1);
+  EXPECT_TRUE(messages_.empty()) << messages_[0];
+}
+
+// A database made by other software has no stamp, and its index answers for it: reorganised,
+// it still has none, and its index still answers.
+TEST_F(DatabaseCopyTest, ReorganisingADatabaseWithoutStampKeepsItsIndex) {
+  MakeWorn();
+  ClearStamp(path());
+  ASSERT_TRUE(CopyDatabase(path(), path(), {.keep_stamp = true}).ok());
+  EXPECT_EQ(isis::MasterFile::StampOf(path()), 0u);
+  Reopen();
+  EXPECT_EQ(Hits("TITULO"), 29);
   EXPECT_TRUE(messages_.empty()) << messages_[0];
 }
 
@@ -190,13 +209,6 @@ std::string IndexDump(const std::string& path) {
   }
   EXPECT_TRUE(st.ok()) << st.ToString();
   return text;
-}
-
-// Zeroes the stamp of a master file, as other ISIS software leaves it.
-void ClearStamp(const std::string& path) {
-  std::fstream mst(path + ".mst", std::ios::in | std::ios::out | std::ios::binary);
-  mst.seekp(isis::kCtlStamp);
-  mst.write(std::string(8, '\0').data(), 8);
 }
 
 // Restores: the database in use, written through the engine, and a backup of it made before
