@@ -1,6 +1,7 @@
 // The quick and daily backups and the quick restore on a demo library.
 #include <gtest/gtest.h>
 
+#include "common/find_file.h"
 #include "common/text.h"
 #include "engine/database_copy.h"
 #include "quillor/maintenance/databases.h"
@@ -207,6 +208,36 @@ TEST_F(BackupsTest, AfterARestoreSearchesFindTheBackupsRecords) {
   EXPECT_EQ(Hits(engine::BibArea, "T:ANTES"), 1);
   EXPECT_EQ(Hits(engine::BibArea, "T:DESPUES"), 0);
   EXPECT_EQ(replaced, 1);
+}
+
+// The new inverted file is built while the backup is copied: when it cannot be (here the
+// database's FST is wrong), nothing is replaced and the old index still answers.
+TEST_F(BackupsTest, ARestoreWhoseIndexCannotBeBuiltReplacesNothing) {
+  Start();
+  QuickBackup(
+      "Bibliogr\xE1"
+      "fica");
+  AddTitle("Posterior");
+  const std::string now = Dump(db_path(Database::kBib));
+  const std::string fst = *FindFileAnyCase(db_path(Database::kBib) + ".fst");
+  const std::string good_fst = testsupport::ReadFileBytes(fst);
+  testsupport::WriteFileBytes(fst, "3 0 v245^a,(\r\n");
+  d.Choose(*w->CmbUti()[4],
+           "Bibliogr\xE1"
+           "fica");
+  d.FileNext(BackupPath(day(), Database::kBib) + ".mst");
+  d.AnswerNext(ui::MsgAnswer::kOk);
+  d.ClearMessages();
+  d.Click(Control("Command3"));
+  testsupport::WriteFileBytes(fst, good_fst);
+  EXPECT_EQ(Dump(db_path(Database::kBib)), now);
+  const std::vector<std::string> messages = d.Messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages.back().find("No se pudo restaurar la base marc"), std::string::npos)
+      << messages.back();
+  EXPECT_NE(messages.back().find("La base qued\xF3 como estaba."), std::string::npos)
+      << messages.back();
+  EXPECT_EQ(Hits(engine::BibArea, "T:POSTERIOR"), 1);
 }
 
 }  // namespace
