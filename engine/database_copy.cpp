@@ -326,36 +326,41 @@ isis::Status CopyRecords(const std::string& source, const Snapshot& snap, bool k
   return copy.ReserveUpTo(snap.control.next_mfn);
 }
 
-// After a failure that may have left the new index beside the old records: the hold is given
-// up and the index made again from the database's own records.
+// After a failure that may have left the new index beside the old records, or the old index
+// beside a replacement left to complete: the hold is given up and the index made again from
+// the records in place.
 isis::Status RebuiltAfter(const isis::Status& failure, DatabaseHold& hold, RestoreResult* r) {
   hold.Release();
   r->index_sound = RebuildIndex(hold.path()).ok();
   return failure;
 }
 
+// Puts the sealed copy in place and lets go of it, and of the writers' lock it holds.
+isis::Status PlaceAndRelease(std::unique_ptr<DatabaseCopy> copy) { return copy->PutInPlace(); }
+
 // The restore of a database whose master file has a stamp, which the new index carries. The
 // index goes in first: while it stands beside the old records, they carry a stamp of their
 // own, which no index has; the copy then brings the index's stamp with it. A failure of the
 // index load gives the old records their stamp back, beside their own index.
-isis::Status SwapStamped(DatabaseHold& hold, DatabaseCopy& copy, RestoreResult* r) {
-  isis::Status st = copy.StampDestination(isis::NewDatabaseStamp());
+isis::Status SwapStamped(DatabaseHold& hold, std::unique_ptr<DatabaseCopy> copy,
+                         RestoreResult* r) {
+  isis::Status st = copy->StampDestination(isis::NewDatabaseStamp());
   if (st.ok()) st = hold.LoadIndex(&r->keys);
   if (!st.ok()) {
-    if (!copy.StampDestination(hold.stamp()).ok()) return RebuiltAfter(st, hold, r);
+    if (!copy->StampDestination(hold.stamp()).ok()) return RebuiltAfter(st, hold, r);
     return st;
   }
-  st = copy.PutInPlace();
+  st = PlaceAndRelease(std::move(copy));
   return st.ok() ? st : RebuiltAfter(st, hold, r);
 }
 
 // The restore of a database whose master file has no stamp (made by other software) or does
-// not exist: the copy has none either and goes in first; the index load gives it a stamp.
+// not exist: the copy has none either and goes in first; the index load gives it a stamp,
+// under the writers' lock, which the copy no longer holds then.
 isis::Status SwapUnstamped(DatabaseHold& hold, std::unique_ptr<DatabaseCopy> copy,
                            RestoreResult* r) {
-  isis::Status st = copy->PutInPlace();
-  if (!st.ok()) return st;
-  copy.reset();  // the writers' lock goes: the master file takes its stamp under it
+  isis::Status st = PlaceAndRelease(std::move(copy));
+  if (!st.ok()) return RebuiltAfter(st, hold, r);
   r->replaced = true;
   st = hold.LoadIndex(&r->keys);
   if (!st.ok()) {
@@ -390,9 +395,10 @@ isis::Status RestoreDatabase(const std::string& source, DatabaseHold& hold,
   Snapshot snap;
   std::unique_ptr<DatabaseCopy> copy;
   isis::Status st = BeginCopy(source, hold.path(), options, &snap, &copy);
+  if (!st.ok()) return st;
   // The keys are read through a handle of their own, on this thread, while another copies.
   std::unique_ptr<isis::MasterFile> keys_source;
-  if (st.ok()) st = isis::MasterFile::Open(source, isis::OpenMode::kReadOnly, &keys_source);
+  st = isis::MasterFile::Open(source, isis::OpenMode::kReadOnly, &keys_source);
   if (!st.ok()) return WithContext(st, source);
   copy->KeepStamp(hold.stamp());
   const CopyExpectation expected = snap.expected();
@@ -409,7 +415,7 @@ isis::Status RestoreDatabase(const std::string& source, DatabaseHold& hold,
   if (!copied.ok()) return copied;
   if (!st.ok()) return st;
   r.copied = snap.result();
-  return hold.stamp() != 0 ? SwapStamped(hold, *copy, &r)
+  return hold.stamp() != 0 ? SwapStamped(hold, std::move(copy), &r)
                            : SwapUnstamped(hold, std::move(copy), &r);
 }
 

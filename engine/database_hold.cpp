@@ -87,8 +87,11 @@ isis::Status DatabaseHold::LoadIndex(int64_t* keys) {
 void DatabaseHold::Release() { state_->builder.reset(); }
 
 isis::Status RebuildIndex(const std::string& path, int64_t* keys) {
+  // A replacement a failure left to complete is completed first: the index is made for the
+  // pair that is to stay.
+  isis::Status st = isis::MasterFile::CompleteReplacement(path);
   std::unique_ptr<DatabaseHold> hold;
-  isis::Status st = DatabaseHold::Take(path, &hold);
+  if (st.ok()) st = DatabaseHold::Take(path, &hold);
   std::unique_ptr<isis::MasterFile> mf;
   if (st.ok()) st = isis::MasterFile::Open(path, isis::OpenMode::kReadOnly, &mf);
   if (st.ok()) st = hold->IndexRecords(*mf);
