@@ -342,8 +342,7 @@ isis::Status PlaceAndRelease(std::unique_ptr<DatabaseCopy> copy) { return copy->
 // index goes in first: while it stands beside the old records, they carry a stamp of their
 // own, which no index has; the copy then brings the index's stamp with it. A failure of the
 // index load gives the old records their stamp back, beside their own index.
-isis::Status SwapStamped(DatabaseHold& hold, std::unique_ptr<DatabaseCopy> copy,
-                         RestoreResult* r) {
+isis::Status SwapStamped(DatabaseHold& hold, std::unique_ptr<DatabaseCopy> copy, RestoreResult* r) {
   isis::Status st = copy->StampDestination(isis::NewDatabaseStamp());
   if (st.ok()) st = hold.LoadIndex(&r->keys);
   if (!st.ok()) {

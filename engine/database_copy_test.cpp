@@ -218,7 +218,8 @@ class RestoreTest : public DatabaseCopyTest {
   void SetUp() override {
     DatabaseCopyTest::SetUp();
     for (int i = 1; i <= 12; ++i) {
-      AddRecord({{"100", "Autor " + std::to_string(i)}, {"245", "^aRespaldo " + std::to_string(i)}});
+      AddRecord(
+          {{"100", "Autor " + std::to_string(i)}, {"245", "^aRespaldo " + std::to_string(i)}});
     }
     DeleteRecord(area_, 5);
     std::filesystem::create_directories(dir_.path() / "respaldo");

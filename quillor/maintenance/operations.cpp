@@ -147,9 +147,10 @@ Outcome RestoreFailed(const isis::Status& st, const engine::RestoreResult& resul
                        Reason(st) + "): reg\xE9nerelo."};
   }
   Outcome failed = Failed(st, "No se pudo restaurar la base " + NameOf(target));
-  failed.message += result.index_sound
-                        ? " La base qued\xF3 como estaba."
-                        : " La base qued\xF3 como estaba, pero debe regenerar su archivo invertido.";
+  failed.message +=
+      result.index_sound
+          ? " La base qued\xF3 como estaba."
+          : " La base qued\xF3 como estaba, pero debe regenerar su archivo invertido.";
   return failed;
 }
 
