@@ -303,15 +303,25 @@ TEST_F(RestoreTest, TheRecordsAndTheirIndexComeFromTheBackup) {
 }
 
 // A copy that fails at any write step, while the keys are being extracted or after, leaves the
-// records and the inverted file as they were, and no half copy.
+// records and the inverted file as they were, and no half copy; so in a database without
+// stamp (made by other software), where the copy goes in before the index.
 TEST_F(RestoreTest, AFailureOfTheCopyLeavesTheDatabaseAndItsIndexAsTheyWere) {
   const std::string before = Contents(path());
   const std::string before_index = IndexDump(path());
   const std::string backed_up = Contents(backup_);
-  for (isis::Fault fault : {isis::Fault::kNoSpace, isis::Fault::kShortWrite}) {
+  struct Case {
+    const char* name;
+    bool stamped;
+    isis::Fault fault;
+  } cases[] = {{"stamped", true, isis::Fault::kNoSpace},
+               {"stamped", true, isis::Fault::kShortWrite},
+               {"stamp-less", false, isis::Fault::kNoSpace}};
+  for (const Case& c : cases) {
     for (int step = 1;; ++step) {
-      SCOPED_TRACE(std::string(isis::FaultName(fault)) + " at step " + std::to_string(step));
-      isis::FaultyFileSystem files(fault, step);
+      SCOPED_TRACE(std::string(c.name) + ", " + isis::FaultName(c.fault) + " at step " +
+                   std::to_string(step));
+      if (!c.stamped) ClearStamp(path());
+      isis::FaultyFileSystem files(c.fault, step);
       RestoreResult result;
       const isis::Status st = Restore(backup_, &result, &files);
       if (st.ok()) {  // a failure after the replacement was decided completes it
