@@ -1,5 +1,6 @@
 // Copying a database's master file: the one copier behind the quick backups,
-// the reorganisation of a database in place and mx's create=.
+// the reorganisation of a database in place, mx's create= and the restores
+// (RestoreDatabase, which builds the new inverted file meanwhile).
 //
 // A copy is built under temporary names beside its destination ("NAME-mxtmp",
 // see isis::TemporaryCopyPath) and renamed over the destination's .mst and
