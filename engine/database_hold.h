@@ -39,9 +39,9 @@ class DatabaseHold {
   // database is to have, at their MFNs. kFstError when the FST cannot be loaded, or the
   // error of a read; the inverted file in use stays as it was.
   isis::Status IndexRecords(const isis::MasterFile& source);
-  // Writes the inverted file IndexRecords made (an empty one without it) and puts it in
-  // place; `keys` receives its number of distinct keys. The hold ends with it, whatever the
-  // result: from then on another program may open the database.
+  // Writes the inverted file IndexRecords made and puts it in place; `keys` receives its
+  // number of distinct keys. The hold ends with it, whatever the result: from then on another
+  // program may open the database.
   isis::Status LoadIndex(int64_t* keys = nullptr);
   // Ends the hold without loading: the inverted file stays as it was.
   void Release();
