@@ -326,6 +326,21 @@ isis::Status CopyRecords(const std::string& source, const Snapshot& snap, bool k
   return copy.ReserveUpTo(snap.control.next_mfn);
 }
 
+// Copies the backup at `source` beside the database `hold` holds, stamped as the index built
+// through the hold is and checked, ready to take the database's place. The backup was checked
+// sound and its writers' lock is held: its files are copied as they are, which costs little
+// processor time beside the indexing.
+isis::Status CopyBackup(const std::string& source, const DatabaseHold& hold,
+                        const CopyOptions& options, Snapshot* snap,
+                        std::unique_ptr<DatabaseCopy>* copy) {
+  isis::Status st = BeginCopy(source, hold.path(), options, snap, copy);
+  if (!st.ok()) return st;
+  (*copy)->KeepStamp(hold.stamp());
+  st = (*copy)->CopyFilesOf(source);
+  const CopyExpectation expected = snap->expected();
+  return st.ok() ? (*copy)->Seal(&expected) : st;
+}
+
 // After a failure that may have left the new index beside the old records, or the old index
 // beside a replacement left to complete: the hold is given up and the index made again from
 // the records in place.
@@ -393,26 +408,16 @@ isis::Status RestoreDatabase(const std::string& source, DatabaseHold& hold,
   r = {};
   Snapshot snap;
   std::unique_ptr<DatabaseCopy> copy;
-  isis::Status st = BeginCopy(source, hold.path(), options, &snap, &copy);
-  if (!st.ok()) return st;
-  // The keys are read through a handle of their own, on this thread, while another copies.
-  std::unique_ptr<isis::MasterFile> keys_source;
-  st = isis::MasterFile::Open(source, isis::OpenMode::kReadOnly, &keys_source);
-  if (!st.ok()) return WithContext(st, source);
-  copy->KeepStamp(hold.stamp());
-  const CopyExpectation expected = snap.expected();
-  isis::Status copied;
+  isis::Status copied, indexed;
   {
-    // The backup was checked sound and its writers' lock is held: its files are copied as
-    // they are, which costs little processor time beside the indexing.
-    std::jthread copier([&] {
-      copied = copy->CopyFilesOf(source);
-      if (copied.ok()) copied = copy->Seal(&expected);
-    });
-    st = hold.IndexRecords(*keys_source);
+    std::jthread copier([&] { copied = CopyBackup(source, hold, options, &snap, &copy); });
+    // Meanwhile the keys are extracted here, through a handle of the backup's own.
+    std::unique_ptr<isis::MasterFile> keys_source;
+    indexed = isis::MasterFile::Open(source, isis::OpenMode::kReadOnly, &keys_source);
+    if (indexed.ok()) indexed = hold.IndexRecords(*keys_source);
   }
   if (!copied.ok()) return copied;
-  if (!st.ok()) return st;
+  if (!indexed.ok()) return indexed;
   r.copied = snap.result();
   return hold.stamp() != 0 ? SwapStamped(hold, std::move(copy), &r)
                            : SwapUnstamped(hold, std::move(copy), &r);
