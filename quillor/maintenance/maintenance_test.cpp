@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "common/text.h"
+#include "isis/index/index_damage_test_util.h"
 #include "quillor/maintenance/databases.h"
 #include "quillor/maintenance/maintenance_test_fixture.h"
+#include "quillor/maintenance/operations.h"
 
 namespace quillor::maintenance {
 namespace {
@@ -89,6 +91,20 @@ TEST_F(MaintenanceTest, EmptyingAsksTwiceAndLeavesTheLoansMarker) {
   d.AnswerNext(ui::MsgAnswer::kYes);
   d.Click(Control("BtnUti", 2));
   EXPECT_EQ(d.LastMessage(), "Hemos cancelado esa osada acci\xF3n");
+}
+
+// Emptied under its hold, a database whose inverted file is damaged gets an empty one.
+TEST_F(MaintenanceTest, EmptyingADatabaseWithADamagedIndexGivesItASoundOne) {
+  Start();
+  const std::string path = db_path(Database::kUsers);
+  CloseDatabase(Database::kUsers);
+  ASSERT_TRUE(isis::index::testing::DamageIndex(path, isis::index::testing::Damage::kNotLmdb));
+  ASSERT_EQ(KeyCount(path), -1);
+  engine::WorkArea& area = NamedArea(Database::kUsers);
+  area.space = IsisSpaNew(engine::EngineApp);
+  const Outcome outcome = EmptyDatabase(area);
+  EXPECT_TRUE(outcome.ok) << outcome.message;
+  EXPECT_EQ(KeyCount(path), 0);
 }
 
 TEST_F(MaintenanceTest, UnlockingNamesTheDatabaseAndTheEmptyEntryDoesNothing) {
