@@ -1,5 +1,6 @@
 #include "quillor/loanlists/loan_lists.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/records.h"
@@ -67,6 +68,15 @@ std::string TermCounts(const std::string& first, const std::string& prefix, size
   return text;
 }
 
+// A history line from the fields `field` gives.
+std::string HistoryLineOf(const std::function<std::string(int tag)>& field) {
+  const std::string due = field(kDueTag);
+  const std::string returned = field(kReturnTag);
+  const std::string returned_column = returned.empty() ? "    --    " : DisplayDate(returned);
+  return DisplayDate(field(kLoanDateTag)) + " | " + DisplayDate(due) + " | " + returned_column +
+         " | " + Outcome(due, returned) + " | " + field(kInventoryTag) + " | " + field(kTitleTag);
+}
+
 }  // namespace
 
 std::string Fit(std::string_view text, size_t width) {
@@ -115,13 +125,12 @@ std::vector<int32_t> LoansMadeOn(const std::string& day) {
 
 std::vector<int32_t> OverdueMfnsOn(const std::string& day) {
   std::vector<int32_t> overdue;
-  const int32_t last = engine::LastMfn(LoansArea);
-  for (int32_t mfn = 1; mfn <= last; ++mfn) {
-    if (ReadActive(mfn) && circulation::StateOf(Field(kDueTag), Field(kReturnTag), day) ==
-                               circulation::LoanState::kOverdue) {
-      overdue.push_back(mfn);
+  engine::ScanRecords(LoansArea, engine::LastMfn(LoansArea), [&](const engine::ScannedRecord& r) {
+    if (!r.deleted() && circulation::StateOf(r.Field(kDueTag), r.Field(kReturnTag), day) ==
+                            circulation::LoanState::kOverdue) {
+      overdue.push_back(r.mfn());
     }
-  }
+  });
   return overdue;
 }
 
@@ -136,25 +145,30 @@ std::string Outcome(const std::string& due, const std::string& returned) {
   return returned > due ? "con mora   " : "en t\xE9rmino ";
 }
 
-std::string HistoryLine() {
-  const std::string due = Field(kDueTag);
-  const std::string returned = Field(kReturnTag);
-  const std::string returned_column = returned.empty() ? "    --    " : DisplayDate(returned);
-  return DisplayDate(Field(kLoanDateTag)) + " | " + DisplayDate(due) + " | " + returned_column +
-         " | " + Outcome(due, returned) + " | " + Field(kInventoryTag) + " | " + Field(kTitleTag);
-}
+std::string HistoryLine() { return HistoryLineOf(Field); }
 
 std::vector<std::string> HistoryLines(
     const std::string& dni, const std::function<void(int32_t mfn, int32_t last)>& progress) {
   std::vector<std::string> lines;
   const std::string key = circulation::IndexForm(dni);
   const int32_t last = engine::LastMfn(LoansArea);
-  for (int32_t mfn = 1; mfn <= last; ++mfn) {
-    if (!key.empty() && ReadActive(mfn) && circulation::IndexForm(Field(kDniTag)) == key) {
-      lines.push_back(HistoryLine());
+  int32_t passed = 0;  // the MFNs up to here have been reported
+  auto pass_up_to = [&](int32_t mfn) {
+    for (int32_t tenth = (passed / 10 + 1) * 10; progress && tenth <= mfn; tenth += 10) {
+      progress(tenth, last);
     }
-    if (mfn % 10 == 0 && progress) progress(mfn, last);
+    passed = std::max(passed, mfn);
+  };
+  if (!key.empty()) {
+    engine::ScanRecords(LoansArea, last, [&](const engine::ScannedRecord& record) {
+      pass_up_to(record.mfn() - 1);
+      if (!record.deleted() && circulation::IndexForm(record.Field(kDniTag)) == key) {
+        lines.push_back(HistoryLineOf([&](int tag) { return record.Field(tag); }));
+      }
+      pass_up_to(record.mfn());
+    });
   }
+  pass_up_to(last);
   return lines;
 }
 

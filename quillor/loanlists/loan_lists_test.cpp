@@ -256,6 +256,20 @@ TEST_F(LoanViewsTest, HistoryShowsEveryLoanOfTheReaderWithItsOutcome) {
   }
 }
 
+TEST_F(LoanViewsTest, HistoryProgressPassesEveryTenthMfn) {
+  for (int n = 1; n <= 23; ++n) Lend(Loan(std::to_string(n), n % 2 ? "111" : "222"));
+  engine::DeleteRecord(engine::LoansArea, 10);
+  engine::DeleteRecord(engine::LoansArea, 20);
+  for (int n = 24; n <= 30; ++n) engine::NewRecord(engine::LoansArea);  // reserved: absent
+  for (const std::string dni : {"111", "222", ""}) {
+    std::vector<std::pair<int32_t, int32_t>> passed;
+    const std::vector<std::string> lines =
+        HistoryLines(dni, [&](int32_t mfn, int32_t last) { passed.emplace_back(mfn, last); });
+    EXPECT_EQ(passed, (std::vector<std::pair<int32_t, int32_t>>{{10, 30}, {20, 30}, {30, 30}})) << dni;
+    EXPECT_EQ(lines.size(), dni == "111" ? 12u : dni == "222" ? 9u : 0u) << dni;
+  }
+}
+
 TEST_F(LoanViewsTest, HistoryPrintout) {
   Lend(Loan("000001", "30"), 0, 3);
   platform::CapturePrinterSystem printers;
