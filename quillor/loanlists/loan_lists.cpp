@@ -54,16 +54,26 @@ std::vector<int32_t> Hits(std::string expression) {
   return engine::HitMfns;
 }
 
-// The term lines of every index term after `first` that begins with
-// `prefix`: `length` characters of the term from `from` (0-based), trimmed,
-// " ->", the count with the blank of a printed number, " préstamos".
-std::string TermCounts(const std::string& first, const std::string& prefix, size_t from,
-                       size_t length) {
-  std::string text;
+constexpr const char* kMonthPrefix = "MES:";
+constexpr const char* kReaderTypePrefix = "UMES:";
+
+// Every index term after `first` that begins with `prefix`, with its count.
+std::vector<TermCount> TermCounts(const std::string& first, const std::string& prefix) {
+  std::vector<TermCount> counts;
   for (std::string term = engine::NextTerm(LoansArea, first); term.rfind(prefix, 0) == 0;
        term = engine::NextTerm(LoansArea, term)) {
-    const std::string shown = Trimmed(std::string_view(term).substr(from, length));
-    text += shown + " -> " + std::to_string(engine::PostingCount) + " pr\xE9stamos" + kCrLf;
+    counts.push_back({term, engine::PostingCount});
+  }
+  return counts;
+}
+
+// A line per term: `length` characters of the term from `from` (0-based),
+// trimmed, " ->", the count with the blank of a printed number, " préstamos".
+std::string CountLines(const std::vector<TermCount>& counts, size_t from, size_t length) {
+  std::string text;
+  for (const TermCount& c : counts) {
+    text += Trimmed(std::string_view(c.term).substr(from, length)) + " -> " +
+            std::to_string(c.count) + " pr\xE9stamos" + kCrLf;
   }
   return text;
 }
@@ -134,10 +144,25 @@ std::vector<int32_t> OverdueMfnsOn(const std::string& day) {
   return overdue;
 }
 
-std::string StatisticsText() {
+LoanCounts CountLoans() {
+  return {TermCounts(std::string(kMonthPrefix) + "1", kMonthPrefix),
+          TermCounts(std::string(kReaderTypePrefix) + "1", kReaderTypePrefix)};
+}
+
+std::string StatisticsText(const LoanCounts& counts) {
   return std::string("Pr\xE9stamos realizados por mes") + kCrLf + kCrLf +
-         TermCounts("MES:1", "MES:", 0, 30) + kCrLf + kCrLf + "Pr\xE9stamos por tipo de usuario" +
-         kCrLf + TermCounts("UMES:1", "UMES:", 5, 24);
+         CountLines(counts.months, 0, 30) + kCrLf + kCrLf + "Pr\xE9stamos por tipo de usuario" +
+         kCrLf + CountLines(counts.reader_types, 5, 24);
+}
+
+std::string StatisticsText() { return StatisticsText(CountLoans()); }
+
+std::string MonthName(const TermCount& month) {
+  return Trimmed(std::string_view(month.term).substr(std::string_view(kMonthPrefix).size()));
+}
+
+std::string ReaderTypeName(const TermCount& reader_type) {
+  return Trimmed(std::string_view(reader_type.term).substr(5, 24));
 }
 
 std::string Outcome(const std::string& due, const std::string& returned) {
@@ -172,12 +197,15 @@ std::vector<std::string> HistoryLines(
   return lines;
 }
 
+std::string PrintedDate() {
+  const std::string today = circulation::TodayText();
+  return today.substr(6, 2) + "/" + today.substr(4, 2) + "/" + today.substr(2, 2);
+}
+
 std::string PrintoutText(const std::string& ticket_header, const std::string& title,
                          const std::vector<std::string>& lines) {
-  const std::string today = circulation::TodayText();
-  std::string text = std::string(kCrLf) + kCrLf + ticket_header + kCrLf +
-                     "Fecha: " + today.substr(6, 2) + "/" + today.substr(4, 2) + "/" +
-                     today.substr(2, 2) + kCrLf + title + kCrLf;
+  std::string text = std::string(kCrLf) + kCrLf + ticket_header + kCrLf + "Fecha: " +
+                     PrintedDate() + kCrLf + title + kCrLf;
   for (const std::string& line : lines) text += line + kCrLf;
   return text;
 }

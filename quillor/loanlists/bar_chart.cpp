@@ -1,0 +1,115 @@
+#include "quillor/loanlists/bar_chart.h"
+
+#include <algorithm>
+
+namespace quillor::loanlists {
+
+namespace {
+
+// Rough width of an 8-point text, enough to keep captions apart.
+constexpr int kTwipsPerCharacter = 90;
+constexpr int kCaptionGap = 60;
+// Rows: the names' column and the room kept after the bars for the counts.
+constexpr int kRowNameWidth = 1800;
+constexpr int kRowCountWidth = 900;
+constexpr int kWidestColumn = 600;
+constexpr int kThickestRow = 240;
+constexpr int kRowPitch = 330;
+
+int TextWidth(const std::string& text) {
+  return static_cast<int>(text.size()) * kTwipsPerCharacter + kCaptionGap;
+}
+
+// `full` scaled by count / most, rounded; at least one pixel for a count.
+int BarLength(int64_t count, int64_t most, int full) {
+  if (count <= 0 || most <= 0) return 0;
+  const int64_t length = (int64_t{full} * count + most / 2) / most;
+  return static_cast<int>(std::max<int64_t>(length, kThinnestBar));
+}
+
+int64_t MostOf(const std::vector<ChartEntry>& entries) {
+  int64_t most = 0;
+  for (const ChartEntry& e : entries) most = std::max(most, e.count);
+  return most;
+}
+
+// A caption box of `text` centred on `centre`, kept within `area`.
+Box CentredCaption(const std::string& text, int centre, int top, const Box& area) {
+  const int width = std::min(TextWidth(text), area.width);
+  const int left = std::clamp(centre - width / 2, area.left, area.right() - width);
+  return {left, top, width, kChartTextHeight};
+}
+
+std::vector<ChartBar> Columns(const std::vector<ChartEntry>& entries, const Box& area) {
+  const int n = static_cast<int>(entries.size());
+  const int pitch = area.width / n;
+  const int thickness = std::clamp(pitch * 2 / 3, kThinnestBar, kWidestColumn);
+  const int base = area.bottom() - kChartTextHeight;
+  const int full = area.height - 2 * kChartTextHeight;
+  const int64_t most = MostOf(entries);
+  std::vector<ChartBar> bars;
+  // A column is captioned when its captions clear those of the last one captioned.
+  int captions_end = area.left;
+  for (int i = 0; i < n; ++i) {
+    const ChartEntry& e = entries[static_cast<size_t>(i)];
+    const int length = BarLength(e.count, most, full);
+    const int left = area.left + i * pitch + (pitch - thickness) / 2;
+    const int centre = left + thickness / 2;
+    const std::string count = std::to_string(e.count);
+    const Box name_box = CentredCaption(e.name, centre, base, area);
+    const Box count_box = CentredCaption(count, centre, base - length - kChartTextHeight, area);
+    const bool captioned = std::min(name_box.left, count_box.left) >= captions_end;
+    if (captioned) captions_end = std::max(name_box.right(), count_box.right());
+    bars.push_back({e.name, count, {left, base - length, thickness, length}, captioned, name_box,
+                    count_box});
+  }
+  return bars;
+}
+
+std::vector<ChartBar> Rows(const std::vector<ChartEntry>& entries, const Box& area) {
+  const int n = static_cast<int>(entries.size());
+  const int pitch = std::min(kRowPitch, area.height / n);
+  const int thickness = std::clamp(pitch * 2 / 3, kThinnestBar, kThickestRow);
+  const int start = area.left + kRowNameWidth;
+  const int full = std::max(0, area.width - kRowNameWidth - kRowCountWidth);
+  const int64_t most = MostOf(entries);
+  std::vector<ChartBar> bars;
+  for (int i = 0; i < n; ++i) {
+    const ChartEntry& e = entries[static_cast<size_t>(i)];
+    const int row = area.top + i * pitch;
+    const int length = BarLength(e.count, most, full);
+    const int text_top = row + (pitch - kChartTextHeight) / 2;
+    const std::string count = std::to_string(e.count);
+    bars.push_back({e.name, count, {start, row + (pitch - thickness) / 2, length, thickness},
+                    pitch >= kChartTextHeight,
+                    {area.left, text_top, kRowNameWidth - kCaptionGap, kChartTextHeight},
+                    {start + length + kCaptionGap, text_top, TextWidth(count), kChartTextHeight}});
+  }
+  return bars;
+}
+
+}  // namespace
+
+std::vector<ChartBar> LayOutChart(const std::vector<ChartEntry>& entries, const Box& area,
+                                  ChartShape shape) {
+  if (entries.empty() || area.width <= 0 || area.height <= 0) return {};
+  return shape == ChartShape::kColumns ? Columns(entries, area) : Rows(entries, area);
+}
+
+Box ChartAxis(const Box& area, ChartShape shape) {
+  if (shape == ChartShape::kColumns) {
+    return {area.left, area.bottom() - kChartTextHeight, area.width, kThinnestBar};
+  }
+  return {area.left + kRowNameWidth - kThinnestBar, area.top, kThinnestBar, area.height};
+}
+
+void DrawChart(const std::vector<ChartBar>& bars, double points, platform::Drawing& page) {
+  for (const ChartBar& b : bars) {
+    page.rectangles.push_back({b.bar.left, b.bar.top, b.bar.width, b.bar.height});
+    if (!b.captioned) continue;
+    page.texts.push_back({b.name_box.left, b.name_box.top, b.name, points});
+    page.texts.push_back({b.count_box.left, b.count_box.top, b.count, points});
+  }
+}
+
+}  // namespace quillor::loanlists
