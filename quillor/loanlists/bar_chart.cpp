@@ -10,11 +10,16 @@ namespace {
 constexpr int kTwipsPerCharacter = 90;
 constexpr int kCaptionGap = 60;
 // Rows: the names' column and the room kept after the bars for the counts.
-constexpr int kRowNameWidth = 1800;
+constexpr int kRowNameWidth = 2400;
 constexpr int kRowCountWidth = 900;
 constexpr int kWidestColumn = 600;
 constexpr int kThickestRow = 240;
 constexpr int kRowPitch = 330;
+// Between the columns' axis and the names under it.
+constexpr int kAxisGap = 45;
+
+// The columns' axis: where the bars stand, above a line of names.
+int ColumnBase(const Box& area) { return area.bottom() - kChartTextHeight - kAxisGap; }
 
 int TextWidth(const std::string& text) {
   return static_cast<int>(text.size()) * kTwipsPerCharacter + kCaptionGap;
@@ -44,8 +49,8 @@ std::vector<ChartBar> Columns(const std::vector<ChartEntry>& entries, const Box&
   const int n = static_cast<int>(entries.size());
   const int pitch = area.width / n;
   const int thickness = std::clamp(pitch * 2 / 3, kThinnestBar, kWidestColumn);
-  const int base = area.bottom() - kChartTextHeight;
-  const int full = area.height - 2 * kChartTextHeight;
+  const int base = ColumnBase(area);
+  const int full = base - area.top - kChartTextHeight;
   const int64_t most = MostOf(entries);
   std::vector<ChartBar> bars;
   // A column is captioned when its captions clear those of the last one captioned.
@@ -56,7 +61,7 @@ std::vector<ChartBar> Columns(const std::vector<ChartEntry>& entries, const Box&
     const int left = area.left + i * pitch + (pitch - thickness) / 2;
     const int centre = left + thickness / 2;
     const std::string count = std::to_string(e.count);
-    const Box name_box = CentredCaption(e.name, centre, base, area);
+    const Box name_box = CentredCaption(e.name, centre, base + kAxisGap, area);
     const Box count_box = CentredCaption(count, centre, base - length - kChartTextHeight, area);
     const bool captioned = std::min(name_box.left, count_box.left) >= captions_end;
     if (captioned) captions_end = std::max(name_box.right(), count_box.right());
@@ -66,9 +71,14 @@ std::vector<ChartBar> Columns(const std::vector<ChartEntry>& entries, const Box&
   return bars;
 }
 
+// The distance from one row to the next.
+int RowPitch(size_t rows, const Box& area) {
+  return rows == 0 ? kRowPitch : std::min(kRowPitch, area.height / static_cast<int>(rows));
+}
+
 std::vector<ChartBar> Rows(const std::vector<ChartEntry>& entries, const Box& area) {
   const int n = static_cast<int>(entries.size());
-  const int pitch = std::min(kRowPitch, area.height / n);
+  const int pitch = RowPitch(entries.size(), area);
   const int thickness = std::clamp(pitch * 2 / 3, kThinnestBar, kThickestRow);
   const int start = area.left + kRowNameWidth;
   const int full = std::max(0, area.width - kRowNameWidth - kRowCountWidth);
@@ -96,11 +106,13 @@ std::vector<ChartBar> LayOutChart(const std::vector<ChartEntry>& entries, const 
   return shape == ChartShape::kColumns ? Columns(entries, area) : Rows(entries, area);
 }
 
-Box ChartAxis(const Box& area, ChartShape shape) {
+Box ChartAxis(const Box& area, ChartShape shape, size_t bars) {
   if (shape == ChartShape::kColumns) {
-    return {area.left, area.bottom() - kChartTextHeight, area.width, kThinnestBar};
+    return {area.left, ColumnBase(area), area.width, kThinnestBar};
   }
-  return {area.left + kRowNameWidth - kThinnestBar, area.top, kThinnestBar, area.height};
+  const int rows_height = RowPitch(bars, area) * static_cast<int>(std::max<size_t>(bars, 1));
+  return {area.left + kRowNameWidth - kThinnestBar, area.top, kThinnestBar,
+          std::min(area.height, rows_height)};
 }
 
 void DrawChart(const std::vector<ChartBar>& bars, double points, platform::Drawing& page) {

@@ -55,9 +55,9 @@ struct ChartBar {
 std::vector<ChartBar> LayOutChart(const std::vector<ChartEntry>& entries, const Box& area,
                                   ChartShape shape);
 
-// The axis the bars stand on within `area`, one pixel thick: the base line
-// of columns, the line rows start from.
-Box ChartAxis(const Box& area, ChartShape shape);
+// The axis that `bars` bars stand on within `area`, one pixel thick: the
+// base line of columns, the line rows start from (as long as the rows).
+Box ChartAxis(const Box& area, ChartShape shape, size_t bars);
 
 // Adds the bars to `page` as filled rectangles and their captions as texts
 // of `points`.

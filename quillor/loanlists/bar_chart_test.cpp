@@ -28,14 +28,15 @@ TEST(BarChart, BarsAreProportionalToTheirCounts) {
     std::vector<int64_t> counts;
     std::vector<int> lengths;
   } cases[] = {
-      // Columns: the height less a caption line above and below is the longest bar.
-      {"columns", ChartShape::kColumns, {100, 200, 3000, 2400 + 2 * kChartTextHeight},
+      // Columns: the height less a caption line above and a line of names
+      // below (set off from the axis by 45) is the longest bar.
+      {"columns", ChartShape::kColumns, {100, 200, 3000, 2400 + 2 * kChartTextHeight + 45},
        {40, 20, 10, 30}, {2400, 1200, 600, 1800}},
       // Rows: the width less the names' column and the counts' room.
-      {"rows", ChartShape::kRows, {0, 0, 6000, 1200}, {3, 1, 2}, {3300, 1100, 2200}},
-      {"one", ChartShape::kRows, {0, 0, 6000, 1200}, {7}, {3300}},
+      {"rows", ChartShape::kRows, {0, 0, 6000, 1200}, {3, 1, 2}, {2700, 900, 1800}},
+      {"one", ChartShape::kRows, {0, 0, 6000, 1200}, {7}, {2700}},
       // A count far below the largest still shows.
-      {"tiny", ChartShape::kColumns, {0, 0, 3000, 2400 + 2 * kChartTextHeight}, {1000, 1},
+      {"tiny", ChartShape::kColumns, {0, 0, 3000, 2400 + 2 * kChartTextHeight + 45}, {1000, 1},
        {2400, kThinnestBar}},
   };
   for (const Case& c : cases) {
@@ -43,7 +44,7 @@ TEST(BarChart, BarsAreProportionalToTheirCounts) {
     EXPECT_EQ(Lengths(bars, c.shape), c.lengths) << c.what;
     for (const ChartBar& b : bars) {
       // Every bar stands on the axis and stays inside the area.
-      const Box axis = ChartAxis(c.area, c.shape);
+      const Box axis = ChartAxis(c.area, c.shape, bars.size());
       if (c.shape == ChartShape::kColumns) {
         EXPECT_EQ(b.bar.bottom(), axis.top) << c.what;
       } else {

@@ -80,8 +80,8 @@ FrmEstadisticas::FrmEstadisticas(LoanViewHooks hooks)
   TituloMeses.SetCaption(kMonthsChartTitle).SetFontBold(true);
   TituloTipos.Move(kChartsLeft, kReaderTypesArea.top - kTitleGap, kChartsWidth, 255);
   TituloTipos.SetCaption(kReaderTypesChartTitle).SetFontBold(true);
-  Place(EjeMeses.SetBackColor(kAxis), ChartAxis(kMonthsArea, ChartShape::kColumns));
-  Place(EjeTipos.SetBackColor(kAxis), ChartAxis(kReaderTypesArea, ChartShape::kRows));
+  EjeMeses.SetBackColor(kAxis);
+  EjeTipos.SetBackColor(kAxis);
   BotonImprimir.OnClick = [this](ui::Control&) { Print(); };
 }
 
@@ -90,10 +90,16 @@ FrmEstadisticas::~FrmEstadisticas() = default;
 void FrmEstadisticas::Open() {
   counts_ = CountLoans();
   RichTextBox1.SetText(StatisticsText(counts_));
-  months_chart_->Show(LayOutChart(MonthEntries(counts_), kMonthsArea, ChartShape::kColumns));
-  reader_types_chart_->Show(
-      LayOutChart(ReaderTypeEntries(counts_), kReaderTypesArea, ChartShape::kRows));
+  ShowChart(MonthEntries(counts_), kMonthsArea, ChartShape::kColumns, *months_chart_, EjeMeses);
+  ShowChart(ReaderTypeEntries(counts_), kReaderTypesArea, ChartShape::kRows,
+            *reader_types_chart_, EjeTipos);
   Show();
+}
+
+void FrmEstadisticas::ShowChart(const std::vector<ChartEntry>& entries, const Box& area,
+                                ChartShape shape, ChartLabels& labels, ui::Control& axis) {
+  labels.Show(LayOutChart(entries, area, shape));
+  Place(axis, ChartAxis(area, shape, entries.size()));
 }
 
 // The counts, headed like the other printouts of circulation, and a page of

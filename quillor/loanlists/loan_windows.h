@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "quillor/loanlists/bar_chart.h"
 #include "quillor/loanlists/loan_lists.h"
 #include "quillor/loanlists/print_text.h"
 #include "ui/form.h"
@@ -90,6 +91,8 @@ class FrmEstadisticas : public ui::Form {
 
  private:
   class ChartLabels;
+  void ShowChart(const std::vector<ChartEntry>& entries, const Box& area, ChartShape shape,
+                 ChartLabels& labels, ui::Control& axis);
   void Print();
 
   LoanViewHooks hooks_;

@@ -23,7 +23,7 @@ std::vector<ChartEntry> Entries(const std::vector<TermCount>& counts,
 
 void DrawChartWithAxis(const std::vector<ChartEntry>& entries, const Box& area, ChartShape shape,
                        platform::Drawing& page) {
-  const Box axis = ChartAxis(area, shape);
+  const Box axis = ChartAxis(area, shape, entries.size());
   page.rectangles.push_back({axis.left, axis.top, axis.width, axis.height});
   DrawChart(LayOutChart(entries, area, shape), kCaptionPoints, page);
 }
