@@ -53,8 +53,11 @@ std::vector<ChartBar> Columns(const std::vector<ChartEntry>& entries, const Box&
   const int full = base - area.top - kChartTextHeight;
   const int64_t most = MostOf(entries);
   std::vector<ChartBar> bars;
-  // A column is captioned when its captions clear those of the last one captioned.
-  int captions_end = area.left;
+  // A column is named when its name clears the last name written; counts
+  // go over the columns only when each has room for its own, as a count
+  // beside a taller neighbour would run into it.
+  int names_end = area.left, counts_end = area.left;
+  bool room_for_counts = true;
   for (int i = 0; i < n; ++i) {
     const ChartEntry& e = entries[static_cast<size_t>(i)];
     const int length = BarLength(e.count, most, full);
@@ -63,11 +66,14 @@ std::vector<ChartBar> Columns(const std::vector<ChartEntry>& entries, const Box&
     const std::string count = std::to_string(e.count);
     const Box name_box = CentredCaption(e.name, centre, base + kAxisGap, area);
     const Box count_box = CentredCaption(count, centre, base - length - kChartTextHeight, area);
-    const bool captioned = std::min(name_box.left, count_box.left) >= captions_end;
-    if (captioned) captions_end = std::max(name_box.right(), count_box.right());
-    bars.push_back({e.name, count, {left, base - length, thickness, length}, captioned, name_box,
-                    count_box});
+    const bool named = name_box.left >= names_end;
+    if (named) names_end = name_box.right();
+    room_for_counts = room_for_counts && named && count_box.left >= counts_end;
+    counts_end = count_box.right();
+    bars.push_back({e.name, count, {left, base - length, thickness, length}, named, name_box,
+                    false, count_box});
   }
+  for (ChartBar& bar : bars) bar.counted = room_for_counts;
   return bars;
 }
 
@@ -90,9 +96,9 @@ std::vector<ChartBar> Rows(const std::vector<ChartEntry>& entries, const Box& ar
     const int length = BarLength(e.count, most, full);
     const int text_top = row + (pitch - kChartTextHeight) / 2;
     const std::string count = std::to_string(e.count);
-    bars.push_back({e.name, count, {start, row + (pitch - thickness) / 2, length, thickness},
-                    pitch >= kChartTextHeight,
-                    {area.left, text_top, kRowNameWidth - kCaptionGap, kChartTextHeight},
+    const bool room = pitch >= kChartTextHeight;
+    bars.push_back({e.name, count, {start, row + (pitch - thickness) / 2, length, thickness}, room,
+                    {area.left, text_top, kRowNameWidth - kCaptionGap, kChartTextHeight}, room,
                     {start + length + kCaptionGap, text_top, TextWidth(count), kChartTextHeight}});
   }
   return bars;
@@ -118,9 +124,8 @@ Box ChartAxis(const Box& area, ChartShape shape, size_t bars) {
 void DrawChart(const std::vector<ChartBar>& bars, double points, platform::Drawing& page) {
   for (const ChartBar& b : bars) {
     page.rectangles.push_back({b.bar.left, b.bar.top, b.bar.width, b.bar.height});
-    if (!b.captioned) continue;
-    page.texts.push_back({b.name_box.left, b.name_box.top, b.name, points});
-    page.texts.push_back({b.count_box.left, b.count_box.top, b.count, points});
+    if (b.named) page.texts.push_back({b.name_box.left, b.name_box.top, b.name, points});
+    if (b.counted) page.texts.push_back({b.count_box.left, b.count_box.top, b.count, points});
   }
 }
 

@@ -42,10 +42,12 @@ struct ChartBar {
   std::string name;
   std::string count;  // the count as text
   Box bar;
-  // Room for the name and the count; false where bars stand too close to
-  // write beside every one (then only some are captioned).
-  bool captioned = false;
+  // Whether the name and the count are written, in their boxes: where bars
+  // stand too close to write beside every one, only some are named and
+  // none counted.
+  bool named = false;
   Box name_box;
+  bool counted = false;
   Box count_box;
 };
 

@@ -61,25 +61,32 @@ TEST(BarChart, BarsAreProportionalToTheirCounts) {
 
 TEST(BarChart, CrowdedColumnsCaptionOnlyWhereThereIsRoom) {
   const Box area{0, 0, 3000, 2000};
-  const std::vector<ChartBar> bars =
-      LayOutChart(Entries(std::vector<int64_t>(40, 5)), area, ChartShape::kColumns);
-  ASSERT_EQ(bars.size(), 40u);
-  EXPECT_TRUE(bars.front().captioned);
-  const ChartBar* previous = nullptr;
-  int captioned = 0;
-  for (const ChartBar& b : bars) {
-    if (!b.captioned) continue;
-    ++captioned;
-    EXPECT_GE(b.name_box.left, area.left);
-    EXPECT_LE(b.name_box.right(), area.right());
-    if (previous) {
-      EXPECT_LE(previous->name_box.right(), b.name_box.left) << b.name;
-      EXPECT_LE(previous->count_box.right(), b.count_box.left) << b.name;
+  struct Case {
+    size_t columns;
+    bool all_named;
+  } cases[] = {{3, true}, {40, false}};
+  for (const Case& c : cases) {
+    const std::vector<ChartBar> bars =
+        LayOutChart(Entries(std::vector<int64_t>(c.columns, 5)), area, ChartShape::kColumns);
+    ASSERT_EQ(bars.size(), c.columns);
+    EXPECT_TRUE(bars.front().named);
+    const ChartBar* previous = nullptr;
+    size_t named = 0;
+    for (const ChartBar& b : bars) {
+      // Counts over every column, or over none.
+      EXPECT_EQ(b.counted, c.all_named) << b.name;
+      if (!b.named) continue;
+      ++named;
+      EXPECT_GE(b.name_box.left, area.left);
+      EXPECT_LE(b.name_box.right(), area.right());
+      if (previous) {
+        EXPECT_LE(previous->name_box.right(), b.name_box.left) << b.name;
+      }
+      previous = &b;
     }
-    previous = &b;
+    EXPECT_EQ(named == c.columns, c.all_named) << c.columns;
+    EXPECT_GT(named, 1u) << c.columns;
   }
-  EXPECT_GT(captioned, 1);
-  EXPECT_LT(captioned, 40);
 }
 
 TEST(BarChart, DrawnAsRectanglesWithCaptions) {

@@ -45,9 +45,10 @@ class FrmEstadisticas::ChartLabels {
       ui::Control& bar = *bars_.Load(index);
       Place(bar, b.bar);
       bar.SetToolTip(b.name + ": " + b.count + " pr\xE9stamos").SetVisible(true);
-      if (!b.captioned) continue;
-      Place(names_.Load(index)->SetCaption(b.name).SetVisible(true), b.name_box);
-      Place(counts_.Load(index)->SetCaption(b.count).SetVisible(true), b.count_box);
+      if (b.named) Place(names_.Load(index)->SetCaption(b.name).SetVisible(true), b.name_box);
+      if (b.counted) {
+        Place(counts_.Load(index)->SetCaption(b.count).SetVisible(true), b.count_box);
+      }
     }
   }
 
