@@ -70,8 +70,13 @@ std::vector<ChartBar> Columns(const std::vector<ChartEntry>& entries, const Box&
     if (named) names_end = name_box.right();
     room_for_counts = room_for_counts && named && count_box.left >= counts_end;
     counts_end = count_box.right();
-    bars.push_back({e.name, count, {left, base - length, thickness, length}, named, name_box,
-                    false, count_box});
+    bars.push_back({e.name,
+                    count,
+                    {left, base - length, thickness, length},
+                    named,
+                    name_box,
+                    false,
+                    count_box});
   }
   for (ChartBar& bar : bars) bar.counted = room_for_counts;
   return bars;
@@ -97,8 +102,12 @@ std::vector<ChartBar> Rows(const std::vector<ChartEntry>& entries, const Box& ar
     const int text_top = row + (pitch - kChartTextHeight) / 2;
     const std::string count = std::to_string(e.count);
     const bool room = pitch >= kChartTextHeight;
-    bars.push_back({e.name, count, {start, row + (pitch - thickness) / 2, length, thickness}, room,
-                    {area.left, text_top, kRowNameWidth - kCaptionGap, kChartTextHeight}, room,
+    bars.push_back({e.name,
+                    count,
+                    {start, row + (pitch - thickness) / 2, length, thickness},
+                    room,
+                    {area.left, text_top, kRowNameWidth - kCaptionGap, kChartTextHeight},
+                    room,
                     {start + length + kCaptionGap, text_top, TextWidth(count), kChartTextHeight}});
   }
   return bars;

@@ -30,13 +30,19 @@ TEST(BarChart, BarsAreProportionalToTheirCounts) {
   } cases[] = {
       // Columns: the height less a caption line above and a line of names
       // below (set off from the axis by 45) is the longest bar.
-      {"columns", ChartShape::kColumns, {100, 200, 3000, 2400 + 2 * kChartTextHeight + 45},
-       {40, 20, 10, 30}, {2400, 1200, 600, 1800}},
+      {"columns",
+       ChartShape::kColumns,
+       {100, 200, 3000, 2400 + 2 * kChartTextHeight + 45},
+       {40, 20, 10, 30},
+       {2400, 1200, 600, 1800}},
       // Rows: the width less the names' column and the counts' room.
       {"rows", ChartShape::kRows, {0, 0, 6000, 1200}, {3, 1, 2}, {2700, 900, 1800}},
       {"one", ChartShape::kRows, {0, 0, 6000, 1200}, {7}, {2700}},
       // A count far below the largest still shows.
-      {"tiny", ChartShape::kColumns, {0, 0, 3000, 2400 + 2 * kChartTextHeight + 45}, {1000, 1},
+      {"tiny",
+       ChartShape::kColumns,
+       {0, 0, 3000, 2400 + 2 * kChartTextHeight + 45},
+       {1000, 1},
        {2400, kThinnestBar}},
   };
   for (const Case& c : cases) {

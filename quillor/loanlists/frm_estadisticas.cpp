@@ -92,8 +92,8 @@ void FrmEstadisticas::Open() {
   counts_ = CountLoans();
   RichTextBox1.SetText(StatisticsText(counts_));
   ShowChart(MonthEntries(counts_), kMonthsArea, ChartShape::kColumns, *months_chart_, EjeMeses);
-  ShowChart(ReaderTypeEntries(counts_), kReaderTypesArea, ChartShape::kRows,
-            *reader_types_chart_, EjeTipos);
+  ShowChart(ReaderTypeEntries(counts_), kReaderTypesArea, ChartShape::kRows, *reader_types_chart_,
+            EjeTipos);
   Show();
 }
 
@@ -106,8 +106,8 @@ void FrmEstadisticas::ShowChart(const std::vector<ChartEntry>& entries, const Bo
 // The counts, headed like the other printouts of circulation, and a page of
 // their charts when there are loans.
 void FrmEstadisticas::Print() {
-  const std::string text = PrintoutText(hooks_.ticket_header,
-                                        "Estad\xEDsticas de circulaci\xF3n", {RichTextBox1.text()});
+  const std::string text = PrintoutText(hooks_.ticket_header, "Estad\xEDsticas de circulaci\xF3n",
+                                        {RichTextBox1.text()});
   PrintDocument(
       [&](platform::Printer& printer) {
         printer.PrintText(text);

@@ -162,7 +162,8 @@ std::string MonthName(const TermCount& month) {
 }
 
 std::string ReaderTypeName(const TermCount& reader_type) {
-  return Trimmed(std::string_view(reader_type.term).substr(5, 24));
+  return Trimmed(
+      std::string_view(reader_type.term).substr(std::string_view(kReaderTypePrefix).size(), 24));
 }
 
 std::string Outcome(const std::string& due, const std::string& returned) {
@@ -204,8 +205,8 @@ std::string PrintedDate() {
 
 std::string PrintoutText(const std::string& ticket_header, const std::string& title,
                          const std::vector<std::string>& lines) {
-  std::string text = std::string(kCrLf) + kCrLf + ticket_header + kCrLf + "Fecha: " +
-                     PrintedDate() + kCrLf + title + kCrLf;
+  std::string text = std::string(kCrLf) + kCrLf + ticket_header + kCrLf +
+                     "Fecha: " + PrintedDate() + kCrLf + title + kCrLf;
   for (const std::string& line : lines) text += line + kCrLf;
   return text;
 }
