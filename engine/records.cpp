@@ -4,12 +4,15 @@
 #include <climits>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "common/codepage.h"
 #include "common/kill_point.h"
 #include "common/text.h"
 #include "engine/messages.h"
+#include "isis/masterfile/master_file.h"
+#include "isis/record.h"
 
 namespace engine {
 namespace {
@@ -58,11 +61,19 @@ int32_t SendFieldUpdate(WorkArea& area, const std::vector<char>& delimiters,
   return rc;
 }
 
+// A stored occurrence as the field buffer gives it back: cut to the buffer
+// and at a NUL byte, blanks trimmed, converted.
+std::string StoredFieldText(std::string_view stored) {
+  stored = stored.substr(0, kFieldBufferSize - 1);
+  stored = stored.substr(0, stored.find('\0'));
+  return TrimBlanks(OemToAnsi(TrimBlanks(stored)));
+}
+
 std::string FieldText(WorkArea& area, int tag, int occ) {
   std::string buffer(kFieldBufferSize, ' ');
   LastRc = IsisRecField(area.space, 0, tag, occ, buffer.data(), kFieldBufferSize);
   if (LastRc < 1) return {};
-  return TrimBlanks(OemToAnsi(TrimBlanks(buffer.c_str())));
+  return StoredFieldText(std::string_view(buffer.data(), static_cast<size_t>(LastRc)));
 }
 
 std::string DumpText(WorkArea& area) {
@@ -245,5 +256,35 @@ std::string DumpRecordRaw(WorkArea& area) { return DumpText(area); }
 
 std::string FormatRecord(WorkArea& area) { return OemToAnsi(FormatText(area)); }
 std::string FormatRecordRaw(WorkArea& area) { return FormatText(area); }
+
+int32_t ScannedRecord::mfn() const { return static_cast<int32_t>(record_.mfn); }
+
+bool ScannedRecord::deleted() const { return record_.deleted(); }
+
+std::string ScannedRecord::Field(int tag, int occ) const {
+  int seen = 0;
+  for (const isis::FieldView& field : record_.fields) {
+    if (field.tag == tag && ++seen == occ) return StoredFieldText(field.value);
+  }
+  return {};
+}
+
+bool ScanRecords(WorkArea& area, int32_t last,
+                 const std::function<void(const ScannedRecord&)>& visit) {
+  std::string path = DatabasePath(area);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  std::unique_ptr<isis::MasterFile> file;
+  if (!isis::MasterFile::Open(path, isis::OpenMode::kReadOnly, &file).ok()) return false;
+  isis::RecordView record;
+  for (int64_t from = 1; from <= last;) {
+    isis::RecordScanner scanner(*file, from, last);
+    while (scanner.Next(record)) visit(ScannedRecord(record));
+    // A scan ends at a damaged record: go on after it.
+    const int64_t failed = scanner.mfn();
+    if (scanner.status().ok() || failed < from) break;
+    from = failed + 1;
+  }
+  return true;
+}
 
 }  // namespace engine

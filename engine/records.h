@@ -6,9 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/work_area.h"
+
+namespace isis {
+struct RecordView;
+}
 
 namespace engine {
 
@@ -108,5 +113,28 @@ std::string DumpRecordWholeRaw(WorkArea& area);
 // "Hubo un error en el formato".
 std::string FormatRecord(WorkArea& area);
 std::string FormatRecordRaw(WorkArea& area);
+
+// A record met by ScanRecords, valid only while it is being visited.
+class ScannedRecord {
+ public:
+  explicit ScannedRecord(const isis::RecordView& record) : record_(record) {}
+  int32_t mfn() const;
+  // Logically deleted, as IsDeleted says after ReadRecord.
+  bool deleted() const;
+  // Occurrence `occ` of `tag` as GetField gives it from the buffer.
+  std::string Field(int tag, int occ = 1) const;
+
+ private:
+  const isis::RecordView& record_;
+};
+
+// Visits the readable records (active or deleted) of the area's database
+// with MFNs 1 to `last`, in MFN order, reading its files ahead in large
+// blocks: a pass over a whole database costs a fraction of ReadRecord on
+// every MFN. Absent MFNs and records that cannot be read are skipped, as
+// ReadRecord fails on them. The record buffer and LastRc are left alone.
+// False when the master file cannot be opened.
+bool ScanRecords(WorkArea& area, int32_t last,
+                 const std::function<void(const ScannedRecord&)>& visit);
 
 }  // namespace engine

@@ -1,7 +1,11 @@
 #include "engine/records.h"
 
+#include <fstream>
+#include <memory>
+
 #include "engine/terms.h"
 #include "engine/test_fixture.h"
+#include "isis/masterfile/master_file.h"
 
 namespace engine::testing {
 namespace {
@@ -249,6 +253,61 @@ TEST_F(EngineTest, WholeDumpKeepsEveryFieldOfARecordBeyondTheDumpBuffer) {
   ClearRecord(area_);
   ASSERT_EQ(IsisRecUpdate(area_.space, 0, whole.c_str()), 0);
   EXPECT_EQ(DumpRecordWholeRaw(area_), whole);
+}
+
+// Overwrites the MFN in the stored leader of `mfn`'s current version, so
+// that reading it fails.
+void DamageLeader(const std::string& path, int32_t mfn) {
+  std::unique_ptr<isis::MasterFile> file;
+  ASSERT_TRUE(isis::MasterFile::Open(path, isis::OpenMode::kReadOnly, &file).ok());
+  isis::XrfPointer where;
+  ASSERT_TRUE(file->Locate(mfn, &where).ok());
+  file.reset();
+  std::fstream mst(path + ".mst", std::ios::in | std::ios::out | std::ios::binary);
+  mst.seekp(where.position);
+  mst.write("\x63\x00\x00\x00", 4);
+}
+
+// A scan meets what ReadRecord meets on every MFN, and only that.
+TEST_F(Records, ScanSeesWhatReadRecordSees) {
+  AddRecord({{"100", "  Uno  "}, {"245", "^aT\xEDtulo"}, {"245", "^aOtro"}});
+  const int32_t deleted = AddRecord({{"100", "Dos"}});
+  DeleteRecord(area_, deleted);
+  const int32_t damaged = AddRecord({{"100", "Tres"}});
+  NewRecord(area_);  // reserved, never written
+  const int32_t reserved = RecordMfn(area_);
+  AddRecord({{"100", "A\xF1o"}});
+  const int32_t beyond = AddRecord({{"100", "Seis"}});
+  DamageLeader(area_.path(), damaged);
+  ReadRecord(area_, 1);
+
+  struct Seen {
+    int32_t mfn;
+    bool deleted;
+    std::string name, title, second_title;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> scanned, read;
+  ASSERT_TRUE(ScanRecords(area_, beyond - 1, [&](const ScannedRecord& r) {
+    scanned.push_back({r.mfn(), r.deleted(), r.Field(100), r.Field(245), r.Field(245, 2)});
+  }));
+  EXPECT_EQ(RecordMfn(area_), 1);  // the buffer is left alone
+  for (int32_t mfn = 1; mfn < beyond; ++mfn) {
+    ReadRecord(area_, mfn);
+    if (RecordMfn(area_) != mfn) continue;
+    read.push_back({mfn, IsDeleted(area_), GetField(area_, 100, 1), GetField(area_, 245, 1),
+                    GetField(area_, 245, 2)});
+  }
+  EXPECT_EQ(scanned, read);
+  std::vector<int32_t> mfns;
+  for (const Seen& s : scanned) mfns.push_back(s.mfn);
+  EXPECT_EQ(mfns, (std::vector<int32_t>{1, deleted, reserved + 1}));
+  EXPECT_EQ(scanned[0].name, "Uno");
+  EXPECT_EQ(scanned[2].name, "A\xF1o");
+
+  WorkArea missing = area_;
+  missing.name = "nada";
+  EXPECT_FALSE(ScanRecords(missing, 5, [](const ScannedRecord&) {}));
 }
 
 }  // namespace

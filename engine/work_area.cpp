@@ -37,9 +37,6 @@ void StopEngine() {
   EngineApp = 0;  // stopped: the next user starts it again
 }
 
-namespace {
-
-// folder + name without a final ".mst" in any case.
 std::string DatabasePath(const WorkArea& area) {
   std::string path = area.path();
   if (path.size() >= 4) {
@@ -47,8 +44,6 @@ std::string DatabasePath(const WorkArea& area) {
   }
   return path;
 }
-
-}  // namespace
 
 bool OpenDatabase(WorkArea& area) {
   const std::string path = DatabasePath(area);

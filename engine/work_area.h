@@ -78,6 +78,9 @@ void StopEngine();
 // (ReportIndexResult).
 bool OpenDatabase(WorkArea& area);
 
+// The path OpenDatabase opens: folder + name without a final ".mst" in any case.
+std::string DatabasePath(const WorkArea& area);
+
 // Shows IndexDamagedMessage(area.name) when `rc` is ISIS_ERR_INDEX (a
 // damaged inverted file); returns `rc`. Every operation of the layer that
 // reads or writes the inverted file passes its engine result through it.

@@ -3,6 +3,9 @@
 // (default /tmp/quillor-bench-loanlists) and reused.
 //
 //   QUILLOR_BENCH_LOANS=N changes the size.
+//
+// BM_History reads every loan record once; biblio_isis_history.pl does the
+// same scan with Biblio::Isis on the same master file, for comparison.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include "quillor/circulation/loans.h"
 #include "quillor/install/installer.h"
 #include "quillor/loanlists/loan_lists.h"
+#include "quillor/loanlists/loan_windows.h"
 
 namespace {
 
@@ -136,6 +140,15 @@ void BM_Statistics(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(lists::StatisticsText());
 }
 BENCHMARK(BM_Statistics)->Unit(benchmark::kMillisecond);
+
+// The statistics window opened again: counts, text and both charts' labels.
+void BM_StatisticsWindow(benchmark::State& state) {
+  Library();
+  lists::FrmEstadisticas window;
+  for (auto _ : state) window.Open();
+  state.counters["months"] = static_cast<double>(window.Array("BarraMes").Count() - 1);
+}
+BENCHMARK(BM_StatisticsWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

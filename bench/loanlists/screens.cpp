@@ -1,6 +1,7 @@
 // Screenshots of the loans views on the demo library through Qt, three weeks
 // after the library was made (so that loans have fallen due): the overdue
-// list, the statistics and a reader's history, as PNG files in FOLDER/screens
+// list, the statistics and a reader's history, as PNG files in FOLDER/screens,
+// and the overdue notices and the statistics' chart page as PDF files there
 // (the library is made in FOLDER/library).
 //
 //   loanlists_screens FOLDER     (under a display: xvfb-run -a, or offscreen)
@@ -22,6 +23,7 @@
 #include "quillor/loanlists/loan_lists.h"
 #include "quillor/loanlists/loan_windows.h"
 #include "quillor/loanlists/overdue_notices.h"
+#include "quillor/loanlists/statistics_charts.h"
 #include "ui/qt/document_printer.h"
 #include "ui/qt/qt_backend.h"
 
@@ -100,6 +102,12 @@ int main(int argc, char** argv) {
   }
   if (!printer->EndDoc().ok) return 1;
   std::cout << pdf << "\n";
+  const std::string charts = (folder / "screens" / "estadisticas.pdf").string();
+  printer = ui::qt::OpenPdfPrinter(charts);
+  printer->PrintDrawing(quillor::loanlists::ChartsPage(quillor::loanlists::CountLoans(),
+                                                       "Escuela N.\xBA 1234"));
+  if (!printer->EndDoc().ok) return 1;
+  std::cout << charts << "\n";
   engine::StopEngine();
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "quillor/loanlists/loan_lists.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/records.h"
@@ -53,18 +54,37 @@ std::vector<int32_t> Hits(std::string expression) {
   return engine::HitMfns;
 }
 
-// The term lines of every index term after `first` that begins with
-// `prefix`: `length` characters of the term from `from` (0-based), trimmed,
-// " ->", the count with the blank of a printed number, " préstamos".
-std::string TermCounts(const std::string& first, const std::string& prefix, size_t from,
-                       size_t length) {
-  std::string text;
+constexpr const char* kMonthPrefix = "MES:";
+constexpr const char* kReaderTypePrefix = "UMES:";
+
+// Every index term after `first` that begins with `prefix`, with its count.
+std::vector<TermCount> TermCounts(const std::string& first, const std::string& prefix) {
+  std::vector<TermCount> counts;
   for (std::string term = engine::NextTerm(LoansArea, first); term.rfind(prefix, 0) == 0;
        term = engine::NextTerm(LoansArea, term)) {
-    const std::string shown = Trimmed(std::string_view(term).substr(from, length));
-    text += shown + " -> " + std::to_string(engine::PostingCount) + " pr\xE9stamos" + kCrLf;
+    counts.push_back({term, engine::PostingCount});
+  }
+  return counts;
+}
+
+// A line per term: `length` characters of the term from `from` (0-based),
+// trimmed, " ->", the count with the blank of a printed number, " préstamos".
+std::string CountLines(const std::vector<TermCount>& counts, size_t from, size_t length) {
+  std::string text;
+  for (const TermCount& c : counts) {
+    text += Trimmed(std::string_view(c.term).substr(from, length)) + " -> " +
+            std::to_string(c.count) + " pr\xE9stamos" + kCrLf;
   }
   return text;
+}
+
+// A history line from the fields `field` gives.
+std::string HistoryLineOf(const std::function<std::string(int tag)>& field) {
+  const std::string due = field(kDueTag);
+  const std::string returned = field(kReturnTag);
+  const std::string returned_column = returned.empty() ? "    --    " : DisplayDate(returned);
+  return DisplayDate(field(kLoanDateTag)) + " | " + DisplayDate(due) + " | " + returned_column +
+         " | " + Outcome(due, returned) + " | " + field(kInventoryTag) + " | " + field(kTitleTag);
 }
 
 }  // namespace
@@ -115,20 +135,35 @@ std::vector<int32_t> LoansMadeOn(const std::string& day) {
 
 std::vector<int32_t> OverdueMfnsOn(const std::string& day) {
   std::vector<int32_t> overdue;
-  const int32_t last = engine::LastMfn(LoansArea);
-  for (int32_t mfn = 1; mfn <= last; ++mfn) {
-    if (ReadActive(mfn) && circulation::StateOf(Field(kDueTag), Field(kReturnTag), day) ==
-                               circulation::LoanState::kOverdue) {
-      overdue.push_back(mfn);
+  engine::ScanRecords(LoansArea, engine::LastMfn(LoansArea), [&](const engine::ScannedRecord& r) {
+    if (!r.deleted() && circulation::StateOf(r.Field(kDueTag), r.Field(kReturnTag), day) ==
+                            circulation::LoanState::kOverdue) {
+      overdue.push_back(r.mfn());
     }
-  }
+  });
   return overdue;
 }
 
-std::string StatisticsText() {
+LoanCounts CountLoans() {
+  return {TermCounts(std::string(kMonthPrefix) + "1", kMonthPrefix),
+          TermCounts(std::string(kReaderTypePrefix) + "1", kReaderTypePrefix)};
+}
+
+std::string StatisticsText(const LoanCounts& counts) {
   return std::string("Pr\xE9stamos realizados por mes") + kCrLf + kCrLf +
-         TermCounts("MES:1", "MES:", 0, 30) + kCrLf + kCrLf + "Pr\xE9stamos por tipo de usuario" +
-         kCrLf + TermCounts("UMES:1", "UMES:", 5, 24);
+         CountLines(counts.months, 0, 30) + kCrLf + kCrLf + "Pr\xE9stamos por tipo de usuario" +
+         kCrLf + CountLines(counts.reader_types, 5, 24);
+}
+
+std::string StatisticsText() { return StatisticsText(CountLoans()); }
+
+std::string MonthName(const TermCount& month) {
+  return Trimmed(std::string_view(month.term).substr(std::string_view(kMonthPrefix).size()));
+}
+
+std::string ReaderTypeName(const TermCount& reader_type) {
+  return Trimmed(
+      std::string_view(reader_type.term).substr(std::string_view(kReaderTypePrefix).size(), 24));
 }
 
 std::string Outcome(const std::string& due, const std::string& returned) {
@@ -136,34 +171,42 @@ std::string Outcome(const std::string& due, const std::string& returned) {
   return returned > due ? "con mora   " : "en t\xE9rmino ";
 }
 
-std::string HistoryLine() {
-  const std::string due = Field(kDueTag);
-  const std::string returned = Field(kReturnTag);
-  const std::string returned_column = returned.empty() ? "    --    " : DisplayDate(returned);
-  return DisplayDate(Field(kLoanDateTag)) + " | " + DisplayDate(due) + " | " + returned_column +
-         " | " + Outcome(due, returned) + " | " + Field(kInventoryTag) + " | " + Field(kTitleTag);
-}
+std::string HistoryLine() { return HistoryLineOf(Field); }
 
 std::vector<std::string> HistoryLines(
     const std::string& dni, const std::function<void(int32_t mfn, int32_t last)>& progress) {
   std::vector<std::string> lines;
   const std::string key = circulation::IndexForm(dni);
   const int32_t last = engine::LastMfn(LoansArea);
-  for (int32_t mfn = 1; mfn <= last; ++mfn) {
-    if (!key.empty() && ReadActive(mfn) && circulation::IndexForm(Field(kDniTag)) == key) {
-      lines.push_back(HistoryLine());
+  int32_t passed = 0;  // the MFNs up to here have been reported
+  auto pass_up_to = [&](int32_t mfn) {
+    for (int32_t tenth = (passed / 10 + 1) * 10; progress && tenth <= mfn; tenth += 10) {
+      progress(tenth, last);
     }
-    if (mfn % 10 == 0 && progress) progress(mfn, last);
+    passed = std::max(passed, mfn);
+  };
+  if (!key.empty()) {
+    engine::ScanRecords(LoansArea, last, [&](const engine::ScannedRecord& record) {
+      pass_up_to(record.mfn() - 1);
+      if (!record.deleted() && circulation::IndexForm(record.Field(kDniTag)) == key) {
+        lines.push_back(HistoryLineOf([&](int tag) { return record.Field(tag); }));
+      }
+      pass_up_to(record.mfn());
+    });
   }
+  pass_up_to(last);
   return lines;
+}
+
+std::string PrintedDate() {
+  const std::string today = circulation::TodayText();
+  return today.substr(6, 2) + "/" + today.substr(4, 2) + "/" + today.substr(2, 2);
 }
 
 std::string PrintoutText(const std::string& ticket_header, const std::string& title,
                          const std::vector<std::string>& lines) {
-  const std::string today = circulation::TodayText();
   std::string text = std::string(kCrLf) + kCrLf + ticket_header + kCrLf +
-                     "Fecha: " + today.substr(6, 2) + "/" + today.substr(4, 2) + "/" +
-                     today.substr(2, 2) + kCrLf + title + kCrLf;
+                     "Fecha: " + PrintedDate() + kCrLf + title + kCrLf;
   for (const std::string& line : lines) text += line + kCrLf;
   return text;
 }

@@ -52,9 +52,30 @@ std::vector<int32_t> LoansMadeOn(const std::string& day);
 // file (no index), in MFN order.
 std::vector<int32_t> OverdueMfnsOn(const std::string& day);
 
+// A term of the loans index and its number of postings.
+struct TermCount {
+  std::string term;
+  int64_t count = 0;
+};
+
 // Loans per month ("MES:" terms) and per reader type ("UMES:" terms) of the
-// loans index, with their headings.
+// loans index, in the index's order.
+struct LoanCounts {
+  std::vector<TermCount> months;
+  std::vector<TermCount> reader_types;
+};
+LoanCounts CountLoans();
+
+// The counts as the statistics window shows them, with their headings: a
+// month line shows the whole term, a reader type line the term without
+// "UMES:".
+std::string StatisticsText(const LoanCounts& counts);
 std::string StatisticsText();
+
+// What a month's or a reader type's bar is called: the term without its
+// prefix.
+std::string MonthName(const TermCount& month);
+std::string ReaderTypeName(const TermCount& reader_type);
 
 // The outcome column of a history line: "no devolvió", "en término " or
 // "con mora   " from the due (50) and return (70) dates.
@@ -68,6 +89,9 @@ std::string HistoryLine();
 // called after every tenth MFN with the MFN and the last MFN.
 std::vector<std::string> HistoryLines(
     const std::string& dni, const std::function<void(int32_t mfn, int32_t last)>& progress = {});
+
+// Today as "dd/mm/yy", as printouts date themselves.
+std::string PrintedDate();
 
 // A printout: CR LF, CR LF, the ticket header, CR LF, "Fecha: " dd/mm/yy of
 // today, CR LF, `title`, CR LF, then every line followed by CR LF.

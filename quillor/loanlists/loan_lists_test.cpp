@@ -220,6 +220,94 @@ TEST_F(LoanViewsTest, StatisticsCountMonthsAndReaderTypes) {
                 stats.RichTextBox1.text() + "\r\n");
 }
 
+// The run-time elements of a chart array, in order.
+std::vector<ui::Control*> Loaded(ui::Form& form, const std::string& array) {
+  std::vector<ui::Control*> loaded;
+  for (ui::Control* c : form.Array(array).Elements()) {
+    if (!c->design_time()) loaded.push_back(c);
+  }
+  return loaded;
+}
+
+TEST_F(LoanViewsTest, StatisticsChartsBarsProportionalToTheCounts) {
+  LoanFields teacher = Loan("000002", "2");
+  teacher.reader_type = "Docente";
+  Lend(Loan("000001", "1"), 0);
+  Lend(teacher, 0);
+  teacher.inventory = "000003";
+  Lend(teacher, 1);
+  Lend(Loan("000004", "1"), 20);  // July
+  FrmEstadisticas stats(Headed("Escuela 12"));
+  stats.Open();
+
+  const std::vector<ui::Control*> months = Loaded(stats, "BarraMes");
+  ASSERT_EQ(months.size(), 2u);
+  EXPECT_EQ(months[0]->height(), 3 * months[1]->height());
+  EXPECT_EQ(months[0]->top() + months[0]->height(), months[1]->top() + months[1]->height());
+  EXPECT_EQ(months[0]->tool_tip(), "2025-06: 3 pr\xE9stamos");
+  EXPECT_TRUE(months[0]->visible());
+  EXPECT_TRUE(months[0]->back_color().has_value());
+  const std::vector<ui::Control*> types = Loaded(stats, "BarraTipo");
+  ASSERT_EQ(types.size(), 2u);
+  EXPECT_EQ(types[0]->width(), types[1]->width());
+  EXPECT_EQ(types[0]->left(), types[1]->left());
+  struct Caption {
+    const char* array;
+    int index;
+    std::string caption;
+  } captions[] = {{"NombreMes", 1, "2025-06"}, {"CantidadMes", 1, "3"},
+                  {"NombreMes", 2, "2025-07"}, {"CantidadMes", 2, "1"},
+                  {"NombreTipo", 1, "ALUMNO"}, {"CantidadTipo", 2, "2"},
+                  {"NombreTipo", 2, "DOCENTE"}};
+  for (const Caption& c : captions) {
+    ui::Control* label = stats.Find(c.array, c.index);
+    ASSERT_NE(label, nullptr) << c.array << c.index;
+    EXPECT_EQ(label->caption(), c.caption) << c.array << c.index;
+  }
+
+  // The printout: the text, then a page with the bars as rectangles.
+  platform::CapturePrinterSystem printers;
+  platform::PrinterSystem* previous = platform::SetPrinterSystem(&printers);
+  driver.Click(stats.BotonImprimir);
+  platform::SetPrinterSystem(previous);
+  ASSERT_EQ(printers.documents().size(), 1u);
+  const auto& items = printers.documents()[0].items;
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_FALSE(items[0].drawn);
+  ASSERT_TRUE(items[1].drawn);
+  std::vector<int> heights;
+  for (const auto& r : items[1].drawing.rectangles) heights.push_back(r.height);
+  const int month_bar = heights[1];  // after the month axis
+  EXPECT_GT(month_bar, 0);
+  EXPECT_EQ(heights[2] * 3, month_bar);
+  std::string page_text;
+  for (const auto& t : items[1].drawing.texts) page_text += t.text + "\n";
+  EXPECT_NE(page_text.find("Escuela 12\nFecha: 06/07/25\n"), std::string::npos) << page_text;
+  EXPECT_NE(page_text.find("2025-07\n1\n"), std::string::npos) << page_text;
+  EXPECT_NE(page_text.find("DOCENTE\n2\n"), std::string::npos) << page_text;
+
+  // Counted afresh on every opening: the old bars give way to the new ones.
+  Lend(Loan("000005", "1"), 50);  // August
+  stats.Open();
+  EXPECT_EQ(Loaded(stats, "BarraMes").size(), 3u);
+  EXPECT_EQ(Loaded(stats, "NombreMes").back()->caption(), "2025-08");
+}
+
+TEST_F(LoanViewsTest, StatisticsOfNoLoansChartNothing) {
+  FrmEstadisticas stats;
+  stats.Open();
+  for (const char* array : {"BarraMes", "NombreMes", "BarraTipo", "CantidadTipo"}) {
+    EXPECT_TRUE(Loaded(stats, array).empty()) << array;
+  }
+  EXPECT_TRUE(stats.TituloMeses.visible());
+  platform::CapturePrinterSystem printers;
+  platform::PrinterSystem* previous = platform::SetPrinterSystem(&printers);
+  driver.Click(stats.BotonImprimir);
+  platform::SetPrinterSystem(previous);
+  ASSERT_EQ(printers.documents().size(), 1u);
+  for (const auto& item : printers.documents()[0].items) EXPECT_FALSE(item.drawn);
+}
+
 TEST_F(LoanViewsTest, HistoryShowsEveryLoanOfTheReaderWithItsOutcome) {
   Lend(Loan("000001", "30a"), 0, 3);
   Return("000001", 3);  // on its due date
@@ -253,6 +341,20 @@ TEST_F(LoanViewsTest, HistoryShowsEveryLoanOfTheReaderWithItsOutcome) {
     });
     form.Open(c.dni, "Paz, Ana");
     EXPECT_EQ(lines, c.lines) << c.dni;
+  }
+}
+
+TEST_F(LoanViewsTest, HistoryProgressPassesEveryTenthMfn) {
+  for (int n = 1; n <= 23; ++n) Lend(Loan(std::to_string(n), n % 2 ? "111" : "222"));
+  engine::DeleteRecord(engine::LoansArea, 10);
+  engine::DeleteRecord(engine::LoansArea, 20);
+  for (int n = 24; n <= 30; ++n) engine::NewRecord(engine::LoansArea);  // reserved: absent
+  for (const std::string dni : {"111", "222", ""}) {
+    std::vector<std::pair<int32_t, int32_t>> passed;
+    const std::vector<std::string> lines =
+        HistoryLines(dni, [&](int32_t mfn, int32_t last) { passed.emplace_back(mfn, last); });
+    EXPECT_EQ(passed, (std::vector<std::pair<int32_t, int32_t>>{{10, 30}, {20, 30}, {30, 30}})) << dni;
+    EXPECT_EQ(lines.size(), dni == "111" ? 12u : dni == "222" ? 9u : 0u) << dni;
   }
 }
 

@@ -3,7 +3,7 @@
 //                         loans, saved as RTF; regenerates the loans index;
 //                         prints the overdue notices ("Avisos").
 //   FrmEstadisticas       "Quillor - Estadísticas de Circulación": loans per
-//                         month and per reader type.
+//                         month and per reader type, counted and charted.
 //   FormHistorialUsuario  "Quillor - Historial del usuario": every loan of one
 //                         reader with its outcome, and its printout.
 // They read LoansArea, which the program has opened.
@@ -14,9 +14,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "quillor/loanlists/bar_chart.h"
+#include "quillor/loanlists/loan_lists.h"
 #include "quillor/loanlists/print_text.h"
 #include "ui/form.h"
 
@@ -67,18 +70,35 @@ class FormMorosos : public ui::Form {
   std::vector<int32_t> hits_;
 };
 
+// Beside the counts, a chart of each: the month chart's bars are the labels
+// BarraMes(i), i from 1, with their names NombreMes(i) and counts
+// CantidadMes(i) where there is room; the reader types' are BarraTipo(i),
+// NombreTipo(i), CantidadTipo(i). Element 0 of each array is a hidden model.
 class FrmEstadisticas : public ui::Form {
  public:
   explicit FrmEstadisticas(LoanViewHooks hooks = {});
+  ~FrmEstadisticas() override;
 
   // Counts the loans afresh and shows the window (not modal).
   void Open();
 
   ui::Control& RichTextBox1;
   ui::Control& BotonImprimir;
+  ui::Control& TituloMeses;
+  ui::Control& EjeMeses;
+  ui::Control& TituloTipos;
+  ui::Control& EjeTipos;
 
  private:
+  class ChartLabels;
+  void ShowChart(const std::vector<ChartEntry>& entries, const Box& area, ChartShape shape,
+                 ChartLabels& labels, ui::Control& axis);
+  void Print();
+
   LoanViewHooks hooks_;
+  LoanCounts counts_;
+  std::unique_ptr<ChartLabels> months_chart_;
+  std::unique_ptr<ChartLabels> reader_types_chart_;
 };
 
 class FormHistorialUsuario : public ui::Form {
