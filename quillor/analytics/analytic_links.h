@@ -38,7 +38,7 @@ bool UnlistAnalytic(int32_t host, int32_t analytic);
 struct NewHost {
   int32_t analytic = 0;
   int32_t host = 0;
-  std::string host_text;          // stored in 901 (the number as the operator typed it)
+  std::string host_text;             // stored in 901 (the number as the operator typed it)
   bool sets_worksheet_type = false;  // 902 becomes "7" (a record turned into an analytic)
 };
 

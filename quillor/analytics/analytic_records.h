@@ -33,8 +33,7 @@ inline constexpr const char* kChangeHostQuestion =
     "\xBF"
     "Desea cambiar la monograf\xED"
     "a de esta anal\xEDtica?";
-inline constexpr const char* kHostPrompt =
-    "Ingrese el MFN del Documento mayor de la anal\xEDtica";
+inline constexpr const char* kHostPrompt = "Ingrese el MFN del Documento mayor de la anal\xEDtica";
 inline constexpr const char* kHostPromptTitle = "Quillor - Doc. Mayor";
 inline constexpr const char* kInvalidHostMessage =
     "Ingrese primero un MFN v\xE1lido del documento mayor";

@@ -47,14 +47,15 @@ TEST_F(AnalyticsTest, ChangingTheHostAsksUntilAValidNumberOrNothing) {
   const std::vector<std::string> listed_by_1 = Listed(1);
   d.AnswerNext(ui::MsgAnswer::kNo);
   d.AnswerNext(ui::MsgAnswer::kYes);
-  for (const std::string& answer : {std::string("letras"), std::string("0"), std::to_string(last + 1),
-                                    std::string("185"), std::string("-3"), std::string("")})
+  for (const std::string& answer :
+       {std::string("letras"), std::string("0"), std::to_string(last + 1), std::string("185"),
+        std::string("-3"), std::string("")})
     d.InputNext(answer);
   d.ClearMessages();
   Click("BotonAnalitica");
-  EXPECT_EQ(d.Messages(), (std::vector<std::string>{kEditHostQuestion, kChangeHostQuestion,
-                                                    kInvalidHostMessage, kInvalidHostMessage,
-                                                    kInvalidHostMessage}));
+  EXPECT_EQ(d.Messages(),
+            (std::vector<std::string>{kEditHostQuestion, kChangeHostQuestion, kInvalidHostMessage,
+                                      kInvalidHostMessage, kInvalidHostMessage}));
   EXPECT_EQ(d.backend().messages()[1].request.title, kAnalyticsTitle);
   const std::vector<ui::ShownInputBox>& boxes = d.backend().input_boxes();
   ASSERT_EQ(boxes.size(), 6u);
@@ -101,19 +102,31 @@ TEST_F(AnalyticsTest, HostSummaryShowsForOneSecond) {
   EXPECT_TRUE(summary.locked());
   EXPECT_TRUE(summary.multi_line());
   EXPECT_EQ(summary.back_color(), ui::Color(255, 255, 192));
-  const int32_t corporate = Store({{110, "2#^aMinisterio de Educaci\xF3" "n"},
-                                   {245, "10^aGu\xED" "a docente"},
+  const int32_t corporate = Store({{110,
+                                    "2#^aMinisterio de Educaci\xF3"
+                                    "n"},
+                                   {245,
+                                    "10^aGu\xED"
+                                    "a docente"},
                                    {859, "^a000901"},
                                    {859, "^a000902"},
                                    {902, "1"}});
-  const int32_t no_copies = Store({{100, "1#^aWalsh, Mar\xED" "a Elena"}, {245, "10^aCanciones"}});
+  const int32_t no_copies = Store({{100,
+                                    "1#^aWalsh, Mar\xED"
+                                    "a Elena"},
+                                   {245, "10^aCanciones"}});
   struct Case {
     int32_t host;
     std::string text;
   } cases[] = {
       {1, "Quiroga, Horacio: Cuentos de la selva. inv: 000001; 000002; 000003; 000004; "},
-      {corporate, "Ministerio de Educaci\xF3" "n: Gu\xED" "a docente. inv: 000901; 000902; "},
-      {no_copies, "Walsh, Mar\xED" "a Elena: Canciones"},
+      {corporate,
+       "Ministerio de Educaci\xF3"
+       "n: Gu\xED"
+       "a docente. inv: 000901; 000902; "},
+      {no_copies,
+       "Walsh, Mar\xED"
+       "a Elena: Canciones"},
   };
   for (const Case& c : cases) {
     const int32_t part = Store({{245, "10^aParte"}, {901, std::to_string(c.host)}, {902, "7"}});

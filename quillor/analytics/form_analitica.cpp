@@ -46,7 +46,8 @@ FormAnalitica::FormAnalitica(std::function<std::vector<std::string>()> analytics
   for (ui::Control* c : {&TextMadre, &List1, &Command1, &Command2}) c->SetTabIndex(position++);
   Option1()[kCreate]->SetValue(1);
   ShowControlsOfOption();
-  for (ui::Control* c : Option1().Elements()) c->OnClick = [this] {
+  for (ui::Control* c : Option1().Elements())
+    c->OnClick = [this] {
       FillList();
       ShowControlsOfOption();
     };

@@ -178,8 +178,8 @@ TEST_F(AnalyticsTest, TransformingChecksTheHostAndLinksBothWays) {
   const int32_t last = engine::LastMfn(engine::BibArea);
   Go(5);
   const Stored before = Read(5);
-  for (const std::string& refused : {std::string("0"), std::to_string(last + 1), std::string("5"),
-                                     std::string("letras")}) {
+  for (const std::string& refused :
+       {std::string("0"), std::to_string(last + 1), std::string("5"), std::string("letras")}) {
     d.ClearMessages();
     EXPECT_FALSE(Proceed(FormAnalitica::kTransform, refused)) << refused;
     EXPECT_EQ(d.Messages(), std::vector<std::string>{kInvalidHostMessage}) << refused;

@@ -317,10 +317,9 @@ TEST_F(MainWindowTest, TheEditHeaderTabsInTheOrderTheEyeReads) {
   d.ClickMenu("mnuCatalogacion");
   d.SelectTab(w->SolapadeCatalogacion, 0);
   std::vector<const ui::Control*> expected;
-  for (const char* name :
-       {"PrimerMfn", "AnteriorMfn", "MuestraMfn", "siguienteMfn", "UltimoMfn", "BotonOperadores",
-        "Command1", "grabarRegistro", "BorrarRegistro", "DuplicarRegistro", "AnularCambios",
-        "BotonAnalitica"})
+  for (const char* name : {"PrimerMfn", "AnteriorMfn", "MuestraMfn", "siguienteMfn", "UltimoMfn",
+                           "BotonOperadores", "Command1", "grabarRegistro", "BorrarRegistro",
+                           "DuplicarRegistro", "AnularCambios", "BotonAnalitica"})
     expected.push_back(w->Find(name));
   std::vector<ui::Control*> materials;
   for (ui::Control* b : w->OptionSoporte().Elements())
