@@ -257,7 +257,7 @@ void Form1::BuildEditTab() {
   SolapadeExistencias.AddTab("Ejemplar 1");
   FramedeExistencias.SetContainer(tabs, 0).Move(120, 6760, 11175, 1200).SetCaption("Ejemplares");
   // The host summary of an analytic, under BotonAnalitica, over the worksheet.
-  TxtMadre.SetContainer(tabs, 0).Move(5400, 1080, 6000, 900).SetVisible(false);
+  TxtMadre.SetContainer(tabs, 0).Move(7800, 1080, 6000, 900).SetVisible(false);
   TxtMadre.SetMultiLine(true).SetLocked(true).SetBackColor(ui::Color{255, 255, 192});
   Timer1.SetEnabled(false);
   Timer1.OnTimer = [this] {
