@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
   g_window = window.get();
   const std::uintmax_t mst = fs::file_size(library / "marc/marc.mst");
   const int32_t last = engine::LastMfn(engine::BibArea);
-  std::cout << "setup: " << last << " records in " << library << " (master file "
-            << mst / 1024 << " KiB, about " << mst / last
+  std::cout << "setup: " << last << " records in " << library << " (master file " << mst / 1024
+            << " KiB, about " << mst / last
             << " bytes a record); each analytic is made of generated record 1, 2, ...; load "
             << "average " << LoadAverage() << "\n";
   benchmark::RunSpecifiedBenchmarks();

@@ -35,12 +35,14 @@ class AnalyticsTest : public catalog::testing::CatalogTest {
     });
     Click("BotonAnalitica");
   }
-  // Chooses `option` and presses "Proceder"; true when the dialog closed.
-  bool Proceed(int option, const std::string& host = "") {
+  // Chooses `option`, types `host` or chooses entry `listed` of List1 (from 0), and presses
+  // "Proceder"; true when the dialog closed.
+  bool Proceed(int option, const std::string& host = "", int listed = -1) {
     bool closed = false;
     WithDialog([&](FormAnalitica& dialog) {
       d.Click(*dialog.Option1()[option]);
       if (!host.empty()) d.Type(dialog.TextMadre, host);
+      if (listed >= 0) d.Choose(dialog.List1, listed);
       d.Click(dialog.Command1);
       closed = !dialog.visible();
     });

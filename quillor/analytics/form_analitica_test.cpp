@@ -223,16 +223,9 @@ TEST_F(AnalyticsTest, OpeningAnAnalyticAsksFirstAndStopsWhenTheSaveFails) {
   Go(1);
   Modify();
   d.AnswerNext(ui::MsgAnswer::kNo);
-  ASSERT_TRUE(Proceed(FormAnalitica::kList) == false);  // nothing chosen: nothing happens
+  ASSERT_FALSE(Proceed(FormAnalitica::kList));  // nothing chosen: nothing happens
   EXPECT_EQ(Questions(kQuestion), 0);
-  bool closed = false;
-  WithDialog([&](FormAnalitica& f) {
-    d.Click(*f.Option1()[FormAnalitica::kList]);
-    d.Choose(f.List1, 1);
-    d.Click(f.Command1);
-    closed = !f.visible();
-  });
-  EXPECT_TRUE(closed);
+  EXPECT_TRUE(Proceed(FormAnalitica::kList, "", 1));
   EXPECT_EQ(Questions(kQuestion), 1);
   EXPECT_EQ(WorksheetMfn, 186);
   EXPECT_EQ(Shown(), "186");
@@ -245,13 +238,7 @@ TEST_F(AnalyticsTest, OpeningAnAnalyticAsksFirstAndStopsWhenTheSaveFails) {
   Modify();
   d.AnswerNext(ui::MsgAnswer::kYes);
   d.ClearMessages();
-  WithDialog([&](FormAnalitica& f) {
-    d.Click(*f.Option1()[FormAnalitica::kList]);
-    d.Choose(f.List1, 0);
-    d.Click(f.Command1);
-    closed = !f.visible();
-  });
-  EXPECT_FALSE(closed);
+  EXPECT_FALSE(Proceed(FormAnalitica::kList, "", 0));
   EXPECT_EQ(d.Messages(), (std::vector<std::string>{kQuestion, engine::kRecordInUseMessage}));
   EXPECT_EQ(WorksheetMfn, 1);
   EXPECT_TRUE(worksheet::RecordModified);
