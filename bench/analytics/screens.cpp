@@ -6,11 +6,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <iostream>
 
 #include "bench/worksheet/shown_main_window.h"
 #include "quillor/analytics/analytic_records.h"
 #include "quillor/catalog/catalog_state.h"
+#include "ui/qt/qt_backend.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -47,7 +49,10 @@ int main(int argc, char** argv) {
   w.MuestraMfn.SetText("185");
   w.record_editor().CargaRegistro(185);
   startup::Settle(200);
-  analytics.ShowHostSummary();
+  // The mouse passes over "M": the summary shows for a second.
+  auto& qt = dynamic_cast<ui::qt::QtBackend&>(ui::CurrentBackend());
+  QWidget* button = qt.WidgetOf(*w.Find("BotonAnalitica"));
+  QTest::mouseMove(button, button->rect().center());
   shot("analytic-host-summary");
   return 0;
 }
