@@ -19,4 +19,11 @@ inline constexpr const char* PftAutorPrincipal = "v100^a,v110^a";
 // On BibArea: the material type (tag 902) of an analytic's host record.
 inline constexpr const char* PftTipoMadre = ",ref(val(v901),v902)";
 
+// On BibArea: the host record of an analytic, as the worksheet's host summary shows it: the
+// main entry, ": " and the title, then ". inv: " and every inventory number followed by
+// "; ". The ". " keeps the title apart from "inv:".
+inline constexpr const char* PftMadre =
+    "ref(val(v901),mhl, v100^a,v110^a,v111^a,v130^a,|: |v245^a, ,"
+    "if p(v859^a) then '. inv: ' fi,v859^a|; |)";
+
 }  // namespace quillor::catalog

@@ -41,13 +41,7 @@ void RecordEditor::BorrarRegistro() {
 void RecordEditor::DuplicarRegistro() {
   RestoreWorksheetRecord();
   duplicate_host_ = engine::GetField(engine::BibArea, 901, 1);  // the copy's host is its own
-  LeaveLockedRecord();
-  engine::NewRecord(engine::BibArea);
-  if (engine::LastRc != 0) return;
-  engine::CurrentMfn = WorksheetMfn = engine::RecordMfn(engine::BibArea);
-  new_record_ = true;
-  new_record_dump_.clear();
-  ShowMfn(std::to_string(WorksheetMfn));
+  if (!ReserveNewRecord()) return;
   C("ListaOperadores").Clear();
   holdings_->StartEmpty(false);
   if (GrabaRegistro())

@@ -100,6 +100,19 @@ class RecordEditor {
 
   bool new_record() const { return new_record_; }
 
+  // ---- For the analytic records ----
+  // The marks of an analytic (grey worksheet, "M" on BotonAnalitica) or of any other record.
+  void SetAnalyticMarks(bool analytic);
+  // Reserves a new, empty record in BibArea's buffer for the worksheet, without question,
+  // worksheet or copies: the lock of the record shown goes, WorksheetMfn, CurrentMfn and the
+  // MFN box take the new number, "Borrado" is hidden. False (nothing changed) when the
+  // database takes no new record.
+  bool ReserveNewRecord();
+  // Reads `mfn` into BibArea's buffer as the worksheet's record, locked for editing when no
+  // other desk holds it; the lock of the record shown before goes. A record this program
+  // reserved and never wrote comes back empty: it is a new record.
+  void TakeRecord(int32_t mfn);
+
  private:
   // record_editor.cpp
   void BuildControls();
@@ -107,12 +120,10 @@ class RecordEditor {
   ui::Control& C(const char* name) const;
   ui::ControlArray& OptionSoporte() const;
   void PressMaterialButton(int index);
-  void SetAnalyticMarks(bool analytic);
   void ShowMfn(const std::string& text);
   void ShowDeleted(bool deleted);
   std::string Today() const;
   // record_load.cpp
-  void TakeRecord(int32_t mfn);
   void LeaveLockedRecord();
   int HostTypeButton();
   void FillOperators();

@@ -17,8 +17,6 @@ constexpr int kLibrosButton = 0;
 
 }  // namespace
 
-// Reads `mfn` into BibArea's buffer, locked for editing when no other desk holds it. A
-// record this program reserved and never wrote comes back empty: it is a new record.
 void RecordEditor::TakeRecord(int32_t mfn) {
   if (locked_mfn_ != 0 && locked_mfn_ != mfn) LeaveLockedRecord();
   new_record_ = false;
@@ -89,16 +87,10 @@ void RecordEditor::IniciaRegistro() {
   LoadingRecord = true;  // the "Libros" button below need not build the old record's sheet
   worksheet::WorksheetType = 1;
   PressMaterialButton(kLibrosButton);
-  LeaveLockedRecord();
-  engine::NewRecord(engine::BibArea);
-  if (engine::LastRc != 0) {
+  if (!ReserveNewRecord()) {
     LoadingRecord = false;
     return;  // the database takes no new record: the worksheet stays as it was
   }
-  ShowDeleted(false);
-  engine::CurrentMfn = WorksheetMfn = engine::RecordMfn(engine::BibArea);
-  new_record_ = true;
-  ShowMfn(std::to_string(WorksheetMfn));
   C("ListaOperadores").Clear();
   engine::AddField(engine::BibArea, "8", "##^aespa\xF1ol");
   new_record_dump_ = engine::DumpRecord(engine::BibArea);
@@ -106,6 +98,18 @@ void RecordEditor::IniciaRegistro() {
   sheet_.ArmaHoja(1);
   holdings_->StartEmpty(true);
   LoadingRecord = false;
+}
+
+bool RecordEditor::ReserveNewRecord() {
+  LeaveLockedRecord();
+  engine::NewRecord(engine::BibArea);
+  if (engine::LastRc != 0) return false;
+  ShowDeleted(false);
+  engine::CurrentMfn = WorksheetMfn = engine::RecordMfn(engine::BibArea);
+  new_record_ = true;
+  new_record_dump_.clear();
+  ShowMfn(std::to_string(WorksheetMfn));
+  return true;
 }
 
 void RecordEditor::RestoreWorksheetRecord() {

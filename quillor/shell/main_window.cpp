@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "quillor/analytics/analytic_records.h"
 #include "quillor/circulation/desk.h"
 #include "quillor/conversion/exportaciones.h"
 #include "quillor/display/record_viewer.h"
@@ -75,7 +76,7 @@ Form1::Form1(MainWindowOptions options)
       FramedeExistencias(Add(ControlKind::kFrame, "FramedeExistencias")),
       ListaOperadores(Add(ControlKind::kListBox, "ListaOperadores")),
       BotonCerrarOperadores(Add(ControlKind::kButton, "BotonCerrarOperadores")),
-      TxtMadre(Add(ControlKind::kLabel, "TxtMadre")),
+      TxtMadre(Add(ControlKind::kTextBox, "TxtMadre")),
       Timer1(Add(ControlKind::kTimer, "Timer1")),
       Frame1(Add(ControlKind::kFrame, "Frame1")),
       RichDisplay(Add(ControlKind::kRichTextBox, "RichDisplay")),
@@ -129,6 +130,7 @@ Form1::Form1(MainWindowOptions options)
                                if (open_reader_history) open_reader_history(dni, name);
                              }});
   record_editor_ = std::make_unique<catalog::RecordEditor>(*this, *worksheet_, CatalogHooks());
+  analytics_ = std::make_unique<analytics::AnalyticRecords>(*this, *worksheet_, *record_editor_);
   ask_to_save_record = [this] { record_editor_->LeaveAtExit(); };
   BuildSearch();
   opac_ =
@@ -254,7 +256,9 @@ void Form1::BuildEditTab() {
   SolapadeExistencias.SetContainer(tabs, 0).Move(120, 6400, 11175, 360);
   SolapadeExistencias.AddTab("Ejemplar 1");
   FramedeExistencias.SetContainer(tabs, 0).Move(120, 6760, 11175, 1200).SetCaption("Ejemplares");
-  TxtMadre.SetContainer(tabs, 0).Move(6000, 480, 5400, 315).SetVisible(false);
+  // The host summary of an analytic, under BotonAnalitica, over the worksheet.
+  TxtMadre.SetContainer(tabs, 0).Move(7800, 1080, 6000, 900).SetVisible(false);
+  TxtMadre.SetMultiLine(true).SetLocked(true).SetBackColor(ui::Color{255, 255, 192});
   Timer1.SetEnabled(false);
   Timer1.OnTimer = [this] {
     TxtMadre.SetVisible(false);

@@ -62,6 +62,9 @@ class PickListWindow;
 namespace quillor::printing {
 class RecordPrinting;
 }
+namespace quillor::analytics {
+class AnalyticRecords;
+}
 
 namespace quillor::shell {
 
@@ -132,6 +135,8 @@ class Form1 : public ui::Form {
   circulation::LoanDesk& desk() { return *desk_; }
   // The record on the worksheet: loading, saving, commands, navigation, holdings.
   catalog::RecordEditor& record_editor() { return *record_editor_; }
+  // BotonAnalitica, FormAnalitica and the host summary TxtMadre.
+  analytics::AnalyticRecords& analytics() { return *analytics_; }
   // The last catalogue search, which the "Búsqueda" tab keeps up to date: its hits, and
   // whether the worksheet's navigation walks them. "Utilitarios" enables "Limitar los
   // cambios..." when it has hits.
@@ -281,6 +286,7 @@ class Form1 : public ui::Form {
   std::unique_ptr<circulation::LoanDesk> desk_;
   std::unique_ptr<maintenance::UtilitiesTab> utilities_;
   std::unique_ptr<catalog::RecordEditor> record_editor_;
+  std::unique_ptr<analytics::AnalyticRecords> analytics_;
   std::unique_ptr<search::SearchTab> search_tab_;
   std::unique_ptr<opac::OpacFrame> opac_;
   std::unique_ptr<printing::RecordPrinting> printing_;  // "Imprimir" of the search tab

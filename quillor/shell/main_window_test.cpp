@@ -309,16 +309,17 @@ TEST_F(MainWindowTest, AMaterialButtonBuildsItsWorksheet) {
 }
 
 // Tab on the "Edición" header goes as the eye reads it: the navigation round the MFN,
-// Operadores, the record commands, the material buttons from left to right, the font buttons.
+// Operadores, the record commands, the analytics button, the material buttons from left to
+// right, the font buttons.
 TEST_F(MainWindowTest, TheEditHeaderTabsInTheOrderTheEyeReads) {
   WriteOperators({{"Ana", "ana", "111111"}});
   auto w = Start("ana");
   d.ClickMenu("mnuCatalogacion");
   d.SelectTab(w->SolapadeCatalogacion, 0);
   std::vector<const ui::Control*> expected;
-  for (const char* name :
-       {"PrimerMfn", "AnteriorMfn", "MuestraMfn", "siguienteMfn", "UltimoMfn", "BotonOperadores",
-        "Command1", "grabarRegistro", "BorrarRegistro", "DuplicarRegistro", "AnularCambios"})
+  for (const char* name : {"PrimerMfn", "AnteriorMfn", "MuestraMfn", "siguienteMfn", "UltimoMfn",
+                           "BotonOperadores", "Command1", "grabarRegistro", "BorrarRegistro",
+                           "DuplicarRegistro", "AnularCambios", "BotonAnalitica"})
     expected.push_back(w->Find(name));
   std::vector<ui::Control*> materials;
   for (ui::Control* b : w->OptionSoporte().Elements())
