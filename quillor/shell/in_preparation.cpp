@@ -1,4 +1,4 @@
-// The areas of the main window that later work fills (listings) say so
+// The areas of the main window that later work fills (none at present) say so
 // plainly: each shows "En preparación" and every control
 // a user could act on inside it is disabled, so that nothing looks live and silently does
 // nothing. When an area is built, its row leaves the table below.
@@ -37,12 +37,9 @@ bool TakesInput(const ui::Control& c) {
   }
 }
 
-std::vector<InPreparationArea> AreasOf(const Form1& w) {
-  return {
-      {&w.FrameListados, 3400, 360},
-      {&w.BotonListados, kNoLabel, 0},  // the listings of the search tab
-  };
-}
+// Every area is built now. An area that later work fills adds its row: {&w.Frame, left, top}
+// for a frame with its label's place, {&w.Button, kNoLabel, 0} for a control alone.
+std::vector<InPreparationArea> AreasOf(const Form1& /*w*/) { return {}; }
 
 }  // namespace
 

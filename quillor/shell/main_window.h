@@ -62,6 +62,11 @@ class PickListWindow;
 namespace quillor::printing {
 class RecordPrinting;
 }
+namespace quillor::listings {
+class Frame6;
+class FormListados;
+struct ListingHooks;
+}
 
 namespace quillor::shell {
 
@@ -190,7 +195,7 @@ class Form1 : public ui::Form {
   // The database lists of the utilities: 0-3 in "Mantenimiento", 4 in "Backups".
   ui::ControlArray& CmbUti() { return Array("CmbUti"); }
   ui::Control& ComboMigracion;
-  ui::Control& ComboListado;
+  ui::Control& ComboTipodeListado;
 
   // ---- Circulation and public catalogue ----
   ui::Control& FrameCirculacion;
@@ -257,6 +262,11 @@ class Form1 : public ui::Form {
   void OpenOperatorAdmin();
   void OpenUsersEditor();
   loanlists::LoanViewHooks LoanViewHooks();
+  static void ShowHelpTextModal(const std::string& text);
+  // The program's PDF printer, as it is when a file is written.
+  loanlists::PdfPrinterOpener PdfOpener();
+  listings::ListingHooks ListingHooks();
+  void OpenListings();
   std::string Picture(std::string_view name) const;
   std::string StartButtonPicture(int index, bool under_mouse) const;
 
@@ -287,6 +297,8 @@ class Form1 : public ui::Form {
   std::unique_ptr<display::FormVisualizaRegistro> viewer_;
   std::unique_ptr<picklists::PickListWindow> dictionary_;
   std::unique_ptr<picklists::PickListWindow> authorities_;
+  std::unique_ptr<listings::Frame6> listings_frame_;  // "Listados" of "Utilitarios"
+  std::unique_ptr<listings::FormListados> listings_window_;
 };
 
 }  // namespace quillor::shell
