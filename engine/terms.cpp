@@ -71,8 +71,10 @@ std::string UpperAnsi(std::string text) {
 
 }  // namespace
 
-std::string NextTerm(WorkArea& area, const std::string& key) {
-  PlaceKey(NormalizeKey(key));
+namespace {
+
+// The term after the one in TermKey that has postings (NextTerm's steps 2 to 4).
+std::string NextTermFromPlacedKey(WorkArea& area) {
   int32_t rc = ReadMap(area);
   if (rc >= 0) {
     rc = ReadNext(area);
@@ -84,6 +86,18 @@ std::string NextTerm(WorkArea& area, const std::string& key) {
   PostingCount = rc < 1 ? rc : FillPostings(area, rc);
   if (PostingCount < 1) return {};
   return TermKey;
+}
+
+}  // namespace
+
+std::string NextTerm(WorkArea& area, const std::string& key) {
+  PlaceKey(NormalizeKey(key));
+  return NextTermFromPlacedKey(area);
+}
+
+std::string NextTermAfter(WorkArea& area, const std::string& term) {
+  PlaceKey(term);
+  return NextTermFromPlacedKey(area);
 }
 
 std::string FindTerm(WorkArea& area, const std::string& key) {

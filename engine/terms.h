@@ -30,6 +30,11 @@ extern std::vector<int32_t> HitMfns;
 // term padded to 31 characters, which may be passed back to walk on), or ""
 // after the last term. Fills Postings.
 std::string NextTerm(WorkArea& area, const std::string& key);
+// The same for a term as the index holds it (a TermKey that NextTerm gave),
+// which is not normalised again: NormalizeKey reads its bytes as CP1252 and
+// would turn index bytes such as "ß" into letters that sort before them, so
+// that a walk would come back to the same term for ever.
+std::string NextTermAfter(WorkArea& area, const std::string& term);
 
 // The term equal to `key` (normalised, cut to 30 characters) or the one that
 // follows it: TermKey, or "" when none follows. Fills Postings.

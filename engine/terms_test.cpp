@@ -8,6 +8,7 @@
 #include <functional>
 #include <iostream>
 
+#include "common/codepage.h"
 #include "engine/test_fixture.h"
 #include "isis/index/index_damage_test_util.h"
 #include "isis/masterfile/master_file.h"
@@ -33,6 +34,19 @@ TEST_F(Terms, NextTermWalksMonthKeysWithTheirPostings) {
   EXPECT_EQ(NextTerm(area_, key), "");
   EXPECT_TRUE(Postings.empty());
   EXPECT_EQ(NextTerm(area_, "mes:200401"), Padded("MES:200402"));  // the key is normalised
+}
+
+// A term holding "ß" (kept in keys) walks on when passed back as it is; normalised again it
+// would read as "STRAAE" and lead back to itself.
+TEST_F(Terms, NextTermAfterWalksOnFromTheTermAsTheIndexHoldsIt) {
+  AddRecord({{"100", std::string("Stra\xDF") + "e"}});
+  const int32_t zeta = AddRecord({{"100", "Zeta"}});
+  const std::string strasse = NextTerm(area_, "STRA");
+  EXPECT_EQ(strasse, Padded(AnsiToOem(std::string("STRA\xDF") + "E")));
+  EXPECT_EQ(NextTerm(area_, strasse), strasse);
+  EXPECT_EQ(NextTermAfter(area_, strasse), Padded("ZETA"));
+  EXPECT_EQ(Postings, std::vector<int32_t>{zeta});
+  EXPECT_EQ(NextTermAfter(area_, Padded("ZETA")), "");
 }
 
 TEST_F(Terms, FindTermLooksUpTheFirst30Characters) {

@@ -25,5 +25,24 @@ inline constexpr const char* PftTipoMadre = ",ref(val(v901),v902)";
 inline constexpr const char* PftMadre =
     "ref(val(v901),mhl, v100^a,v110^a,v111^a,v130^a,|: |v245^a, ,"
     "if p(v859^a) then '. inv: ' fi,v859^a|; |)";
+// ---- The entries of the RTF listings, on BibArea ----
+// Inventory listing: title, statement of responsibility, edition and imprint.
+inline constexpr const char* PftListaInventario =
+    "v245^a, ,| / |v245^c, |. |v250^a, |. -- |v260^a,| : |v260^b, "
+    "if s(v260^a,v260^b)='' and v260^c>'' then '. ', else ', ' fi,v260^c";
+// Title listing: the title in italics, then responsibility, edition and imprint.
+inline constexpr const char* PftListaTitulos =
+    "'{\\i ', v245^a,'} ' ,| / |v245^c ,|. |v250^a,| / |v250^b,|. |v260^a,| : |v260^b,|, "
+    "|v260^c";
+// Author listing: the main entry, the title in italics, responsibility, edition, imprint and,
+// on a line of their own, the call numbers of the copies.
+inline constexpr const char* PftListaAutores =
+    "mhl, v100^a,v110^a,v111^a,v130^a,if s(v100,v110,v111,v130)>'' then '. ' fi,'{\\i ', "
+    "v245^a,'} ' ,| / |v245^c ,|. |v250^a,| / |v250^b,|. |v260^a,| : |v260^b,|, |v260^c,"
+    "'\\par \\tab ',(v859^l,v859^m,| |v859^n,if v859>'' then '; ' fi )";
+// Shelf listing: the main entry, the title in italics, responsibility, edition and imprint.
+inline constexpr const char* PftListaTopografica =
+    "mhl, v100^a,v110^a,v111^a,v130^a,'. {\\i ', v245^a,'} ' ,| / |v245^c ,|. |v250^a,| / "
+    "|v250^b,|. |v260^a,| : |v260^b,|, |v260^c,";
 
 }  // namespace quillor::catalog

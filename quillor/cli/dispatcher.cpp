@@ -5,6 +5,7 @@
 #include "common/codepage.h"
 #include "quillor/cli/maintenance_commands.h"
 #include "quillor/conversion/conversion_commands.h"
+#include "quillor/listings/listing_command.h"
 #include "quillor/loanlists/overdue_command.h"
 
 namespace quillor::cli {
@@ -34,6 +35,11 @@ int RunOverdue(const std::string& home, const std::vector<std::string>& args, st
   return status;
 }
 
+int RunListing(const std::string& home, const std::vector<std::string>& args, std::ostream&,
+               std::ostream& err) {
+  return listings::ListingCommand(home, args, err, PdfOpener());
+}
+
 constexpr Command kCommands[] = {
     {"backup",
      "backup [--to CARPETA]      copia verificada de las tres bases (hoy: backups/DDMMAAAA)",
@@ -53,6 +59,10 @@ constexpr Command kCommands[] = {
     {"overdue",
      "overdue [--today AAAAMMDD] [--notices ARCHIVO.pdf]   lista de morosos (y sus avisos)",
      RunOverdue},
+    {"listing",
+     "listing inventario|titulos|autores|topografico [--search EXPR] --out ARCHIVO.rtf|.pdf"
+     "   listado del cat\xC3\xA1logo en RTF o PDF",
+     RunListing},
 };
 
 }  // namespace

@@ -84,13 +84,13 @@ std::string EscapeRtf(std::string_view text) {
 
 RecordFormatter::RecordFormatter(engine::WorkArea& area, const std::string& format,
                                  bool escape_data)
-    : area_(area),
-      space_(IsisSpaNew(engine::EngineApp)),
-      loaded_(IsisSpaMf(space_, area.path().c_str()) == 0 &&
-              IsisSpaPft(space_, format.c_str()) == 0),
-      escape_data_(escape_data) {}
+    : area_(area), escape_data_(escape_data), buffer_(engine::kDumpBufferSize + 1, '\0') {
+  own_.space = IsisSpaNew(engine::EngineApp);
+  loaded_ = IsisSpaMf(own_.space, area.path().c_str()) == 0 &&
+            IsisSpaPft(own_.space, format.c_str()) == 0;
+}
 
-RecordFormatter::~RecordFormatter() { IsisSpaDelete(space_); }
+RecordFormatter::~RecordFormatter() { IsisSpaDelete(own_.space); }
 
 // The area's buffer is copied into the formatter's space through its dump (escaped when
 // asked); reading the record there first gives the format the record's MFN.
@@ -98,12 +98,20 @@ std::string RecordFormatter::Format() {
   if (!loaded_) return "";
   const std::string raw = engine::DumpRecordRaw(area_);
   const int32_t mfn = engine::RecordMfn(area_);
-  if (mfn > 0) IsisRecRead(space_, 0, mfn);
-  std::vector<char> buffer(engine::kDumpBufferSize + 1, '\0');
+  if (mfn > 0) IsisRecRead(own_.space, 0, mfn);
+  return FormatDump(raw);
+}
+
+std::string RecordFormatter::FormatRecord(int32_t mfn) {
+  if (!loaded_ || IsisRecRead(own_.space, 0, mfn) != 0) return "";
+  return FormatDump(engine::DumpRecordRaw(own_));
+}
+
+std::string RecordFormatter::FormatDump(const std::string& raw) {
   const std::string dump = escape_data_ ? EscapeRtf(raw) : raw;
-  if (IsisRecUpdate(space_, 0, dump.c_str()) == 0 &&
-      IsisRecFormat(space_, 0, buffer.data(), static_cast<int32_t>(buffer.size())) >= 0)
-    return OemToAnsi(buffer.data());
+  if (IsisRecUpdate(own_.space, 0, dump.c_str()) == 0 &&
+      IsisRecFormat(own_.space, 0, buffer_.data(), static_cast<int32_t>(buffer_.size())) >= 0)
+    return OemToAnsi(buffer_.data());
   if (!error_shown_) engine::ShowMessage(kFormatError);
   error_shown_ = true;
   return "";

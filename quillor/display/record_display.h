@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/work_area.h"
 #include "ui/richtext.h"
@@ -61,13 +62,21 @@ class RecordFormatter {
   // is said) or fails on the record ("Hubo un error en el formato", shown once per formatter,
   // so that a job over many records does not repeat it for each).
   std::string Format();
+  // Record `mfn` of the area's database, formatted: read by the formatter alone, once, with
+  // the area's buffer left as it is (a listing of many records). "" also when it cannot be
+  // read.
+  std::string FormatRecord(int32_t mfn);
 
  private:
+  // `raw`, a record's fields in the dump form, put in the formatter's space and formatted.
+  std::string FormatDump(const std::string& raw);
+
   engine::WorkArea& area_;
-  int32_t space_;
+  engine::WorkArea own_;  // the formatter's space, for reading records into it
   bool loaded_;
   bool escape_data_;
   bool error_shown_ = false;
+  std::vector<char> buffer_;
 };
 
 // The record in BibArea's buffer in display format `name` (a file `name`.pft in the

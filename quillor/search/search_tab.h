@@ -49,6 +49,8 @@ class SearchTab {
   void EnterCatalogue();
   // The field choosers back to their defaults (a tab change, "Limpiar formulario").
   void SetDefaultFields();
+  // The MFN in the box "MfnActual": the record the tab shows (0 when none).
+  int32_t ShownMfn() const;
 
  private:
   ui::Control& C(const char* name) const;
@@ -82,7 +84,6 @@ class SearchTab {
   void FontStep(int delta);
   void ShowRead(const char* deleted_banner);
 
-  int32_t ShownMfn() const;
   std::string Picture(const char* name) const;
 
   ui::Form& form_;

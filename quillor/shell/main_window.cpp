@@ -1,6 +1,5 @@
 // The design of the main window: its controls, their places and the menus. Start-up,
-// shutdown and the modes are in main_window_run.cpp, the start screen in start_screen.cpp,
-// the areas still in preparation in in_preparation.cpp.
+// shutdown and the modes are in main_window_run.cpp, the start screen in start_screen.cpp.
 #include "quillor/shell/main_window.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "quillor/conversion/exportaciones.h"
 #include "quillor/display/record_viewer.h"
 #include "quillor/globalchanges/frame5.h"
+#include "quillor/listings/listing_window.h"
 #include "quillor/maintenance/utilities_tab.h"
 #include "quillor/opac/opac_frame.h"
 #include "quillor/operators/operator_admin.h"
@@ -94,7 +94,7 @@ Form1::Form1(MainWindowOptions options)
       CheckLimitarGlobales(Add(ControlKind::kCheckBox, "CheckLimitarGlobales")),
       FrameListados(Add(ControlKind::kFrame, "FrameListados")),
       ComboMigracion(Add(ControlKind::kComboBox, "ComboMigracion")),
-      ComboListado(Add(ControlKind::kComboBox, "ComboListado")),
+      ComboTipodeListado(Add(ControlKind::kComboBox, "ComboTipodeListado")),
       FrameCirculacion(Add(ControlKind::kFrame, "FrameCirculacion")),
       BotonUsuario(Add(ControlKind::kButton, "BotonUsuario")),
       FrmUsuario(Add(ControlKind::kFrame, "FrmUsuario")),
@@ -135,7 +135,9 @@ Form1::Form1(MainWindowOptions options)
   BuildSearch();
   opac_ =
       std::make_unique<opac::OpacFrame>(*this, Picture("marco.gif"), CurrentSettings, CurrentMode);
-  MarkAreasInPreparation();
+  listings_frame_ =
+      std::make_unique<listings::Frame6>(*this, FrameListados, ComboTipodeListado, ListingHooks());
+  BotonListados.OnClick = [this] { OpenListings(); };
   open_reader_history = [this](const std::string& dni, const std::string& name) {
     OpenReaderHistory(dni, name);
   };
@@ -310,7 +312,7 @@ void Form1::BuildUtilitiesTab() {
       .SetCaption("Limitar los cambios a los registros de la \xFAltima b\xFAsqueda");
   // Below "Cambios globales", which is as tall as its set-up needs (globalchanges::Frame5).
   FrameListados.SetContainer(tabs, 2).Move(120, 7320, 11140, 1400).SetCaption("Listados");
-  ComboListado.SetContainer(&FrameListados).Move(240, 360, 3000, 315).SetListOnly(true);
+  ComboTipodeListado.SetContainer(&FrameListados);
 }
 
 void Form1::BuildModeFrames() {

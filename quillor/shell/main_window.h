@@ -65,6 +65,11 @@ class RecordPrinting;
 namespace quillor::analytics {
 class AnalyticRecords;
 }
+namespace quillor::listings {
+class Frame6;
+class FormListados;
+struct ListingHooks;
+}
 
 namespace quillor::shell {
 
@@ -195,7 +200,7 @@ class Form1 : public ui::Form {
   // The database lists of the utilities: 0-3 in "Mantenimiento", 4 in "Backups".
   ui::ControlArray& CmbUti() { return Array("CmbUti"); }
   ui::Control& ComboMigracion;
-  ui::Control& ComboListado;
+  ui::Control& ComboTipodeListado;
 
   // ---- Circulation and public catalogue ----
   ui::Control& FrameCirculacion;
@@ -211,8 +216,6 @@ class Form1 : public ui::Form {
   ui::Control& ImgFondo;
   // The program's name above the start-screen buttons.
   ui::Control& LblBienvenida;
-  // "En preparación" in each area that later work fills (in_preparation.cpp).
-  ui::ControlArray& LblEnPreparacion() { return Array("LblEnPreparacion"); }
 
  private:
   ui::ControlArray& AddMaterialButtons();
@@ -223,9 +226,6 @@ class Form1 : public ui::Form {
   void BuildUtilitiesTab();
   void BuildModeFrames();
   void BuildMenus();
-  void MarkAreasInPreparation();
-  bool InPreparation(const ui::Control& c) const;
-  void EnableUnlessInPreparation(ui::Control& c, bool enabled);
   void LayOutStartScreen();
 
   void StartUp();
@@ -262,6 +262,11 @@ class Form1 : public ui::Form {
   void OpenOperatorAdmin();
   void OpenUsersEditor();
   loanlists::LoanViewHooks LoanViewHooks();
+  static void ShowHelpTextModal(const std::string& text);
+  // The program's PDF printer, as it is when a file is written.
+  loanlists::PdfPrinterOpener PdfOpener();
+  listings::ListingHooks ListingHooks();
+  void OpenListings();
   std::string Picture(std::string_view name) const;
   std::string StartButtonPicture(int index, bool under_mouse) const;
 
@@ -293,6 +298,8 @@ class Form1 : public ui::Form {
   std::unique_ptr<display::FormVisualizaRegistro> viewer_;
   std::unique_ptr<picklists::PickListWindow> dictionary_;
   std::unique_ptr<picklists::PickListWindow> authorities_;
+  std::unique_ptr<listings::Frame6> listings_frame_;  // "Listados" of "Utilitarios"
+  std::unique_ptr<listings::FormListados> listings_window_;
 };
 
 }  // namespace quillor::shell

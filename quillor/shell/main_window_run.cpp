@@ -7,6 +7,7 @@
 #include "quillor/catalog/catalog_state.h"
 #include "quillor/circulation/desk.h"
 #include "quillor/conversion/exportaciones.h"
+#include "quillor/listings/listing_window.h"
 #include "quillor/maintenance/utilities_tab.h"
 #include "quillor/opac/opac_frame.h"
 #include "quillor/operators/operator_admin.h"
@@ -149,7 +150,7 @@ void Form1::ApplyRights() {
   FindMenu("mnuConfiguracion")->SetEnabled(!first && Has(operators::kClaves));
   SolapadeCatalogacion.SetTabEnabled(0, first || Has(operators::kGrabarRegistros));
   SolapadeCatalogacion.SetTabEnabled(2, first || Has(operators::kUtilitarios));
-  EnableUnlessInPreparation(BotonEditar, Has(operators::kGrabarRegistros));
+  BotonEditar.SetEnabled(Has(operators::kGrabarRegistros));
   PicFunciones()[0]->SetEnabled(Has(operators::kCatalogacion));
   PicFunciones()[1]->SetEnabled(Has(operators::kCirculacion));
   PicFunciones()[2]->SetEnabled(Has(operators::kOpac));
@@ -222,7 +223,7 @@ void Form1::EnterCatalogue() {
   catalog::FormatoActual = "etiq";
   record_editor_->EnterCatalogue();
   search_tab_->EnterCatalogue();
-  EnableUnlessInPreparation(BotonEditar, Has(operators::kGrabarRegistros));
+  BotonEditar.SetEnabled(Has(operators::kGrabarRegistros));
 }
 
 void Form1::EnterCirculation() {
@@ -277,12 +278,12 @@ void Form1::TabChanged() {
   SetDefaultSearchFields();
   const int tab = SolapadeCatalogacion.tab();
   if (tab == 2) {
-    EnableUnlessInPreparation(CheckLimitarGlobales, !search_scope.hits().empty());
+    CheckLimitarGlobales.SetEnabled(!search_scope.hits().empty());
     ui::MsgBox(kUtilitiesWarning, ui::MsgButtons::kOk, ui::MsgIcon::kExclamation);
     for (ui::Control* c : CmbUti().Elements())
       if (c->list_count() > 0) c->SetListIndex(0);
     if (utilities_) utilities_->Refresh();
-    for (ui::Control* c : {&ComboMigracion, &ComboListado})
+    for (ui::Control* c : {&ComboMigracion, &ComboTipodeListado})
       if (c->list_count() > 0) c->SetListIndex(0);
   }
   // Back on "Edición" the buffer holds the worksheet's record again.
@@ -438,15 +439,44 @@ void Form1::OpenUsersEditor() {
 loanlists::LoanViewHooks Form1::LoanViewHooks() {
   loanlists::LoanViewHooks hooks;
   hooks.ticket_header = CurrentSettings.TicketHeader;
-  hooks.show_help = [](const std::string& text) {
-    FrmAyuda help;
-    help.RTFAyuda.SetText(text);
-    help.ShowModal();
-  };
-  hooks.open_pdf = [this](const std::string& path) {
+  hooks.show_help = [](const std::string& text) { ShowHelpTextModal(text); };
+  hooks.open_pdf = PdfOpener();
+  return hooks;
+}
+
+void Form1::ShowHelpTextModal(const std::string& text) {
+  FrmAyuda help;
+  help.RTFAyuda.SetText(text);
+  help.ShowModal();
+}
+
+loanlists::PdfPrinterOpener Form1::PdfOpener() {
+  return [this](const std::string& path) {
     return open_pdf_printer ? open_pdf_printer(path) : nullptr;
   };
+}
+
+// ---- The listings ----
+
+listings::ListingHooks Form1::ListingHooks() {
+  listings::ListingHooks hooks;
+  hooks.search_active = [this] { return search_scope.active; };
+  hooks.search_hits = [this] { return search_scope.hits(); };
+  hooks.shown_mfn = [this] { return search_tab_->ShownMfn(); };
+  hooks.show_help = [this](const std::string& text, bool modal) {
+    if (modal)
+      ShowHelpTextModal(text);
+    else
+      ShowHelpText(text);
+  };
+  hooks.open_pdf = PdfOpener();
   return hooks;
+}
+
+void Form1::OpenListings() {
+  if (!listings_window_)
+    listings_window_ = std::make_unique<listings::FormListados>(ListingHooks());
+  listings_window_->Open();
 }
 
 void Form1::OpenOverdueList() {

@@ -340,43 +340,16 @@ TEST_F(MainWindowTest, TheEditHeaderTabsInTheOrderTheEyeReads) {
   }
 }
 
-// Areas that later work fills say "En preparación" and offer nothing to act on.
-TEST_F(MainWindowTest, AreasInPreparationSaySoAndOfferNothingToActOn) {
+// The display strip's "Imprimir" and "Listados RTF" can be used; nothing says "En preparación".
+TEST_F(MainWindowTest, PrintingAndListingsAreAvailable) {
   WriteOperators({{"Ana", "ana", "111111"}});
   auto w = Start("ana");
-  constexpr int kNoTab = -1;
-  struct Case {
-    const char* name;
-    const char* menu;  // the mode's menu
-    int tab;           // of the catalogue's tab dialog, or kNoTab
-    ui::Control* area;
-  };
-  const Case cases[] = {
-      {"listings", "mnuCatalogacion", 2, &w->FrameListados},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    d.ClickMenu(c.menu);
-    if (c.tab != kNoTab) d.SelectTab(w->SolapadeCatalogacion, c.tab);
-    ASSERT_TRUE(c.area->shown());
-    int notices = 0;
-    for (ui::Control* control : w->controls()) {
-      bool inside = false;
-      for (const ui::Control* x = control->container(); x; x = x->container())
-        inside = inside || x == c.area;
-      if (!inside) continue;
-      if (control->kind() == ui::ControlKind::kLabel && control->caption() == "En preparaci\xF3n")
-        notices += control->shown() ? 1 : 0;
-      else if (control->kind() != ui::ControlKind::kLabel &&
-               control->kind() != ui::ControlKind::kPicture && control->shown() &&
-               control->usable())
-        ADD_FAILURE() << control->name() << " can be acted on";
-    }
-    EXPECT_EQ(notices, 1);
-  }
-  EXPECT_FALSE(w->CheckLimitarGlobales.enabled());
-  // The RTF listings of the search tab are not built either.
-  EXPECT_FALSE(w->BotonListados.enabled());
+  d.ClickMenu("mnuCatalogacion");
+  EXPECT_FALSE(w->CheckLimitarGlobales.enabled());  // no search yet
+  EXPECT_TRUE(w->BotonImprimir.enabled());
+  EXPECT_TRUE(w->BotonListados.enabled());
+  for (const ui::Control* c : w->controls())
+    EXPECT_NE(c->caption(), "En preparaci\xF3n") << c->name();
 }
 
 TEST_F(MainWindowTest, UtilitiesWarnEachTimeAndTabChangesResetSearchFields) {
