@@ -3,11 +3,8 @@
 // whole screen in FOLDER/screens (the library is made in FOLDER/library).
 //
 //   analytics_screens FOLDER     (under a display: xvfb-run -a -s "-screen 0 1600x1000x24")
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 #include <QtTest/QTest>
-#include <iostream>
 
 #include "bench/worksheet/shown_main_window.h"
 #include "quillor/analytics/analytic_records.h"
@@ -15,24 +12,15 @@
 #include "ui/qt/qt_backend.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: analytics_screens FOLDER\n";
-    return 2;
-  }
-  const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
+  std::filesystem::path folder;
+  if (!bench_worksheet::ScreensFolder(argc, argv, &folder)) return 2;
   QApplication app(argc, argv);
   bench_worksheet::ShownMainWindow shown(folder);
   if (!shown.ok()) return 1;
   quillor::shell::Form1& w = shown.form();
   quillor::analytics::AnalyticRecords& analytics = w.analytics();
   quillor::analytics::FormAnalitica& dialog = analytics.dialog();
-  std::filesystem::create_directories(folder / "screens");
-  auto shot = [&](const std::string& name) {
-    startup::Settle(300);
-    const auto path = (folder / "screens" / (name + ".png")).string();
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(path));
-    std::cout << path << "\n";
-  };
+  auto shot = [&](const std::string& name) { shown.Shot(name, 300, /*whole_screen=*/true); };
   w.MuestraMfn.SetText("1");
   w.record_editor().CargaRegistro(1);
   const char* names[] = {"dialog-create", "dialog-transform", "dialog-list"};

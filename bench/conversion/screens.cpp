@@ -3,7 +3,6 @@
 // database (the progress label counting), as PNG files in FOLDER/screens.
 //
 //   conversion_screens FOLDER     (under a display: xvfb-run -a -s ..., or offscreen)
-#include <iostream>
 
 #include "bench/worksheet/shown_main_window.h"
 #include "engine/work_area.h"
@@ -11,21 +10,15 @@
 #include "quillor/shell/program.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: conversion_screens FOLDER\n";
-    return 2;
-  }
-  const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
+  std::filesystem::path folder;
+  if (!bench_worksheet::ScreensFolder(argc, argv, &folder)) return 2;
   QApplication app(argc, argv);
   bench_worksheet::ShownMainWindow shown(folder);
   if (!shown.ok()) return 1;
   quillor::shell::Form1& w = shown.form();
-  std::filesystem::create_directories(folder / "screens");
   auto shot = [&](const std::string& name) {
     shown.Paint();
-    const auto path = (folder / "screens" / (name + ".png")).string();
-    shown.window()->grab().save(QString::fromStdString(path));
-    std::cout << path << "\n";
+    shown.Shot(name, 0);
   };
   w.SolapadeCatalogacion.SetTab(2);
   startup::Settle(300);

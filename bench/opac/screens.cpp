@@ -4,27 +4,18 @@
 //
 //   opac_screens FOLDER     (under a display: xvfb-run -a -s "-screen 0 1600x1000x24")
 #include <QApplication>
-#include <iostream>
 
 #include "bench/worksheet/shown_main_window.h"
 #include "quillor/opac/opac_frame.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: opac_screens FOLDER\n";
-    return 2;
-  }
-  const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
+  std::filesystem::path folder;
+  if (!bench_worksheet::ScreensFolder(argc, argv, &folder)) return 2;
   QApplication app(argc, argv);
   bench_worksheet::ShownMainWindow shown(folder);
   if (!shown.ok()) return 1;
   quillor::shell::Form1& w = shown.form();
-  const std::filesystem::path screens = folder / "screens";
-  std::filesystem::create_directories(screens);
-  auto shot = [&](const std::string& name) {
-    startup::Settle(300);
-    startup::SaveScreenshot(shown.window(), screens, name);
-  };
+  auto shot = [&](const std::string& name) { shown.Shot(name, 300); };
   w.EnterOpac();
   ui::Control& box = *w.Find("TxtExpresion");
   box.SetText("historia ar");

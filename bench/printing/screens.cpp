@@ -27,11 +27,8 @@ QWidget* WindowTitled(const char* title) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: printing_screens FOLDER\n";
-    return 2;
-  }
-  const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
+  std::filesystem::path folder;
+  if (!bench_worksheet::ScreensFolder(argc, argv, &folder)) return 2;
   QApplication app(argc, argv);
   platform::CapturePrinterSystem printers({"Oficina", "Sala de lectura"}, "Sala de lectura");
   platform::SetPrinterSystem(&printers);

@@ -3,32 +3,20 @@
 // screen in FOLDER/screens (the library is made in FOLDER/library).
 //
 //   search_screens FOLDER     (under a display: xvfb-run -a -s "-screen 0 1600x1000x24")
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
-#include <iostream>
 
 #include "bench/worksheet/shown_main_window.h"
 #include "quillor/search/search_tab.h"
 #include "ui/backend.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: search_screens FOLDER\n";
-    return 2;
-  }
-  const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
+  std::filesystem::path folder;
+  if (!bench_worksheet::ScreensFolder(argc, argv, &folder)) return 2;
   QApplication app(argc, argv);
   bench_worksheet::ShownMainWindow shown(folder);
   if (!shown.ok()) return 1;
   quillor::shell::Form1& w = shown.form();
-  std::filesystem::create_directories(folder / "screens");
-  auto shot = [&](const std::string& name) {
-    startup::Settle(300);
-    const auto path = (folder / "screens" / (name + ".png")).string();
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(path));
-    std::cout << path << "\n";
-  };
+  auto shot = [&](const std::string& name) { shown.Shot(name, 300, /*whole_screen=*/true); };
   w.SolapadeCatalogacion.SetTab(1);
   w.Array("txtvalor")[3]->SetText("");
   w.Array("txtvalor")[1]->SetText("a");

@@ -3,7 +3,6 @@
 // to its subjects, as PNG files in FOLDER/screens (the library is made in FOLDER/library).
 //
 //   worksheet_screens FOLDER     (under a display: xvfb-run -a -s ..., or offscreen)
-#include <iostream>
 
 #include "bench/worksheet/shown_main_window.h"
 #include "engine/records.h"
@@ -37,22 +36,13 @@ ui::Control* Tagged(quillor::shell::Form1& w, const char* array, const std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: worksheet_screens FOLDER\n";
-    return 2;
-  }
-  const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
+  std::filesystem::path folder;
+  if (!bench_worksheet::ScreensFolder(argc, argv, &folder)) return 2;
   QApplication app(argc, argv);
   bench_worksheet::ShownMainWindow shown(folder);
   if (!shown.ok()) return 1;
   quillor::shell::Form1& w = shown.form();
-  std::filesystem::create_directories(folder / "screens");
-  auto shot = [&](const std::string& name) {
-    startup::Settle(200);
-    const auto path = (folder / "screens" / (name + ".png")).string();
-    shown.window()->grab().save(QString::fromStdString(path));
-    std::cout << path << "\n";
-  };
+  auto shot = [&](const std::string& name) { shown.Shot(name, 200); };
   for (const Sheet& s : kSheets) {
     engine::ReadRecord(engine::BibArea, s.mfn);
     w.worksheet().ArmaHoja(s.type);

@@ -5,9 +5,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <filesystem>
+#include <iostream>
 #include <memory>
+#include <string>
 
 #include "bench/startup/qt_session.h"
 #include "quillor/shell/main_window.h"
@@ -16,9 +20,20 @@
 
 namespace bench_worksheet {
 
+// The argument of a screenshot program on the main window, "PROGRAM FOLDER", made absolute.
+// False, with the usage on stderr, on a bad command line.
+inline bool ScreensFolder(int argc, char** argv, std::filesystem::path* folder) {
+  if (argc != 2) {
+    std::cerr << "usage: " << std::filesystem::path(argv[0]).filename().string() << " FOLDER\n";
+    return false;
+  }
+  *folder = std::filesystem::absolute(argv[1]);
+  return true;
+}
+
 class ShownMainWindow {
  public:
-  explicit ShownMainWindow(const std::filesystem::path& folder) {
+  explicit ShownMainWindow(const std::filesystem::path& folder) : screens_(folder / "screens") {
     if (!startup::PrepareLibrary(folder / "library", folder / "system")) return;
     startup::WatchModals();
     form_ = std::make_unique<quillor::shell::Form1>(
@@ -40,6 +55,19 @@ class ShownMainWindow {
 
   bool ok() const { return form_ != nullptr; }
   quillor::shell::Form1& form() { return *form_; }
+  // FOLDER/screens, where Shot saves.
+  const std::filesystem::path& screens() const { return screens_; }
+  // Lets the window settle for `settle_ms` and saves it as screens()/NAME.png (the whole
+  // screen with `whole_screen`, so that dialogs of their own show too), printing the path.
+  void Shot(const std::string& name, int settle_ms = 200, bool whole_screen = false) {
+    startup::Settle(settle_ms);
+    std::filesystem::create_directories(screens_);
+    const std::string path = (screens_ / (name + ".png")).string();
+    const QPixmap picture = whole_screen ? QGuiApplication::primaryScreen()->grabWindow(0)
+                                         : window()->grab();
+    picture.save(QString::fromStdString(path));
+    std::cout << path << "\n";
+  }
   QMainWindow* window() { return backend_.WindowOf(*form_); }
   // Lets Qt lay out and paint what is pending, as the event loop does before the user sees it.
   void Paint() {
@@ -49,6 +77,7 @@ class ShownMainWindow {
   }
 
  private:
+  std::filesystem::path screens_;
   ui::qt::QtBackend backend_;
   ui::BackendScope scope_{backend_};
   std::unique_ptr<quillor::shell::Form1> form_;
