@@ -57,4 +57,13 @@ inline bool CopyCatalogLibrary(const std::filesystem::path& library) {
   return true;
 }
 
+// The library a benchmark of the main window runs on: the one named on its command line, used
+// as it is, or else its own copy of bench_catalog's library in `base`. Empty when there is none.
+inline std::filesystem::path BenchmarkLibrary(int argc, char** argv,
+                                              const std::filesystem::path& base) {
+  if (argc > 1) return argv[1];
+  const std::filesystem::path library = base / "library-100000";
+  return CopyCatalogLibrary(library) ? library : std::filesystem::path();
+}
+
 }  // namespace bench_catalog

@@ -229,8 +229,8 @@ BENCHMARK(BM_Fts5Vocabulary100)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const fs::path base = fs::temp_directory_path() / "quillor-bench-opac";
-  const fs::path library = argc > 1 ? fs::path(argv[1]) : base / "library-100000";
-  if (argc <= 1 && !bench_catalog::CopyCatalogLibrary(library)) return 1;
+  const fs::path library = bench_catalog::BenchmarkLibrary(argc, argv, base);
+  if (library.empty()) return 1;
   ui::testing::Driver driver;
   std::unique_ptr<quillor::shell::Form1> window =
       bench_catalog::StartHeadlessWindow(driver, library, base / "system");

@@ -80,8 +80,8 @@ BENCHMARK(BM_PickListRefresh)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const fs::path base = fs::temp_directory_path() / "quillor-bench-search";
-  const fs::path library = argc > 1 ? fs::path(argv[1]) : base / "library-100000";
-  if (argc <= 1 && !bench_catalog::CopyCatalogLibrary(library)) return 1;
+  const fs::path library = bench_catalog::BenchmarkLibrary(argc, argv, base);
+  if (library.empty()) return 1;
   ui::testing::Driver driver;
   g_driver = &driver;
   std::unique_ptr<quillor::shell::Form1> window =
