@@ -127,6 +127,7 @@ class MappedArray {
 
   T& operator[](size_t i) { return data_[i]; }
   const T& operator[](size_t i) const { return data_[i]; }
+  T* data() { return data_; }
 
  private:
   T* data_ = nullptr;
@@ -366,9 +367,13 @@ struct IndexBuilder::State {
   // bucket b at [bucket_start[b], bucket_start[b + 1]); Load sorts each
   // bucket while it writes the ones before. Each term's postings as one run
   // (term id order, starting at `start`), in the order they were added.
-  std::vector<std::pair<uint64_t, uint32_t>> terms_by_name;
+  struct NamedTerm {
+    uint64_t head;  // NameHead of the name
+    uint32_t id;
+  };
+  MappedArray<NamedTerm> terms_by_name;
   std::vector<size_t> bucket_start;
-  std::vector<uint64_t> start;
+  MappedArray<uint64_t> start;
   MappedArray<Packed> runs;
 
   void DistributeTerms();
@@ -590,15 +595,11 @@ uint64_t NameHead(std::string_view name) {
 // Bucket bounds of the terms' heads: evenly spaced heads of a sorted sample,
 // so that buckets come out of similar size. Terms with equal heads always
 // share a bucket, so sorting each bucket sorts them all.
-std::vector<uint64_t> BucketSplitters(const std::vector<std::pair<uint64_t, uint32_t>>& terms) {
-  constexpr size_t kBuckets = 64, kSample = kBuckets * 64;
-  std::vector<uint64_t> sample;
-  const size_t step = std::max<size_t>(1, terms.size() / kSample);
-  for (size_t i = 0; i < terms.size(); i += step) sample.push_back(terms[i].first);
+std::vector<uint64_t> BucketSplitters(std::vector<uint64_t> sample, size_t buckets) {
   std::sort(sample.begin(), sample.end());
   std::vector<uint64_t> splitters;
-  for (size_t b = 1; b < kBuckets && !sample.empty(); ++b) {
-    uint64_t head = sample[b * sample.size() / kBuckets];
+  for (size_t b = 1; b < buckets && !sample.empty(); ++b) {
+    uint64_t head = sample[b * sample.size() / buckets];
     if (splitters.empty() || head > splitters.back()) splitters.push_back(head);
   }
   return splitters;
@@ -606,32 +607,36 @@ std::vector<uint64_t> BucketSplitters(const std::vector<std::pair<uint64_t, uint
 
 }  // namespace
 
+// Each term's head is worked out twice rather than kept: the names lie in
+// the arena in id order, so reading them again costs less than another array
+// the size of the dictionary.
 void IndexBuilder::State::DistributeTerms() {
-  std::vector<std::pair<uint64_t, uint32_t>> keyed(table.size());
-  for (uint32_t id = 0; id < keyed.size(); ++id) keyed[id] = {NameHead(table.Name(id)), id};
-  const std::vector<uint64_t> splitters = BucketSplitters(keyed);
-  auto bucket_of = [&](uint64_t head) {
-    return static_cast<size_t>(std::upper_bound(splitters.begin(), splitters.end(), head) -
-                               splitters.begin());
-  };
-  std::vector<uint8_t> bucket(keyed.size());
+  constexpr size_t kBuckets = 64, kSample = kBuckets * 64;
+  const size_t n = table.size();
+  auto head_of = [&](uint32_t id) { return NameHead(table.Name(id)); };
+  std::vector<uint64_t> sample;
+  const size_t step = std::max<size_t>(1, n / kSample);
+  for (size_t id = 0; id < n; id += step) sample.push_back(head_of(static_cast<uint32_t>(id)));
+  const std::vector<uint64_t> splitters = BucketSplitters(std::move(sample), kBuckets);
+  MappedArray<uint8_t> bucket(n);
   bucket_start.assign(splitters.size() + 2, 0);
-  for (size_t i = 0; i < keyed.size(); ++i) {
-    bucket[i] = static_cast<uint8_t>(bucket_of(keyed[i].first));
-    ++bucket_start[bucket[i] + 1];
+  for (uint32_t id = 0; id < n; ++id) {
+    const uint64_t head = head_of(id);
+    bucket[id] = static_cast<uint8_t>(std::upper_bound(splitters.begin(), splitters.end(), head) -
+                                      splitters.begin());
+    ++bucket_start[bucket[id] + 1];
   }
   for (size_t b = 1; b < bucket_start.size(); ++b) bucket_start[b] += bucket_start[b - 1];
-  terms_by_name.resize(keyed.size());
+  terms_by_name = MappedArray<NamedTerm>(n);
   std::vector<size_t> next(bucket_start.begin(), bucket_start.end() - 1);
-  for (size_t i = 0; i < keyed.size(); ++i) terms_by_name[next[bucket[i]]++] = keyed[i];
+  for (uint32_t id = 0; id < n; ++id) terms_by_name[next[bucket[id]]++] = {head_of(id), id};
 }
 
 void IndexBuilder::State::SortBucket(size_t b) {
-  std::sort(terms_by_name.begin() + static_cast<ptrdiff_t>(bucket_start[b]),
-            terms_by_name.begin() + static_cast<ptrdiff_t>(bucket_start[b + 1]),
-            [&](const auto& x, const auto& y) {
-              if (x.first != y.first) return x.first < y.first;
-              return table.Name(x.second) < table.Name(y.second);
+  std::sort(terms_by_name.data() + bucket_start[b], terms_by_name.data() + bucket_start[b + 1],
+            [&](const NamedTerm& x, const NamedTerm& y) {
+              if (x.head != y.head) return x.head < y.head;
+              return table.Name(x.id) < table.Name(y.id);
             });
 }
 
@@ -639,10 +644,12 @@ void IndexBuilder::State::ArrangeRuns() {
   // Counting pass: each term's postings become one contiguous run, keeping
   // the order they were added in (ascending MFN). Runs are laid out by term
   // id, not by name, so that this needs nothing from DistributeTerms.
-  start.assign(table.size() + 1, 0);
-  for (uint32_t id = 0; id < table.size(); ++id) start[id + 1] = start[id] + table.Postings(id);
+  const size_t n = table.size();
+  start = MappedArray<uint64_t>(n + 1);
+  for (uint32_t id = 0; id < n; ++id) start[id + 1] = start[id] + table.Postings(id);
   runs = MappedArray<Packed>(postings.size());
-  std::vector<uint64_t> next(start.begin(), start.end() - 1);
+  MappedArray<uint64_t> next(n);
+  std::copy(start.data(), start.data() + n, next.data());
   postings.Drain([&](size_t i, const Packed& p) { runs[next[term_of[i]]++] = p; });
   term_of = {};
 }
@@ -687,7 +694,7 @@ Status IndexBuilder::Load(int64_t* keys) {
         if (rc == 0) rc = mdb_cursor_open(s.txn, s.terms, &cur);
         if (rc != 0) break;
       }
-      uint32_t id = s.terms_by_name[r].second;
+      uint32_t id = s.terms_by_name[r].id;
       size_t count = s.table.Postings(id);
       MDB_val k = Val(s.table.Name(id));
       // Several fixed-size postings in one call, appended after the last key;
