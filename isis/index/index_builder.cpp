@@ -233,6 +233,61 @@ class Worker {
   std::thread thread_;  // last: started once the rest is ready
 };
 
+// Writes a rebuild file's committed pages to disk on a thread of its own
+// while the rebuild goes on, so that the sync before the swap finds little
+// left to write. The first failure is kept for Finish: after a failed
+// fdatasync the system may drop the pages and report the next call a
+// success.
+class BackgroundSync {
+ public:
+  explicit BackgroundSync(MDB_env* env) : env_(env) {}
+  ~BackgroundSync() { Finish(); }
+  BackgroundSync(const BackgroundSync&) = delete;
+  BackgroundSync& operator=(const BackgroundSync&) = delete;
+
+  // Asks for a sync of what has been committed so far.
+  void Request() {
+    {
+      std::lock_guard lock(mutex_);
+      if (!thread_.joinable()) thread_ = std::thread([this] { Serve(); });
+      pending_ = true;
+    }
+    changed_.notify_all();
+  }
+  // Stops the thread once it is idle: the error of the first failed sync, or 0.
+  int Finish() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    return error_;
+  }
+
+ private:
+  void Serve() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      changed_.wait(lock, [&] { return stopping_ || pending_; });
+      if (!pending_) return;
+      pending_ = false;
+      lock.unlock();
+      const int rc = mdb_env_sync(env_, 1);
+      lock.lock();
+      if (error_ == 0) error_ = rc;
+    }
+  }
+
+  MDB_env* env_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool pending_ = false;
+  bool stopping_ = false;
+  int error_ = 0;
+  std::thread thread_;
+};
+
 }  // namespace
 
 // The dictionary of a rebuild: terms interned in an arena, found through an
@@ -352,6 +407,7 @@ struct IndexBuilder::State {
   MDB_dbi terms = 0, records = 0, stamp = 0;
   MDB_txn* txn = nullptr;
   MDB_cursor* records_cursor = nullptr;  // within txn
+  std::unique_ptr<BackgroundSync> syncing;  // of `out`, stopped before it is closed
   size_t records_in_txn = 0;
   uint32_t last_mfn = 0;
   bool exclusive = false;
@@ -381,13 +437,21 @@ struct IndexBuilder::State {
   size_t buckets() const { return bucket_start.size() - 1; }
   void ArrangeRuns();
 
+  // Commits and has the pages synced in the background.
   int Commit() {
     if (records_cursor) mdb_cursor_close(records_cursor);
     records_cursor = nullptr;
     int rc = txn ? mdb_txn_commit(txn) : 0;
     txn = nullptr;
     records_in_txn = 0;
+    if (rc == 0 && syncing) syncing->Request();
     return rc;
+  }
+  // Ends the background syncs and syncs what is left: the first failure.
+  int Sync() {
+    int rc = syncing ? syncing->Finish() : 0;
+    syncing.reset();
+    return rc != 0 ? rc : mdb_env_sync(out, 1);
   }
   int EnsureTxn() { return txn ? 0 : mdb_txn_begin(out, nullptr, 0, &txn); }
   // Appends a record's entry through a cursor kept for the transaction,
@@ -409,6 +473,7 @@ void IndexBuilder::Abandon() {
   if (!state_) return;
   if (state_->records_cursor) mdb_cursor_close(state_->records_cursor);
   if (state_->txn) mdb_txn_abort(state_->txn);
+  state_->syncing.reset();
   if (state_->out) mdb_env_close(state_->out);
   std::remove(file_.env_->rebuild_path().c_str());
   if (state_->exclusive) file_.env_->ReleaseExclusive();
@@ -445,6 +510,7 @@ Status IndexBuilder::Begin() {
   int rc = detail::OpenEnvFile(env.rebuild_path(), MDB_NOLOCK | MDB_NOSYNC, &state_->out,
                                &state_->terms, &state_->records, &state_->stamp);
   if (rc != 0) return Fail(detail::LmdbStatus(rc, "cannot create " + env.rebuild_path()));
+  state_->syncing = std::make_unique<BackgroundSync>(state_->out);
   // The master file's stamp as the rebuild starts: should the database be
   // replaced while its records are read, the new index is refused, not trusted.
   bool adopt = false;
@@ -713,7 +779,7 @@ Status IndexBuilder::Load(int64_t* keys) {
   sorting.wait();
   if (cur) mdb_cursor_close(cur);
   if (rc == 0) rc = s.Commit();
-  if (rc == 0) rc = mdb_env_sync(s.out, 1);
+  if (rc == 0) rc = s.Sync();
   if (rc != 0) {
     const std::string& path = file_.env_->rebuild_path();
     return Fail(detail::LmdbWriteStatus(rc, "cannot write " + path, path));
