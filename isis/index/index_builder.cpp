@@ -30,7 +30,7 @@ namespace detail {
 // A record's keys made ready for the dictionary: hashed for the term table
 // and encoded for the records table.
 struct PreparedKeys {
-  std::vector<KeyEntry> keys;  // canonical, each 1 to kMaxKeyLength bytes
+  std::vector<InlineKeyEntry> keys;  // canonical once ready, each 1 to kMaxKeyLength bytes
   std::vector<uint64_t> hashes;
   std::string bytes;  // the record's entry in the records table
   bool ready = false;  // made ready by Prepare since the keys were extracted
@@ -38,13 +38,13 @@ struct PreparedKeys {
 
 namespace {
 
-// Eight bytes at a time, then mixed so that the low bits, which place the
-// key in the table, depend on every byte.
-uint64_t HashKey(std::string_view s) {
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
-  for (size_t at = 0; at < s.size(); at += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, s.data() + at, std::min<size_t>(8, s.size() - at));
+// The key's four words, mixed so that the low bits, which place the key in
+// the table, depend on every byte.
+uint64_t HashKey(const InlineKey& key) {
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (size_t at = 0; at < key.bytes.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, key.bytes.data() + at, 8);
     h = (h ^ word) * 0xFF51AFD7ED558CCDull;
     h ^= h >> 32;
   }
@@ -55,17 +55,20 @@ uint64_t HashKey(std::string_view s) {
 
 // Prepares out->keys, which come in any order, repeats included.
 void Prepare(uint32_t mfn, PreparedKeys* out) {
-  std::vector<KeyEntry>& keys = out->keys;
-  for (KeyEntry& e : keys) e.posting.mfn = mfn;
-  std::erase_if(keys,
-                [](const KeyEntry& e) { return e.key.empty() || e.key.size() > kMaxKeyLength; });
+  std::vector<InlineKeyEntry>& keys = out->keys;
   // Sorting a canonical list again costs more than checking it.
   if (std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<>()) != keys.end()) {
-    Canonicalize(&keys);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   }
   out->hashes.clear();
-  for (const KeyEntry& e : keys) out->hashes.push_back(HashKey(e.key));
-  out->bytes = detail::EncodeRecordKeys(keys);
+  out->bytes.clear();
+  std::string_view previous;
+  for (const InlineKeyEntry& e : keys) {
+    out->hashes.push_back(HashKey(e.key));
+    AppendRecordKey(previous, e.key.view(), e.posting(mfn), &out->bytes);
+    previous = e.key.view();
+  }
   out->ready = true;
 }
 
@@ -303,7 +306,7 @@ class TermTable {
   TermTable() : slots_(kFirstSlots), slot_count_(kFirstSlots) {}
 
   // The id of `term` (`hash` is HashKey(term)), counting one more posting of it.
-  uint32_t Count(std::string_view term, uint64_t hash) {
+  uint32_t Count(const InlineKey& term, uint64_t hash) {
     uint32_t tag = static_cast<uint32_t>(hash);
     size_t mask = slot_count_ - 1;
     for (size_t i = tag & mask;; i = (i + 1) & mask) {
@@ -316,7 +319,7 @@ class TermTable {
       }
       if (static_cast<uint32_t>(slot >> 32) != tag) continue;
       Entry* e = At(static_cast<uint32_t>(slot) - 1);
-      if (e->length == term.size() && std::memcmp(Bytes(e), term.data(), term.size()) == 0) {
+      if (Holds(e, term)) {
         ++e->postings;
         return e->id;
       }
@@ -341,15 +344,26 @@ class TermTable {
   size_t size() const { return refs_.size(); }
 
  private:
-  // An arena entry, 8-byte aligned, followed by the term's bytes.
+  // An arena entry, 8-byte aligned, followed by the term's bytes, zero-padded
+  // to whole words: a term is compared a word at a time.
   struct Entry {
     uint32_t id;
     uint32_t postings;
-    uint8_t length;
+    uint32_t length;
+    uint32_t unused;
   };
-  static char* Bytes(Entry* e) { return reinterpret_cast<char*>(e) + offsetof(Entry, length) + 1; }
-  static const char* Bytes(const Entry* e) {
-    return reinterpret_cast<const char*>(e) + offsetof(Entry, length) + 1;
+  static size_t Words(size_t length) { return (length + 7) / 8; }
+  static char* Bytes(Entry* e) { return reinterpret_cast<char*>(e + 1); }
+  static const char* Bytes(const Entry* e) { return reinterpret_cast<const char*>(e + 1); }
+  static bool Holds(const Entry* e, const InlineKey& term) {
+    if (e->length != term.size()) return false;
+    for (size_t i = 0; i < Words(e->length); ++i) {
+      uint64_t a, b;
+      std::memcpy(&a, Bytes(e) + 8 * i, 8);
+      std::memcpy(&b, term.bytes.data() + 8 * i, 8);
+      if (a != b) return false;
+    }
+    return true;
   }
   static constexpr size_t kAlign = 8;
   static constexpr size_t kArenaChunk = size_t{16} << 20;  // a multiple of kAlign
@@ -361,8 +375,9 @@ class TermTable {
     return reinterpret_cast<Entry*>(&arena_[at / kArenaChunk][at % kArenaChunk]);
   }
   const Entry* At(uint32_t ref) const { return const_cast<TermTable*>(this)->At(ref); }
-  uint32_t Add(std::string_view term) {
-    size_t need = (offsetof(Entry, length) + 1 + term.size() + kAlign - 1) / kAlign * kAlign;
+  uint32_t Add(const InlineKey& term) {
+    const size_t bytes = Words(term.size()) * 8;
+    const size_t need = sizeof(Entry) + bytes;
     if (arena_.empty() || arena_used_ + need > kArenaChunk) {
       arena_.emplace_back(kArenaChunk);
       arena_used_ = 0;
@@ -373,8 +388,8 @@ class TermTable {
     Entry* e = At(ref);
     e->id = static_cast<uint32_t>(refs_.size());
     e->postings = 1;
-    e->length = static_cast<uint8_t>(term.size());
-    std::memcpy(Bytes(e), term.data(), term.size());
+    e->length = static_cast<uint32_t>(term.size());
+    std::memcpy(Bytes(e), term.bytes.data(), bytes);
     refs_.push_back(ref);
     return ref;
   }
@@ -527,7 +542,14 @@ Status IndexBuilder::Begin() {
 Status IndexBuilder::Add(uint32_t mfn, std::vector<KeyEntry> keys) {
   if (!state_) return Fail(NoRebuild());
   PreparedKeys prepared;
-  prepared.keys = std::move(keys);
+  for (const KeyEntry& e : keys) {
+    if (e.key.empty() || e.key.size() > kMaxKeyLength) continue;
+    InlineKeyEntry& added = prepared.keys.emplace_back();
+    added.key.assign(e.key);
+    added.tag = e.posting.tag;
+    added.occ = e.posting.occ;
+    added.cnt = e.posting.cnt;
+  }
   detail::Prepare(mfn, &prepared);
   return AddPrepared(mfn, prepared);
 }
@@ -551,7 +573,7 @@ Status IndexBuilder::AddPrepared(uint32_t mfn, const PreparedKeys& prepared) {
 
   const size_t n = prepared.keys.size();
   for (size_t i = 0; i < n; ++i) {
-    const KeyEntry& e = prepared.keys[i];
+    const InlineKeyEntry& e = prepared.keys[i];
     // While this key is counted, the slots of the keys a few places on are
     // fetched, and the entries of the nearer ones, whose slots came earlier.
     if (i + kPrefetchAhead < n) s.table.PrefetchSlot(prepared.hashes[i + kPrefetchAhead]);
@@ -559,7 +581,7 @@ Status IndexBuilder::AddPrepared(uint32_t mfn, const PreparedKeys& prepared) {
     uint32_t id = s.table.Count(e.key, prepared.hashes[i]);
     s.term_of.push_back(id);
     Packed p;
-    detail::EncodePosting(e.posting, p.data());
+    detail::EncodePosting(e.posting(mfn), p.data());
     s.postings.push_back(p);
   }
   postings_ += static_cast<int64_t>(prepared.keys.size());

@@ -30,21 +30,26 @@ bool GetVarint(std::string_view bytes, size_t* pos, uint16_t* v) {
 
 }  // namespace
 
+void AppendRecordKey(std::string_view previous, std::string_view key, const Posting& posting,
+                     std::string* out) {
+  size_t shared =
+      std::mismatch(previous.begin(), previous.end(), key.begin(), key.end()).first -
+      previous.begin();
+  shared = std::min(shared, key.size());
+  out->push_back(static_cast<char>(shared));
+  out->push_back(static_cast<char>(key.size() - shared));
+  out->append(key.substr(shared));
+  PutVarint(posting.tag, out);
+  PutVarint(posting.occ, out);
+  PutVarint(posting.cnt, out);
+}
+
 std::string EncodeRecordKeys(const std::vector<KeyEntry>& entries) {
   std::string out;
   out.reserve(entries.size() * 16);  // most keys share a prefix with the one before
   std::string_view previous;
   for (const KeyEntry& e : entries) {
-    size_t shared =
-        std::mismatch(previous.begin(), previous.end(), e.key.begin(), e.key.end()).first -
-        previous.begin();
-    shared = std::min(shared, e.key.size());
-    out.push_back(static_cast<char>(shared));
-    out.push_back(static_cast<char>(e.key.size() - shared));
-    out.append(e.key, shared);
-    PutVarint(e.posting.tag, &out);
-    PutVarint(e.posting.occ, &out);
-    PutVarint(e.posting.cnt, &out);
+    AppendRecordKey(previous, e.key, e.posting, &out);
     previous = e.key;
   }
   return out;
