@@ -30,10 +30,9 @@ namespace detail {
 // A record's keys made ready for the dictionary: hashed for the term table
 // and encoded for the records table.
 struct PreparedKeys {
-  std::vector<InlineKeyEntry> keys;  // canonical once ready, each 1 to kMaxKeyLength bytes
+  std::vector<InlineKeyEntry> keys;  // canonical once prepared, each 1 to kMaxKeyLength bytes
   std::vector<uint64_t> hashes;
   std::string bytes;  // the record's entry in the records table
-  bool ready = false;  // made ready by Prepare since the keys were extracted
 };
 
 namespace {
@@ -69,7 +68,6 @@ void Prepare(uint32_t mfn, PreparedKeys* out) {
     AppendRecordKey(previous, e.key.view(), e.posting(mfn), &out->bytes);
     previous = e.key.view();
   }
-  out->ready = true;
 }
 
 }  // namespace
@@ -600,68 +598,59 @@ Status IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
     std::atomic<size_t> next_to_extract = 0;  // records claimed by either thread
   };
   RecordScanner scanner(mf, from, to);
-  // Set while this thread is done adding the current batch.
-  std::atomic<bool> adding_done = true;
   // The environment serves one thread at a time; records whose keys need no
   // interpreter are cut by both threads at once.
   std::mutex env_mutex;
   bool all_direct = true;
   for (size_t i = 0; i < extractor.lines().size(); ++i) all_direct &= extractor.direct(i);
-  auto extract_claimed = [&](Batch& b, bool directly) {
+  // Cuts and prepares the keys of the records of `b` that no thread has
+  // claimed yet.
+  auto cut_claimed = [&](Batch& b, bool directly) {
     for (size_t i; (i = b.next_to_extract.fetch_add(1)) < b.size;) {
-      b.keys[i].ready = false;
-      if (directly && extractor.ExtractUnsortedDirectly(b.records[i], &b.keys[i].keys)) continue;
-      std::lock_guard lock(env_mutex);
-      extractor.ExtractUnsorted(b.records[i], env, &b.keys[i].keys);
+      const Record& record = b.records[i];
+      PreparedKeys& keys = b.keys[i];
+      if (!directly || !extractor.ExtractUnsortedDirectly(record, &keys.keys)) {
+        std::lock_guard lock(env_mutex);
+        extractor.ExtractUnsorted(record, env, &keys.keys);
+      }
+      if (record.mfn <= 0xFFFFFFFFll) detail::Prepare(static_cast<uint32_t>(record.mfn), &keys);
     }
   };
-  // Reads the next batch and extracts its keys, helped by this thread once
-  // it has added the current one; then, until this thread has added the
-  // current batch, prepares them (this thread prepares the rest), so that
-  // whichever thread has less to do takes that work.
-  auto read_and_extract = [&](Batch& b) {
+  // Reads the next batch and cuts its keys, helped by this thread once it
+  // has added the current one.
+  auto read_and_cut = [&](Batch& b) {
     b.size = 0;
     while (b.size < kLinkBatch && scanner.Next(b.records[b.size])) ++b.size;
     b.read.store(true, std::memory_order_release);
-    extract_claimed(b, false);
-    for (size_t i = 0; i < b.size && !adding_done.load(std::memory_order_relaxed); ++i) {
-      if (b.records[i].mfn <= 0xFFFFFFFFll) {
-        detail::Prepare(static_cast<uint32_t>(b.records[i].mfn), &b.keys[i]);
-      }
-    }
+    cut_claimed(b, false);
   };
-  // A pipeline over two batches: the worker reads the next batch and
-  // extracts its keys while this thread prepares and adds the keys of the
-  // current batch. The scanner is used by one thread at a time.
+  // A pipeline over two batches: the worker reads the next batch and cuts
+  // its keys while this thread adds the keys of the current batch. The
+  // scanner is used by one thread at a time.
   Batch batches[2];
-  read_and_extract(batches[0]);
+  read_and_cut(batches[0]);
   Worker worker;
   for (size_t k = 0; batches[k % 2].size > 0; ++k) {
     Batch& now = batches[k % 2];
     Batch& next = batches[(k + 1) % 2];
-    adding_done = false;
     next.read = false;
     next.next_to_extract = 0;
-    worker.Start([&] { read_and_extract(next); });
+    worker.Start([&] { read_and_cut(next); });
     for (size_t i = 0; i < now.size; ++i) {
       const Record& record = now.records[i];
       Status st;
       if (record.mfn > 0xFFFFFFFFll) {
         st = Fail(Status(StatusCode::kInvalidArgument, "MFN beyond the index's range"));
       } else {
-        auto mfn = static_cast<uint32_t>(record.mfn);
-        if (!now.keys[i].ready) detail::Prepare(mfn, &now.keys[i]);
-        st = AddPrepared(mfn, now.keys[i]);
+        st = AddPrepared(static_cast<uint32_t>(record.mfn), now.keys[i]);
       }
       if (!st.ok()) {
-        adding_done = true;
         worker.Wait();
         return st;
       }
       if (progress) progress(record.mfn);
     }
-    adding_done = true;
-    if (all_direct && next.read.load(std::memory_order_acquire)) extract_claimed(next, true);
+    if (all_direct && next.read.load(std::memory_order_acquire)) cut_claimed(next, true);
     worker.Wait();
   }
   if (!scanner.status().ok()) return Fail(scanner.status());
