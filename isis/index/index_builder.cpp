@@ -85,8 +85,9 @@ constexpr size_t kRecordsPerCommit = 8'000;
 constexpr size_t kPostingsPerCommit = 500'000;
 // Records read and cut into keys at a time by Link.
 constexpr size_t kLinkBatch = 2048;
-// How many keys ahead AddPrepared fetches hash table slots.
-constexpr size_t kPrefetchAhead = 4;
+// How many keys ahead AddPrepared fetches hash table slots (and half as
+// many ahead, the entries the slots lead to).
+constexpr size_t kPrefetchAhead = 8;
 
 MDB_val Val(std::string_view s) { return {s.size(), const_cast<char*>(s.data())}; }
 
@@ -552,7 +553,8 @@ Status IndexBuilder::Add(uint32_t mfn, std::vector<KeyEntry> keys) {
   return AddPrepared(mfn, prepared);
 }
 
-Status IndexBuilder::AddPrepared(uint32_t mfn, const PreparedKeys& prepared) {
+Status IndexBuilder::AddPrepared(uint32_t mfn, const PreparedKeys& prepared,
+                                 const PreparedKeys* next) {
   if (!state_) return Fail(NoRebuild());
   State& s = *state_;
   if (mfn == 0 || mfn <= s.last_mfn || s.sorted) {
@@ -570,12 +572,19 @@ Status IndexBuilder::AddPrepared(uint32_t mfn, const PreparedKeys& prepared) {
   }
 
   const size_t n = prepared.keys.size();
+  // The hash of the key `ahead` places on, into the next record's keys; null
+  // past them.
+  auto hash_ahead = [&](size_t ahead) -> const uint64_t* {
+    if (ahead < n) return &prepared.hashes[ahead];
+    ahead -= n;
+    return next && ahead < next->hashes.size() ? &next->hashes[ahead] : nullptr;
+  };
   for (size_t i = 0; i < n; ++i) {
     const InlineKeyEntry& e = prepared.keys[i];
     // While this key is counted, the slots of the keys a few places on are
     // fetched, and the entries of the nearer ones, whose slots came earlier.
-    if (i + kPrefetchAhead < n) s.table.PrefetchSlot(prepared.hashes[i + kPrefetchAhead]);
-    if (i + kPrefetchAhead / 2 < n) s.table.PrefetchEntry(prepared.hashes[i + kPrefetchAhead / 2]);
+    if (const uint64_t* h = hash_ahead(i + kPrefetchAhead)) s.table.PrefetchSlot(*h);
+    if (const uint64_t* h = hash_ahead(i + kPrefetchAhead / 2)) s.table.PrefetchEntry(*h);
     uint32_t id = s.table.Count(e.key, prepared.hashes[i]);
     s.term_of.push_back(id);
     Packed p;
@@ -642,7 +651,8 @@ Status IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
       if (record.mfn > 0xFFFFFFFFll) {
         st = Fail(Status(StatusCode::kInvalidArgument, "MFN beyond the index's range"));
       } else {
-        st = AddPrepared(static_cast<uint32_t>(record.mfn), now.keys[i]);
+        st = AddPrepared(static_cast<uint32_t>(record.mfn), now.keys[i],
+                         i + 1 < now.size ? &now.keys[i + 1] : nullptr);
       }
       if (!st.ok()) {
         worker.Wait();

@@ -73,7 +73,10 @@ class IndexBuilder {
 
  private:
   struct State;
-  Status AddPrepared(uint32_t mfn, const detail::PreparedKeys& prepared);
+  // `next`, when given, is the record to be added after this one: the
+  // dictionary entries of its first keys are fetched ahead.
+  Status AddPrepared(uint32_t mfn, const detail::PreparedKeys& prepared,
+                     const detail::PreparedKeys* next = nullptr);
   // Gives the rebuild up (unless the database was locked) and returns `status`.
   Status Fail(Status status);
   void Abandon();
