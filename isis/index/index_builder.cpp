@@ -80,9 +80,11 @@ namespace {
 using Packed = std::array<char, detail::kPostingSize>;
 
 // Commit the rebuild file in slices: its size never matters to readers (it
-// is invisible until swapped in) but huge transactions spill dirty pages.
+// is invisible until swapped in) but huge transactions spill dirty pages,
+// and each page a transaction reaches is looked up in its list of dirty
+// pages: the shorter that list, the cheaper every append.
 constexpr size_t kRecordsPerCommit = 8'000;
-constexpr size_t kPostingsPerCommit = 500'000;
+constexpr size_t kPostingsPerCommit = 100'000;
 // Records read and cut into keys at a time by Link.
 constexpr size_t kLinkBatch = 2048;
 // How many keys ahead AddPrepared fetches hash table slots (and half as
