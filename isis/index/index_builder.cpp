@@ -85,8 +85,9 @@ using Packed = std::array<char, detail::kPostingSize>;
 // pages: the shorter that list, the cheaper every append.
 constexpr size_t kRecordsPerCommit = 8'000;
 constexpr size_t kPostingsPerCommit = 100'000;
-// Records read and cut into keys at a time by Link.
-constexpr size_t kLinkBatch = 2048;
+// Records read and cut into keys at a time by Link: few enough that the
+// keys one thread cuts are still in the caches when the other adds them.
+constexpr size_t kLinkBatch = 256;
 // How many keys ahead AddPrepared fetches hash table slots (and half as
 // many ahead, the entries the slots lead to).
 constexpr size_t kPrefetchAhead = 8;
