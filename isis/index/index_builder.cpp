@@ -606,7 +606,8 @@ Status IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
     std::vector<Record> records{kLinkBatch};
     std::vector<PreparedKeys> keys{kLinkBatch};
     size_t size = 0;
-    std::atomic<bool> read = false;          // size and records are final
+    std::atomic<bool> reading = false;        // claimed by a thread to read
+    std::atomic<bool> read = false;           // size and records are final
     std::atomic<size_t> next_to_extract = 0;  // records claimed by either thread
   };
   RecordScanner scanner(mf, from, to);
@@ -628,26 +629,31 @@ Status IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
       if (record.mfn <= 0xFFFFFFFFll) detail::Prepare(static_cast<uint32_t>(record.mfn), &keys);
     }
   };
-  // Reads the next batch and cuts its keys, helped by this thread once it
-  // has added the current one.
-  auto read_and_cut = [&](Batch& b) {
-    b.size = 0;
-    while (b.size < kLinkBatch && scanner.Next(b.records[b.size])) ++b.size;
-    b.read.store(true, std::memory_order_release);
-    cut_claimed(b, false);
+  // Reads batch `b`, unless another thread has taken that on, and cuts the
+  // keys of its records that no thread has claimed yet. The scanner is used
+  // by one thread at a time.
+  auto read_and_cut = [&](Batch& b, bool directly) {
+    if (!b.reading.exchange(true)) {
+      b.size = 0;
+      while (b.size < kLinkBatch && scanner.Next(b.records[b.size])) ++b.size;
+      b.read.store(true, std::memory_order_release);
+    }
+    while (!b.read.load(std::memory_order_acquire)) std::this_thread::yield();
+    cut_claimed(b, directly);
   };
   // A pipeline over two batches: the worker reads the next batch and cuts
-  // its keys while this thread adds the keys of the current batch. The
-  // scanner is used by one thread at a time.
+  // its keys while this thread adds the keys of the current batch, then
+  // helps with the next batch (reading it too when the worker has not begun).
   Batch batches[2];
-  read_and_cut(batches[0]);
+  read_and_cut(batches[0], all_direct);
   Worker worker;
   for (size_t k = 0; batches[k % 2].size > 0; ++k) {
     Batch& now = batches[k % 2];
     Batch& next = batches[(k + 1) % 2];
+    next.reading = false;
     next.read = false;
     next.next_to_extract = 0;
-    worker.Start([&] { read_and_cut(next); });
+    worker.Start([&] { read_and_cut(next, all_direct); });
     for (size_t i = 0; i < now.size; ++i) {
       const Record& record = now.records[i];
       Status st;
@@ -663,7 +669,7 @@ Status IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
       }
       if (progress) progress(record.mfn);
     }
-    if (all_direct && next.read.load(std::memory_order_acquire)) cut_claimed(next, true);
+    if (all_direct) read_and_cut(next, true);
     worker.Wait();
   }
   if (!scanner.status().ok()) return Fail(scanner.status());
