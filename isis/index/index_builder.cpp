@@ -740,14 +740,17 @@ void IndexBuilder::State::ArrangeRuns() {
   // Counting pass: each term's postings become one contiguous run, keeping
   // the order they were added in (ascending MFN). Runs are laid out by term
   // id, not by name, so that this needs nothing from DistributeTerms.
+  // start[id] serves as the place of the term's next posting while they are
+  // copied, which leaves it where run id + 1 starts; moved up one place, it
+  // holds the start of each run again.
   const size_t n = table.size();
   start = MappedArray<uint64_t>(n + 1);
-  for (uint32_t id = 0; id < n; ++id) start[id + 1] = start[id] + table.Postings(id);
+  for (uint32_t id = 1; id < n; ++id) start[id] = start[id - 1] + table.Postings(id - 1);
   runs = MappedArray<Packed>(postings.size());
-  MappedArray<uint64_t> next(n);
-  std::copy(start.data(), start.data() + n, next.data());
-  postings.Drain([&](size_t i, const Packed& p) { runs[next[term_of[i]]++] = p; });
+  postings.Drain([&](size_t i, const Packed& p) { runs[start[term_of[i]]++] = p; });
   term_of = {};
+  for (size_t id = n; id > 0; --id) start[id] = start[id - 1];
+  start[0] = 0;
 }
 
 Status IndexBuilder::Sort(int64_t* keys) {
