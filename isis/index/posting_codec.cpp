@@ -5,12 +5,14 @@
 namespace isis::index::detail {
 namespace {
 
-void PutVarint(uint16_t v, std::string* out) {
+// Writes `v` at `out`, 7 bits a byte (3 bytes at most): past what it wrote.
+char* PutVarint(uint16_t v, char* out) {
   while (v >= 0x80) {
-    out->push_back(static_cast<char>((v & 0x7F) | 0x80));
+    *out++ = static_cast<char>((v & 0x7F) | 0x80);
     v >>= 7;
   }
-  out->push_back(static_cast<char>(v));
+  *out++ = static_cast<char>(v);
+  return out;
 }
 
 bool GetVarint(std::string_view bytes, size_t* pos, uint16_t* v) {
@@ -36,12 +38,10 @@ void AppendRecordKey(std::string_view previous, std::string_view key, const Post
       std::mismatch(previous.begin(), previous.end(), key.begin(), key.end()).first -
       previous.begin();
   shared = std::min(shared, key.size());
-  out->push_back(static_cast<char>(shared));
-  out->push_back(static_cast<char>(key.size() - shared));
-  out->append(key.substr(shared));
-  PutVarint(posting.tag, out);
-  PutVarint(posting.occ, out);
-  PutVarint(posting.cnt, out);
+  const char lengths[2] = {static_cast<char>(shared), static_cast<char>(key.size() - shared)};
+  char numbers[9];  // tag, occurrence and count
+  char* end = PutVarint(posting.cnt, PutVarint(posting.occ, PutVarint(posting.tag, numbers)));
+  out->append(lengths, 2).append(key.substr(shared)).append(numbers, end);
 }
 
 std::string EncodeRecordKeys(const std::vector<KeyEntry>& entries) {
