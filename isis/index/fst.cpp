@@ -72,11 +72,53 @@ void TakePrefix(FstLine* line) {
 
 uint16_t Clamp16(size_t n) { return static_cast<uint16_t>(std::min<size_t>(n, 0xFFFF)); }
 
+// Where a line's keys go: KeyEntry strings, made in strings taken from the
+// back of `spare` when given before new ones are allocated.
+class KeyEntryOut {
+ public:
+  KeyEntryOut(uint32_t mfn, std::vector<KeyEntry>* out, std::vector<std::string>* spare)
+      : mfn_(mfn), out_(out), spare_(spare) {}
+  void Add(std::string_view text, uint16_t tag, uint16_t occ, uint16_t cnt) {
+    std::string key;
+    if (spare_ && !spare_->empty()) {
+      key = std::move(spare_->back());
+      spare_->pop_back();
+    }
+    MakeKeyInto(text, &key);
+    if (key.empty()) return;
+    out_->push_back({std::move(key), {mfn_, tag, occ, cnt}});
+  }
+
+ private:
+  uint32_t mfn_;
+  std::vector<KeyEntry>* out_;
+  std::vector<std::string>* spare_;
+};
+
+// Where a line's keys go: inline keys, nothing allocated for each.
+class InlineKeyOut {
+ public:
+  explicit InlineKeyOut(std::vector<InlineKeyEntry>* out) : out_(out) {}
+  void Add(std::string_view text, uint16_t tag, uint16_t occ, uint16_t cnt) {
+    char folded[kMaxKeyLength];
+    const size_t length = MakeKeyInto(text, folded);
+    if (length == 0) return;
+    InlineKeyEntry& e = out_->emplace_back();
+    e.key.assign({folded, length});
+    e.tag = tag;
+    e.occ = occ;
+    e.cnt = cnt;
+  }
+
+ private:
+  std::vector<InlineKeyEntry>* out_;
+};
+
+// The keys of one FST line, with its prefix and posting, into `Out`.
+template <typename Out>
 class KeySink {
  public:
-  KeySink(const FstLine& line, uint32_t mfn, std::vector<KeyEntry>* out,
-          std::vector<std::string>* spare)
-      : line_(line), mfn_(mfn), out_(out), spare_(spare) {}
+  KeySink(const FstLine& line, Out out) : line_(line), out_(out) {}
   void set_occ(size_t occ) { occ_ = Clamp16(occ); }
   void Add(std::string_view text, size_t cnt) {
     if (!line_.prefix.empty()) {
@@ -85,26 +127,18 @@ class KeySink {
       with_prefix_.assign(line_.prefix).append(body);
       text = with_prefix_;
     }
-    std::string key;
-    if (spare_ && !spare_->empty()) {
-      key = std::move(spare_->back());
-      spare_->pop_back();
-    }
-    MakeKeyInto(text, &key);
-    if (key.empty()) return;
-    out_->push_back({std::move(key), {mfn_, static_cast<uint16_t>(line_.id), occ_, Clamp16(cnt)}});
+    out_.Add(text, static_cast<uint16_t>(line_.id), occ_, Clamp16(cnt));
   }
 
  private:
   const FstLine& line_;
-  uint32_t mfn_;
-  std::vector<KeyEntry>* out_;
-  std::vector<std::string>* spare_;
+  Out out_;
   uint16_t occ_ = 1;
   std::string with_prefix_;  // reused for every key of a prefixed line
 };
 
-void SplitSubfields(std::string_view line, KeySink* sink) {
+template <typename Sink>
+void SplitSubfields(std::string_view line, Sink* sink) {
   size_t cnt = 0;
   size_t start = 0;
   while (true) {
@@ -117,7 +151,8 @@ void SplitSubfields(std::string_view line, KeySink* sink) {
   }
 }
 
-void SplitDelimited(std::string_view line, char open, char close, KeySink* sink) {
+template <typename Sink>
+void SplitDelimited(std::string_view line, char open, char close, Sink* sink) {
   size_t cnt = 0;
   size_t pos = 0;
   while (true) {
@@ -153,7 +188,8 @@ const std::array<bool, 256>& WordBytes() {
   return table;
 }
 
-void SplitWords(std::string_view line, const Stopwords& stopwords, KeySink* sink) {
+template <typename Sink>
+void SplitWords(std::string_view line, const Stopwords& stopwords, Sink* sink) {
   const std::array<bool, 256>& word_byte = WordBytes();
   auto is_word = [&](size_t at) { return word_byte[static_cast<unsigned char>(line[at])]; };
   size_t cnt = 0;
@@ -215,9 +251,11 @@ Status ParseFst(std::string_view text, std::vector<FstLine>* lines) {
   return Status::Ok();
 }
 
-void SplitKeys(const FstLine& line, std::string_view output, const Stopwords& stopwords,
-               uint32_t mfn, std::vector<KeyEntry>* out, std::vector<std::string>* spare) {
-  KeySink sink(line, mfn, out, spare);
+namespace {
+
+template <typename Sink>
+void SplitInto(const FstLine& line, std::string_view output, const Stopwords& stopwords,
+               Sink& sink) {
   size_t occ = 0;
   int technique = line.technique >= 5 ? line.technique - 4 : line.technique;
   ForEachLine(output, [&](std::string_view text) {
@@ -241,6 +279,20 @@ void SplitKeys(const FstLine& line, std::string_view output, const Stopwords& st
         break;
     }
   });
+}
+
+}  // namespace
+
+void SplitKeys(const FstLine& line, std::string_view output, const Stopwords& stopwords,
+               uint32_t mfn, std::vector<KeyEntry>* out, std::vector<std::string>* spare) {
+  KeySink sink(line, KeyEntryOut(mfn, out, spare));
+  SplitInto(line, output, stopwords, sink);
+}
+
+void SplitKeys(const FstLine& line, std::string_view output, const Stopwords& stopwords,
+               std::vector<InlineKeyEntry>* out) {
+  KeySink sink(line, InlineKeyOut(out));
+  SplitInto(line, output, stopwords, sink);
 }
 
 void Canonicalize(std::vector<KeyEntry>* entries) {

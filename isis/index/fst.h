@@ -64,6 +64,9 @@ Status ParseFst(std::string_view text, std::vector<FstLine>* lines);
 // back of `spare`, when given, before new ones are allocated.
 void SplitKeys(const FstLine& line, std::string_view output, const Stopwords& stopwords,
                uint32_t mfn, std::vector<KeyEntry>* out, std::vector<std::string>* spare = nullptr);
+// The same keys as inline keys.
+void SplitKeys(const FstLine& line, std::string_view output, const Stopwords& stopwords,
+               std::vector<InlineKeyEntry>* out);
 
 // Sorts entries and drops duplicates: the canonical key list of a record.
 void Canonicalize(std::vector<KeyEntry>* entries);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,11 +28,28 @@ std::string Describe(const std::vector<KeyEntry>& keys) {
   return out;
 }
 
-// Both ways of running `fst` give `record` the same keys.
+// The inline keys of the full inversion, sorted and unique, as key entries.
+std::vector<KeyEntry> InlineKeysOf(const KeyExtractor& fst, const Record& record,
+                                   pft::Environment& env) {
+  std::vector<InlineKeyEntry> cut;
+  fst.ExtractUnsorted(record, env, &cut);
+  std::sort(cut.begin(), cut.end());
+  cut.erase(std::unique(cut.begin(), cut.end()), cut.end());
+  std::vector<KeyEntry> keys;
+  for (const InlineKeyEntry& k : cut) {
+    keys.push_back({std::string(k.key.view()), k.posting(static_cast<uint32_t>(record.mfn))});
+  }
+  return keys;
+}
+
+// Both ways of running `fst` give `record` the same keys, and so do the
+// inline keys of the full inversion.
 void ExpectSameKeys(const KeyExtractor& fst, const Record& record, const std::string& where) {
   pft::MemoryEnvironment env;
-  EXPECT_EQ(Describe(fst.Extract(record, env)), Describe(fst.ExtractInterpreted(record, env)))
+  const std::string keys = Describe(fst.Extract(record, env));
+  EXPECT_EQ(keys, Describe(fst.ExtractInterpreted(record, env)))
       << where << ", record " << record.mfn;
+  EXPECT_EQ(keys, Describe(InlineKeysOf(fst, record, env))) << where << ", record " << record.mfn;
 }
 
 // Records with what plain lines trip over: repeated fields with and

@@ -30,21 +30,20 @@ namespace detail {
 // A record's keys made ready for the dictionary: hashed for the term table
 // and encoded for the records table.
 struct PreparedKeys {
-  std::vector<KeyEntry> keys;  // canonical, each 1 to kMaxKeyLength bytes
+  std::vector<InlineKeyEntry> keys;  // canonical once prepared, each 1 to kMaxKeyLength bytes
   std::vector<uint64_t> hashes;
   std::string bytes;  // the record's entry in the records table
-  bool ready = false;  // made ready by Prepare since the keys were extracted
 };
 
 namespace {
 
-// Eight bytes at a time, then mixed so that the low bits, which place the
-// key in the table, depend on every byte.
-uint64_t HashKey(std::string_view s) {
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
-  for (size_t at = 0; at < s.size(); at += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, s.data() + at, std::min<size_t>(8, s.size() - at));
+// The key's four words, mixed so that the low bits, which place the key in
+// the table, depend on every byte.
+uint64_t HashKey(const InlineKey& key) {
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (size_t at = 0; at < key.bytes.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, key.bytes.data() + at, 8);
     h = (h ^ word) * 0xFF51AFD7ED558CCDull;
     h ^= h >> 32;
   }
@@ -55,18 +54,20 @@ uint64_t HashKey(std::string_view s) {
 
 // Prepares out->keys, which come in any order, repeats included.
 void Prepare(uint32_t mfn, PreparedKeys* out) {
-  std::vector<KeyEntry>& keys = out->keys;
-  for (KeyEntry& e : keys) e.posting.mfn = mfn;
-  std::erase_if(keys,
-                [](const KeyEntry& e) { return e.key.empty() || e.key.size() > kMaxKeyLength; });
+  std::vector<InlineKeyEntry>& keys = out->keys;
   // Sorting a canonical list again costs more than checking it.
   if (std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<>()) != keys.end()) {
-    Canonicalize(&keys);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   }
   out->hashes.clear();
-  for (const KeyEntry& e : keys) out->hashes.push_back(HashKey(e.key));
-  out->bytes = detail::EncodeRecordKeys(keys);
-  out->ready = true;
+  out->bytes.clear();
+  std::string_view previous;
+  for (const InlineKeyEntry& e : keys) {
+    out->hashes.push_back(HashKey(e.key));
+    AppendRecordKey(previous, e.key.view(), e.posting(mfn), &out->bytes);
+    previous = e.key.view();
+  }
 }
 
 }  // namespace
@@ -79,13 +80,17 @@ namespace {
 using Packed = std::array<char, detail::kPostingSize>;
 
 // Commit the rebuild file in slices: its size never matters to readers (it
-// is invisible until swapped in) but huge transactions spill dirty pages.
+// is invisible until swapped in) but huge transactions spill dirty pages,
+// and each page a transaction reaches is looked up in its list of dirty
+// pages: the shorter that list, the cheaper every append.
 constexpr size_t kRecordsPerCommit = 8'000;
-constexpr size_t kPostingsPerCommit = 500'000;
-// Records read and cut into keys at a time by Link.
-constexpr size_t kLinkBatch = 2048;
-// How many keys ahead AddPrepared fetches hash table slots.
-constexpr size_t kPrefetchAhead = 4;
+constexpr size_t kPostingsPerCommit = 100'000;
+// Records read and cut into keys at a time by Link: few enough that the
+// keys one thread cuts are still in the caches when the other adds them.
+constexpr size_t kLinkBatch = 256;
+// How many keys ahead AddPrepared fetches hash table slots (and half as
+// many ahead, the entries the slots lead to).
+constexpr size_t kPrefetchAhead = 8;
 
 MDB_val Val(std::string_view s) { return {s.size(), const_cast<char*>(s.data())}; }
 
@@ -127,6 +132,7 @@ class MappedArray {
 
   T& operator[](size_t i) { return data_[i]; }
   const T& operator[](size_t i) const { return data_[i]; }
+  T* data() { return data_; }
 
  private:
   T* data_ = nullptr;
@@ -232,6 +238,61 @@ class Worker {
   std::thread thread_;  // last: started once the rest is ready
 };
 
+// Writes a rebuild file's committed pages to disk on a thread of its own
+// while the rebuild goes on, so that the sync before the swap finds little
+// left to write. The first failure is kept for Finish: after a failed
+// fdatasync the system may drop the pages and report the next call a
+// success.
+class BackgroundSync {
+ public:
+  explicit BackgroundSync(MDB_env* env) : env_(env) {}
+  ~BackgroundSync() { Finish(); }
+  BackgroundSync(const BackgroundSync&) = delete;
+  BackgroundSync& operator=(const BackgroundSync&) = delete;
+
+  // Asks for a sync of what has been committed so far.
+  void Request() {
+    {
+      std::lock_guard lock(mutex_);
+      if (!thread_.joinable()) thread_ = std::thread([this] { Serve(); });
+      pending_ = true;
+    }
+    changed_.notify_all();
+  }
+  // Stops the thread once it is idle: the error of the first failed sync, or 0.
+  int Finish() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    return error_;
+  }
+
+ private:
+  void Serve() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      changed_.wait(lock, [&] { return stopping_ || pending_; });
+      if (!pending_) return;
+      pending_ = false;
+      lock.unlock();
+      const int rc = mdb_env_sync(env_, 1);
+      lock.lock();
+      if (error_ == 0) error_ = rc;
+    }
+  }
+
+  MDB_env* env_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool pending_ = false;
+  bool stopping_ = false;
+  int error_ = 0;
+  std::thread thread_;
+};
+
 }  // namespace
 
 // The dictionary of a rebuild: terms interned in an arena, found through an
@@ -247,7 +308,7 @@ class TermTable {
   TermTable() : slots_(kFirstSlots), slot_count_(kFirstSlots) {}
 
   // The id of `term` (`hash` is HashKey(term)), counting one more posting of it.
-  uint32_t Count(std::string_view term, uint64_t hash) {
+  uint32_t Count(const InlineKey& term, uint64_t hash) {
     uint32_t tag = static_cast<uint32_t>(hash);
     size_t mask = slot_count_ - 1;
     for (size_t i = tag & mask;; i = (i + 1) & mask) {
@@ -260,7 +321,7 @@ class TermTable {
       }
       if (static_cast<uint32_t>(slot >> 32) != tag) continue;
       Entry* e = At(static_cast<uint32_t>(slot) - 1);
-      if (e->length == term.size() && std::memcmp(Bytes(e), term.data(), term.size()) == 0) {
+      if (Holds(e, term)) {
         ++e->postings;
         return e->id;
       }
@@ -285,15 +346,26 @@ class TermTable {
   size_t size() const { return refs_.size(); }
 
  private:
-  // An arena entry, 8-byte aligned, followed by the term's bytes.
+  // An arena entry, 8-byte aligned, followed by the term's bytes, zero-padded
+  // to whole words: a term is compared a word at a time.
   struct Entry {
     uint32_t id;
     uint32_t postings;
-    uint8_t length;
+    uint32_t length;
+    uint32_t unused;
   };
-  static char* Bytes(Entry* e) { return reinterpret_cast<char*>(e) + offsetof(Entry, length) + 1; }
-  static const char* Bytes(const Entry* e) {
-    return reinterpret_cast<const char*>(e) + offsetof(Entry, length) + 1;
+  static size_t Words(size_t length) { return (length + 7) / 8; }
+  static char* Bytes(Entry* e) { return reinterpret_cast<char*>(e + 1); }
+  static const char* Bytes(const Entry* e) { return reinterpret_cast<const char*>(e + 1); }
+  static bool Holds(const Entry* e, const InlineKey& term) {
+    if (e->length != term.size()) return false;
+    for (size_t i = 0; i < Words(e->length); ++i) {
+      uint64_t a, b;
+      std::memcpy(&a, Bytes(e) + 8 * i, 8);
+      std::memcpy(&b, term.bytes.data() + 8 * i, 8);
+      if (a != b) return false;
+    }
+    return true;
   }
   static constexpr size_t kAlign = 8;
   static constexpr size_t kArenaChunk = size_t{16} << 20;  // a multiple of kAlign
@@ -305,8 +377,9 @@ class TermTable {
     return reinterpret_cast<Entry*>(&arena_[at / kArenaChunk][at % kArenaChunk]);
   }
   const Entry* At(uint32_t ref) const { return const_cast<TermTable*>(this)->At(ref); }
-  uint32_t Add(std::string_view term) {
-    size_t need = (offsetof(Entry, length) + 1 + term.size() + kAlign - 1) / kAlign * kAlign;
+  uint32_t Add(const InlineKey& term) {
+    const size_t bytes = Words(term.size()) * 8;
+    const size_t need = sizeof(Entry) + bytes;
     if (arena_.empty() || arena_used_ + need > kArenaChunk) {
       arena_.emplace_back(kArenaChunk);
       arena_used_ = 0;
@@ -317,8 +390,8 @@ class TermTable {
     Entry* e = At(ref);
     e->id = static_cast<uint32_t>(refs_.size());
     e->postings = 1;
-    e->length = static_cast<uint8_t>(term.size());
-    std::memcpy(Bytes(e), term.data(), term.size());
+    e->length = static_cast<uint32_t>(term.size());
+    std::memcpy(Bytes(e), term.bytes.data(), bytes);
     refs_.push_back(ref);
     return ref;
   }
@@ -351,6 +424,7 @@ struct IndexBuilder::State {
   MDB_dbi terms = 0, records = 0, stamp = 0;
   MDB_txn* txn = nullptr;
   MDB_cursor* records_cursor = nullptr;  // within txn
+  std::unique_ptr<BackgroundSync> syncing;  // of `out`, stopped before it is closed
   size_t records_in_txn = 0;
   uint32_t last_mfn = 0;
   bool exclusive = false;
@@ -366,9 +440,13 @@ struct IndexBuilder::State {
   // bucket b at [bucket_start[b], bucket_start[b + 1]); Load sorts each
   // bucket while it writes the ones before. Each term's postings as one run
   // (term id order, starting at `start`), in the order they were added.
-  std::vector<std::pair<uint64_t, uint32_t>> terms_by_name;
+  struct NamedTerm {
+    uint64_t head;  // NameHead of the name
+    uint32_t id;
+  };
+  MappedArray<NamedTerm> terms_by_name;
   std::vector<size_t> bucket_start;
-  std::vector<uint64_t> start;
+  MappedArray<uint64_t> start;
   MappedArray<Packed> runs;
 
   void DistributeTerms();
@@ -376,13 +454,21 @@ struct IndexBuilder::State {
   size_t buckets() const { return bucket_start.size() - 1; }
   void ArrangeRuns();
 
+  // Commits and has the pages synced in the background.
   int Commit() {
     if (records_cursor) mdb_cursor_close(records_cursor);
     records_cursor = nullptr;
     int rc = txn ? mdb_txn_commit(txn) : 0;
     txn = nullptr;
     records_in_txn = 0;
+    if (rc == 0 && syncing) syncing->Request();
     return rc;
+  }
+  // Ends the background syncs and syncs what is left: the first failure.
+  int Sync() {
+    int rc = syncing ? syncing->Finish() : 0;
+    syncing.reset();
+    return rc != 0 ? rc : mdb_env_sync(out, 1);
   }
   int EnsureTxn() { return txn ? 0 : mdb_txn_begin(out, nullptr, 0, &txn); }
   // Appends a record's entry through a cursor kept for the transaction,
@@ -404,6 +490,7 @@ void IndexBuilder::Abandon() {
   if (!state_) return;
   if (state_->records_cursor) mdb_cursor_close(state_->records_cursor);
   if (state_->txn) mdb_txn_abort(state_->txn);
+  state_->syncing.reset();
   if (state_->out) mdb_env_close(state_->out);
   std::remove(file_.env_->rebuild_path().c_str());
   if (state_->exclusive) file_.env_->ReleaseExclusive();
@@ -440,6 +527,7 @@ Status IndexBuilder::Begin() {
   int rc = detail::OpenEnvFile(env.rebuild_path(), MDB_NOLOCK | MDB_NOSYNC, &state_->out,
                                &state_->terms, &state_->records, &state_->stamp);
   if (rc != 0) return Fail(detail::LmdbStatus(rc, "cannot create " + env.rebuild_path()));
+  state_->syncing = std::make_unique<BackgroundSync>(state_->out);
   // The master file's stamp as the rebuild starts: should the database be
   // replaced while its records are read, the new index is refused, not trusted.
   bool adopt = false;
@@ -456,12 +544,20 @@ Status IndexBuilder::Begin() {
 Status IndexBuilder::Add(uint32_t mfn, std::vector<KeyEntry> keys) {
   if (!state_) return Fail(NoRebuild());
   PreparedKeys prepared;
-  prepared.keys = std::move(keys);
+  for (const KeyEntry& e : keys) {
+    if (e.key.empty() || e.key.size() > kMaxKeyLength) continue;
+    InlineKeyEntry& added = prepared.keys.emplace_back();
+    added.key.assign(e.key);
+    added.tag = e.posting.tag;
+    added.occ = e.posting.occ;
+    added.cnt = e.posting.cnt;
+  }
   detail::Prepare(mfn, &prepared);
   return AddPrepared(mfn, prepared);
 }
 
-Status IndexBuilder::AddPrepared(uint32_t mfn, const PreparedKeys& prepared) {
+Status IndexBuilder::AddPrepared(uint32_t mfn, const PreparedKeys& prepared,
+                                 const PreparedKeys* next) {
   if (!state_) return Fail(NoRebuild());
   State& s = *state_;
   if (mfn == 0 || mfn <= s.last_mfn || s.sorted) {
@@ -479,16 +575,23 @@ Status IndexBuilder::AddPrepared(uint32_t mfn, const PreparedKeys& prepared) {
   }
 
   const size_t n = prepared.keys.size();
+  // The hash of the key `ahead` places on, into the next record's keys; null
+  // past them.
+  auto hash_ahead = [&](size_t ahead) -> const uint64_t* {
+    if (ahead < n) return &prepared.hashes[ahead];
+    ahead -= n;
+    return next && ahead < next->hashes.size() ? &next->hashes[ahead] : nullptr;
+  };
   for (size_t i = 0; i < n; ++i) {
-    const KeyEntry& e = prepared.keys[i];
+    const InlineKeyEntry& e = prepared.keys[i];
     // While this key is counted, the slots of the keys a few places on are
     // fetched, and the entries of the nearer ones, whose slots came earlier.
-    if (i + kPrefetchAhead < n) s.table.PrefetchSlot(prepared.hashes[i + kPrefetchAhead]);
-    if (i + kPrefetchAhead / 2 < n) s.table.PrefetchEntry(prepared.hashes[i + kPrefetchAhead / 2]);
+    if (const uint64_t* h = hash_ahead(i + kPrefetchAhead)) s.table.PrefetchSlot(*h);
+    if (const uint64_t* h = hash_ahead(i + kPrefetchAhead / 2)) s.table.PrefetchEntry(*h);
     uint32_t id = s.table.Count(e.key, prepared.hashes[i]);
     s.term_of.push_back(id);
     Packed p;
-    detail::EncodePosting(e.posting, p.data());
+    detail::EncodePosting(e.posting(mfn), p.data());
     s.postings.push_back(p);
   }
   postings_ += static_cast<int64_t>(prepared.keys.size());
@@ -503,72 +606,70 @@ Status IndexBuilder::Link(const MasterFile& mf, const KeyExtractor& extractor,
     std::vector<Record> records{kLinkBatch};
     std::vector<PreparedKeys> keys{kLinkBatch};
     size_t size = 0;
-    std::atomic<bool> read = false;          // size and records are final
+    std::atomic<bool> reading = false;        // claimed by a thread to read
+    std::atomic<bool> read = false;           // size and records are final
     std::atomic<size_t> next_to_extract = 0;  // records claimed by either thread
   };
   RecordScanner scanner(mf, from, to);
-  // Set while this thread is done adding the current batch.
-  std::atomic<bool> adding_done = true;
   // The environment serves one thread at a time; records whose keys need no
   // interpreter are cut by both threads at once.
   std::mutex env_mutex;
   bool all_direct = true;
   for (size_t i = 0; i < extractor.lines().size(); ++i) all_direct &= extractor.direct(i);
-  auto extract_claimed = [&](Batch& b, bool directly) {
+  // Cuts and prepares the keys of the records of `b` that no thread has
+  // claimed yet.
+  auto cut_claimed = [&](Batch& b, bool directly) {
     for (size_t i; (i = b.next_to_extract.fetch_add(1)) < b.size;) {
-      b.keys[i].ready = false;
-      if (directly && extractor.ExtractUnsortedDirectly(b.records[i], &b.keys[i].keys)) continue;
-      std::lock_guard lock(env_mutex);
-      extractor.ExtractUnsorted(b.records[i], env, &b.keys[i].keys);
-    }
-  };
-  // Reads the next batch and extracts its keys, helped by this thread once
-  // it has added the current one; then, until this thread has added the
-  // current batch, prepares them (this thread prepares the rest), so that
-  // whichever thread has less to do takes that work.
-  auto read_and_extract = [&](Batch& b) {
-    b.size = 0;
-    while (b.size < kLinkBatch && scanner.Next(b.records[b.size])) ++b.size;
-    b.read.store(true, std::memory_order_release);
-    extract_claimed(b, false);
-    for (size_t i = 0; i < b.size && !adding_done.load(std::memory_order_relaxed); ++i) {
-      if (b.records[i].mfn <= 0xFFFFFFFFll) {
-        detail::Prepare(static_cast<uint32_t>(b.records[i].mfn), &b.keys[i]);
+      const Record& record = b.records[i];
+      PreparedKeys& keys = b.keys[i];
+      if (!directly || !extractor.ExtractUnsortedDirectly(record, &keys.keys)) {
+        std::lock_guard lock(env_mutex);
+        extractor.ExtractUnsorted(record, env, &keys.keys);
       }
+      if (record.mfn <= 0xFFFFFFFFll) detail::Prepare(static_cast<uint32_t>(record.mfn), &keys);
     }
   };
-  // A pipeline over two batches: the worker reads the next batch and
-  // extracts its keys while this thread prepares and adds the keys of the
-  // current batch. The scanner is used by one thread at a time.
+  // Reads batch `b`, unless another thread has taken that on, and cuts the
+  // keys of its records that no thread has claimed yet. The scanner is used
+  // by one thread at a time.
+  auto read_and_cut = [&](Batch& b, bool directly) {
+    if (!b.reading.exchange(true)) {
+      b.size = 0;
+      while (b.size < kLinkBatch && scanner.Next(b.records[b.size])) ++b.size;
+      b.read.store(true, std::memory_order_release);
+    }
+    while (!b.read.load(std::memory_order_acquire)) std::this_thread::yield();
+    cut_claimed(b, directly);
+  };
+  // A pipeline over two batches: the worker reads the next batch and cuts
+  // its keys while this thread adds the keys of the current batch, then
+  // helps with the next batch (reading it too when the worker has not begun).
   Batch batches[2];
-  read_and_extract(batches[0]);
+  read_and_cut(batches[0], all_direct);
   Worker worker;
   for (size_t k = 0; batches[k % 2].size > 0; ++k) {
     Batch& now = batches[k % 2];
     Batch& next = batches[(k + 1) % 2];
-    adding_done = false;
+    next.reading = false;
     next.read = false;
     next.next_to_extract = 0;
-    worker.Start([&] { read_and_extract(next); });
+    worker.Start([&] { read_and_cut(next, all_direct); });
     for (size_t i = 0; i < now.size; ++i) {
       const Record& record = now.records[i];
       Status st;
       if (record.mfn > 0xFFFFFFFFll) {
         st = Fail(Status(StatusCode::kInvalidArgument, "MFN beyond the index's range"));
       } else {
-        auto mfn = static_cast<uint32_t>(record.mfn);
-        if (!now.keys[i].ready) detail::Prepare(mfn, &now.keys[i]);
-        st = AddPrepared(mfn, now.keys[i]);
+        st = AddPrepared(static_cast<uint32_t>(record.mfn), now.keys[i],
+                         i + 1 < now.size ? &now.keys[i + 1] : nullptr);
       }
       if (!st.ok()) {
-        adding_done = true;
         worker.Wait();
         return st;
       }
       if (progress) progress(record.mfn);
     }
-    adding_done = true;
-    if (all_direct && next.read.load(std::memory_order_acquire)) extract_claimed(next, true);
+    if (all_direct) read_and_cut(next, true);
     worker.Wait();
   }
   if (!scanner.status().ok()) return Fail(scanner.status());
@@ -590,15 +691,11 @@ uint64_t NameHead(std::string_view name) {
 // Bucket bounds of the terms' heads: evenly spaced heads of a sorted sample,
 // so that buckets come out of similar size. Terms with equal heads always
 // share a bucket, so sorting each bucket sorts them all.
-std::vector<uint64_t> BucketSplitters(const std::vector<std::pair<uint64_t, uint32_t>>& terms) {
-  constexpr size_t kBuckets = 64, kSample = kBuckets * 64;
-  std::vector<uint64_t> sample;
-  const size_t step = std::max<size_t>(1, terms.size() / kSample);
-  for (size_t i = 0; i < terms.size(); i += step) sample.push_back(terms[i].first);
+std::vector<uint64_t> BucketSplitters(std::vector<uint64_t> sample, size_t buckets) {
   std::sort(sample.begin(), sample.end());
   std::vector<uint64_t> splitters;
-  for (size_t b = 1; b < kBuckets && !sample.empty(); ++b) {
-    uint64_t head = sample[b * sample.size() / kBuckets];
+  for (size_t b = 1; b < buckets && !sample.empty(); ++b) {
+    uint64_t head = sample[b * sample.size() / buckets];
     if (splitters.empty() || head > splitters.back()) splitters.push_back(head);
   }
   return splitters;
@@ -606,32 +703,36 @@ std::vector<uint64_t> BucketSplitters(const std::vector<std::pair<uint64_t, uint
 
 }  // namespace
 
+// Each term's head is worked out twice rather than kept: the names lie in
+// the arena in id order, so reading them again costs less than another array
+// the size of the dictionary.
 void IndexBuilder::State::DistributeTerms() {
-  std::vector<std::pair<uint64_t, uint32_t>> keyed(table.size());
-  for (uint32_t id = 0; id < keyed.size(); ++id) keyed[id] = {NameHead(table.Name(id)), id};
-  const std::vector<uint64_t> splitters = BucketSplitters(keyed);
-  auto bucket_of = [&](uint64_t head) {
-    return static_cast<size_t>(std::upper_bound(splitters.begin(), splitters.end(), head) -
-                               splitters.begin());
-  };
-  std::vector<uint8_t> bucket(keyed.size());
+  constexpr size_t kBuckets = 64, kSample = kBuckets * 64;
+  const size_t n = table.size();
+  auto head_of = [&](uint32_t id) { return NameHead(table.Name(id)); };
+  std::vector<uint64_t> sample;
+  const size_t step = std::max<size_t>(1, n / kSample);
+  for (size_t id = 0; id < n; id += step) sample.push_back(head_of(static_cast<uint32_t>(id)));
+  const std::vector<uint64_t> splitters = BucketSplitters(std::move(sample), kBuckets);
+  MappedArray<uint8_t> bucket(n);
   bucket_start.assign(splitters.size() + 2, 0);
-  for (size_t i = 0; i < keyed.size(); ++i) {
-    bucket[i] = static_cast<uint8_t>(bucket_of(keyed[i].first));
-    ++bucket_start[bucket[i] + 1];
+  for (uint32_t id = 0; id < n; ++id) {
+    const uint64_t head = head_of(id);
+    bucket[id] = static_cast<uint8_t>(std::upper_bound(splitters.begin(), splitters.end(), head) -
+                                      splitters.begin());
+    ++bucket_start[bucket[id] + 1];
   }
   for (size_t b = 1; b < bucket_start.size(); ++b) bucket_start[b] += bucket_start[b - 1];
-  terms_by_name.resize(keyed.size());
+  terms_by_name = MappedArray<NamedTerm>(n);
   std::vector<size_t> next(bucket_start.begin(), bucket_start.end() - 1);
-  for (size_t i = 0; i < keyed.size(); ++i) terms_by_name[next[bucket[i]]++] = keyed[i];
+  for (uint32_t id = 0; id < n; ++id) terms_by_name[next[bucket[id]]++] = {head_of(id), id};
 }
 
 void IndexBuilder::State::SortBucket(size_t b) {
-  std::sort(terms_by_name.begin() + static_cast<ptrdiff_t>(bucket_start[b]),
-            terms_by_name.begin() + static_cast<ptrdiff_t>(bucket_start[b + 1]),
-            [&](const auto& x, const auto& y) {
-              if (x.first != y.first) return x.first < y.first;
-              return table.Name(x.second) < table.Name(y.second);
+  std::sort(terms_by_name.data() + bucket_start[b], terms_by_name.data() + bucket_start[b + 1],
+            [&](const NamedTerm& x, const NamedTerm& y) {
+              if (x.head != y.head) return x.head < y.head;
+              return table.Name(x.id) < table.Name(y.id);
             });
 }
 
@@ -639,12 +740,17 @@ void IndexBuilder::State::ArrangeRuns() {
   // Counting pass: each term's postings become one contiguous run, keeping
   // the order they were added in (ascending MFN). Runs are laid out by term
   // id, not by name, so that this needs nothing from DistributeTerms.
-  start.assign(table.size() + 1, 0);
-  for (uint32_t id = 0; id < table.size(); ++id) start[id + 1] = start[id] + table.Postings(id);
+  // start[id] serves as the place of the term's next posting while they are
+  // copied, which leaves it where run id + 1 starts; moved up one place, it
+  // holds the start of each run again.
+  const size_t n = table.size();
+  start = MappedArray<uint64_t>(n + 1);
+  for (uint32_t id = 1; id < n; ++id) start[id] = start[id - 1] + table.Postings(id - 1);
   runs = MappedArray<Packed>(postings.size());
-  std::vector<uint64_t> next(start.begin(), start.end() - 1);
-  postings.Drain([&](size_t i, const Packed& p) { runs[next[term_of[i]]++] = p; });
+  postings.Drain([&](size_t i, const Packed& p) { runs[start[term_of[i]]++] = p; });
   term_of = {};
+  for (size_t id = n; id > 0; --id) start[id] = start[id - 1];
+  start[0] = 0;
 }
 
 Status IndexBuilder::Sort(int64_t* keys) {
@@ -687,7 +793,7 @@ Status IndexBuilder::Load(int64_t* keys) {
         if (rc == 0) rc = mdb_cursor_open(s.txn, s.terms, &cur);
         if (rc != 0) break;
       }
-      uint32_t id = s.terms_by_name[r].second;
+      uint32_t id = s.terms_by_name[r].id;
       size_t count = s.table.Postings(id);
       MDB_val k = Val(s.table.Name(id));
       // Several fixed-size postings in one call, appended after the last key;
@@ -706,7 +812,7 @@ Status IndexBuilder::Load(int64_t* keys) {
   sorting.wait();
   if (cur) mdb_cursor_close(cur);
   if (rc == 0) rc = s.Commit();
-  if (rc == 0) rc = mdb_env_sync(s.out, 1);
+  if (rc == 0) rc = s.Sync();
   if (rc != 0) {
     const std::string& path = file_.env_->rebuild_path();
     return Fail(detail::LmdbWriteStatus(rc, "cannot write " + path, path));

@@ -49,10 +49,11 @@ class IndexBuilder {
 
   // Reads records [from, to] (to = 0: the last) of `mf` and adds the keys that
   // `extractor` gives them; `progress`, when set, is called with each MFN.
-  // Records are read and their keys extracted on a second thread (one
-  // thread at a time uses `env`) while this one adds the keys, and cuts
-  // keys too when it is done first. postings()
-  // then counts what was added. kLocked, the master file's error when a
+  // Records are read in batches; a second thread reads the next batch and
+  // cuts its keys while this one adds the keys of the batch before, then
+  // helps with the next. One thread at a time uses `env` (an FST whose lines
+  // all run without the interpreter never does). postings() then counts
+  // what was added. kLocked, the master file's error when a
   // record cannot be read, or Add's.
   Status Link(const MasterFile& mf, const KeyExtractor& extractor, pft::Environment& env,
               int64_t from = 1, int64_t to = 0,
@@ -73,7 +74,10 @@ class IndexBuilder {
 
  private:
   struct State;
-  Status AddPrepared(uint32_t mfn, const detail::PreparedKeys& prepared);
+  // `next`, when given, is the record to be added after this one: the
+  // dictionary entries of its first keys are fetched ahead.
+  Status AddPrepared(uint32_t mfn, const detail::PreparedKeys& prepared,
+                     const detail::PreparedKeys* next = nullptr);
   // Gives the rebuild up (unless the database was locked) and returns `status`.
   Status Fail(Status status);
   void Abandon();

@@ -97,6 +97,23 @@ Status KeyExtractorCache::Get(const std::string& fst, const std::string& db_path
   return Status::Ok();
 }
 
+template <typename Split>
+bool KeyExtractor::RunLines(const Record& record, pft::Environment* env, Run run,
+                            Split split) const {
+  if (record.deleted()) return true;
+  pft::RunOptions options;
+  options.newline = "\n";
+  static thread_local std::string output;  // reused: one run per line of every record
+  const DirectFormat::RecordSize size(record);
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    bool ran = run != Run::kInterpreted && direct_[i] && direct_[i]->Run(record, size, output);
+    if (!ran && run == Run::kDirectOnly) return false;
+    if (!ran && !formats_[i].Run(record, *env, output, pft::kNoLimit, options).ok()) continue;
+    split(lines_[i], std::string_view(output));
+  }
+  return true;
+}
+
 std::vector<KeyEntry> KeyExtractor::Extract(const Record& record, pft::Environment& env) const {
   std::vector<KeyEntry> keys;
   Extract(record, env, &keys);
@@ -110,13 +127,20 @@ void KeyExtractor::Extract(const Record& record, pft::Environment& env,
 }
 
 void KeyExtractor::ExtractUnsorted(const Record& record, pft::Environment& env,
-                                   std::vector<KeyEntry>* keys) const {
-  ExtractKeys(record, &env, Run::kDirect, keys);
+                                   std::vector<InlineKeyEntry>* keys) const {
+  keys->clear();
+  RunLines(record, &env, Run::kDirect, [&](const FstLine& line, std::string_view output) {
+    SplitKeys(line, output, stopwords_, keys);
+  });
 }
 
 bool KeyExtractor::ExtractUnsortedDirectly(const Record& record,
-                                           std::vector<KeyEntry>* keys) const {
-  return ExtractKeys(record, nullptr, Run::kDirectOnly, keys);
+                                           std::vector<InlineKeyEntry>* keys) const {
+  keys->clear();
+  return RunLines(record, nullptr, Run::kDirectOnly,
+                  [&](const FstLine& line, std::string_view output) {
+                    SplitKeys(line, output, stopwords_, keys);
+                  });
 }
 
 std::vector<KeyEntry> KeyExtractor::ExtractInterpreted(const Record& record,
@@ -137,21 +161,12 @@ bool KeyExtractor::ExtractKeys(const Record& record, pft::Environment* env, Run 
     if (e.key.capacity() > std::string().capacity()) spare.push_back(std::move(e.key));
   }
   keys.clear();
-  if (record.deleted()) return true;
   // Most lines give a key or two: room for those up front saves regrowing.
   keys.reserve(lines_.size() * 2);
-  pft::RunOptions options;
-  options.newline = "\n";
-  static thread_local std::string output;  // reused: one run per line of every record
-  uint32_t mfn = static_cast<uint32_t>(record.mfn);
-  const DirectFormat::RecordSize size(record);
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    bool ran = run != Run::kInterpreted && direct_[i] && direct_[i]->Run(record, size, output);
-    if (!ran && run == Run::kDirectOnly) return false;
-    if (!ran && !formats_[i].Run(record, *env, output, pft::kNoLimit, options).ok()) continue;
-    SplitKeys(lines_[i], output, stopwords_, mfn, &keys, &spare);
-  }
-  return true;
+  const auto mfn = static_cast<uint32_t>(record.mfn);
+  return RunLines(record, env, run, [&](const FstLine& line, std::string_view output) {
+    SplitKeys(line, output, stopwords_, mfn, &keys, &spare);
+  });
 }
 
 Status IndexRecord(InvertedFile& file, KeyExtractorCache& extractors, const std::string& fst,

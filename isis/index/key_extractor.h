@@ -42,16 +42,16 @@ class KeyExtractor {
   std::vector<KeyEntry> Extract(const Record& record, pft::Environment& env) const;
   // The same into `keys` (replaced), reusing its storage.
   void Extract(const Record& record, pft::Environment& env, std::vector<KeyEntry>* keys) const;
-  // The same keys into `keys` (replaced) in the order the lines give them,
-  // repeats included: for a caller that sorts them on another thread
-  // (Canonicalize makes them what Extract gives).
+  // The same keys into `keys` (replaced) as inline keys, in the order the
+  // lines give them, repeats included: for the full inversion, which sorts
+  // them on another thread (sorted and unique, they are what Extract gives).
   void ExtractUnsorted(const Record& record, pft::Environment& env,
-                       std::vector<KeyEntry>* keys) const;
+                       std::vector<InlineKeyEntry>* keys) const;
   // The keys ExtractUnsorted gives, made without the format interpreter and
   // so without an environment, by any number of threads at once: false, with
   // `keys` unspecified, when a line of the FST needs the interpreter for
   // this record.
-  bool ExtractUnsortedDirectly(const Record& record, std::vector<KeyEntry>* keys) const;
+  bool ExtractUnsortedDirectly(const Record& record, std::vector<InlineKeyEntry>* keys) const;
   // The same keys with every line run by the format interpreter: the
   // reference that the direct runs are checked and measured against.
   std::vector<KeyEntry> ExtractInterpreted(const Record& record, pft::Environment& env) const;
@@ -68,6 +68,10 @@ class KeyExtractor {
   // when kDirectOnly meets a line it cannot run (`env` may then be null).
   bool ExtractKeys(const Record& record, pft::Environment* env, Run run,
                    std::vector<KeyEntry>* keys) const;
+  // Runs each line over `record` and calls split(line, output) with its
+  // output; false as for ExtractKeys.
+  template <typename Split>
+  bool RunLines(const Record& record, pft::Environment* env, Run run, Split split) const;
 
   std::vector<FstLine> lines_;
   std::vector<pft::Format> formats_;

@@ -116,7 +116,7 @@ TEST(KeyExtractorTest, ARebuildEqualsIndexingEachRecord) {
   const std::string many = dir.file("many");
   std::unique_ptr<MasterFile> mf;
   ASSERT_TRUE(MasterFile::Create(many, &mf).ok());
-  std::vector<Record> records(5000);  // batches of 2048 records
+  std::vector<Record> records(5000);  // many batches of records
   for (size_t i = 0; i < records.size(); ++i) {
     records[i].add(100, "^aAutor " + std::to_string(i % 97) + "^bde la obra " + std::to_string(i));
     records[i].add(650, "Tema " + std::to_string(i % 13) + " y subtema largo de cien " +

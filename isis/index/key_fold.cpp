@@ -81,13 +81,18 @@ std::string MakeKey(std::string_view text) {
 }
 
 void MakeKeyInto(std::string_view text, std::string* key) {
+  char folded[kMaxKeyLength];
+  key->assign(folded, MakeKeyInto(text, folded));
+}
+
+size_t MakeKeyInto(std::string_view text, char* key) {
   text = TrimBlanks(text);
   if (text.size() > kMaxKeyLength) text = TrimBlanks(text.substr(0, kMaxKeyLength));
-  key->resize(text.size());
   const auto& fold = tables().fold;
   for (size_t i = 0; i < text.size(); ++i) {
-    (*key)[i] = static_cast<char>(fold[static_cast<unsigned char>(text[i])]);
+    key[i] = static_cast<char>(fold[static_cast<unsigned char>(text[i])]);
   }
+  return text.size();
 }
 
 }  // namespace isis::index

@@ -5,12 +5,14 @@
 namespace isis::index::detail {
 namespace {
 
-void PutVarint(uint16_t v, std::string* out) {
+// Writes `v` at `out`, 7 bits a byte (3 bytes at most): past what it wrote.
+char* PutVarint(uint16_t v, char* out) {
   while (v >= 0x80) {
-    out->push_back(static_cast<char>((v & 0x7F) | 0x80));
+    *out++ = static_cast<char>((v & 0x7F) | 0x80);
     v >>= 7;
   }
-  out->push_back(static_cast<char>(v));
+  *out++ = static_cast<char>(v);
+  return out;
 }
 
 bool GetVarint(std::string_view bytes, size_t* pos, uint16_t* v) {
@@ -30,21 +32,24 @@ bool GetVarint(std::string_view bytes, size_t* pos, uint16_t* v) {
 
 }  // namespace
 
+void AppendRecordKey(std::string_view previous, std::string_view key, const Posting& posting,
+                     std::string* out) {
+  size_t shared =
+      std::mismatch(previous.begin(), previous.end(), key.begin(), key.end()).first -
+      previous.begin();
+  shared = std::min(shared, key.size());
+  const char lengths[2] = {static_cast<char>(shared), static_cast<char>(key.size() - shared)};
+  char numbers[9];  // tag, occurrence and count
+  char* end = PutVarint(posting.cnt, PutVarint(posting.occ, PutVarint(posting.tag, numbers)));
+  out->append(lengths, 2).append(key.substr(shared)).append(numbers, end);
+}
+
 std::string EncodeRecordKeys(const std::vector<KeyEntry>& entries) {
   std::string out;
   out.reserve(entries.size() * 16);  // most keys share a prefix with the one before
   std::string_view previous;
   for (const KeyEntry& e : entries) {
-    size_t shared =
-        std::mismatch(previous.begin(), previous.end(), e.key.begin(), e.key.end()).first -
-        previous.begin();
-    shared = std::min(shared, e.key.size());
-    out.push_back(static_cast<char>(shared));
-    out.push_back(static_cast<char>(e.key.size() - shared));
-    out.append(e.key, shared);
-    PutVarint(e.posting.tag, &out);
-    PutVarint(e.posting.occ, &out);
-    PutVarint(e.posting.cnt, &out);
+    AppendRecordKey(previous, e.key, e.posting, &out);
     previous = e.key;
   }
   return out;

@@ -43,6 +43,11 @@ inline Posting DecodePosting(const char* in) {
 }
 
 std::string EncodeRecordKeys(const std::vector<KeyEntry>& entries);
+// Appends one key of a record's entry to `out`: `key` with its posting's
+// tag, occurrence and count, front-coded against `previous`, the key before
+// it ("" for the first).
+void AppendRecordKey(std::string_view previous, std::string_view key, const Posting& posting,
+                     std::string* out);
 // False when the bytes are damaged; `out` then holds what could be read.
 bool DecodeRecordKeys(std::string_view bytes, uint32_t mfn, std::vector<KeyEntry>* out);
 

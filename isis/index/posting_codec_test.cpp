@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace isis::index::detail {
 namespace {
@@ -33,6 +34,25 @@ TEST(PostingCodecTest, PostingsSortAsBytes) {
   EXPECT_LT(memcmp(x, y, kPostingSize), 0);
   EXPECT_LT(memcmp(y, z, kPostingSize), 0);
   EXPECT_EQ(DecodePosting(z), c);
+}
+
+// Inline keys order as their texts do, bytes past 0x7F, zero bytes and keys
+// that begin others included.
+TEST(PostingCodecTest, InlineKeysSortAsTheirTexts) {
+  using namespace std::string_literals;
+  const std::string texts[] = {"A",     "AB",    "AB\0"s,        "AB\0C"s, "ABC",
+                               "Z",     "\x80",  "\x80\x80",     "\xFF",   std::string(30, 'Z'),
+                               "\0"s,  "\0A"s, std::string(29, 'Z')};
+  for (const std::string& a : texts) {
+    for (const std::string& b : texts) {
+      InlineKey x, y;
+      x.assign(a);
+      y.assign(b);
+      EXPECT_EQ(x < y, a < b) << "\"" << a << "\" and \"" << b << "\"";
+      EXPECT_EQ(x == y, a == b) << "\"" << a << "\" and \"" << b << "\"";
+      EXPECT_EQ(x.view(), a);
+    }
+  }
 }
 
 }  // namespace
