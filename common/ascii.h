@@ -25,3 +25,7 @@ std::string AsciiLowered(std::string_view text);
 
 // Whether `a` and `b` are equal when ASCII letters of either case count as one.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// Whether `text` ends with `ending`, ASCII letters of either case counting as one (a file
+// name's extension: ".mst", ".MST", ".Pdf").
+bool EndsWithIgnoringAsciiCase(std::string_view text, std::string_view ending);

@@ -70,6 +70,10 @@ TEST_P(LocaleFreeText, AsciiCase) {
   EXPECT_TRUE(EqualsIgnoringAsciiCase("Indice", "iNDICE"));
   EXPECT_FALSE(EqualsIgnoringAsciiCase("\xE9", "\xC9"));
   EXPECT_FALSE(EqualsIgnoringAsciiCase("ab", "abc"));
+  EXPECT_TRUE(EndsWithIgnoringAsciiCase("BIBLIO.Mst", ".mst"));
+  EXPECT_TRUE(EndsWithIgnoringAsciiCase("LISTADO.PDF", ".pdf"));
+  EXPECT_FALSE(EndsWithIgnoringAsciiCase("pdf", ".pdf"));
+  EXPECT_FALSE(EndsWithIgnoringAsciiCase("listado.pdf.rtf", ".pdf"));
   for (int c = 0x80; c < 0x100; ++c) {
     EXPECT_FALSE(IsAsciiAlpha(static_cast<char>(c))) << c;
   }

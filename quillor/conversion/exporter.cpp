@@ -1,6 +1,7 @@
 // Exporting records of the bibliographic database, as they are or converted.
 #include <filesystem>
 
+#include "common/ascii.h"
 #include "common/codepage.h"
 #include "isis/api/dump_form.h"
 #include "isis/isis32.h"
@@ -128,9 +129,7 @@ std::vector<int32_t> RangeMfns(int64_t from, int64_t to, int32_t last_mfn) {
 
 bool SameDatabase(const std::string& a, const std::string& b) {
   auto canonical = [](const std::string& path) {
-    std::string p = fs::weakly_canonical(fs::absolute(DatabasePath(path))).string();
-    for (char& c : p) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return p;
+    return AsciiLowered(fs::weakly_canonical(fs::absolute(DatabasePath(path))).string());
   };
   return canonical(a) == canonical(b);
 }

@@ -2,16 +2,14 @@
 
 #include <vector>
 
+#include "common/ascii.h"
 #include "isis/api/dump_form.h"
 #include "isis/isis32.h"
 
 namespace quillor::conversion {
 
 std::string DatabasePath(const std::string& path) {
-  if (path.size() < 4) return path;
-  std::string suffix = path.substr(path.size() - 4);
-  for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return suffix == ".mst" ? path.substr(0, path.size() - 4) : path;
+  return EndsWithIgnoringAsciiCase(path, ".mst") ? path.substr(0, path.size() - 4) : path;
 }
 
 RecordSpace::RecordSpace(int32_t app) : space_(IsisSpaNew(app)) {}

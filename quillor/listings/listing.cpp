@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/ascii.h"
 #include "common/atomic_file.h"
 #include "common/codepage.h"
 #include "common/text.h"
@@ -145,10 +146,7 @@ ListingDocument BuildListing(ListingType type, const std::optional<std::vector<i
 }
 
 bool IsPdfPath(std::string_view path) {
-  if (path.size() < 4) return false;
-  std::string ending(path.substr(path.size() - 4));
-  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ending == ".pdf";
+  return EndsWithIgnoringAsciiCase(path, ".pdf");
 }
 
 namespace {

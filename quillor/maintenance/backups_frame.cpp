@@ -2,6 +2,7 @@
 // removable media.
 #include <filesystem>
 
+#include "common/ascii.h"
 #include "common/text.h"
 #include "quillor/maintenance/help_texts.h"
 #include "quillor/maintenance/operations.h"
@@ -27,11 +28,7 @@ void ShowFailures(const std::vector<std::string>& failures) {
 
 // A database path without a final ".mst" in any case.
 std::string WithoutMstExtension(std::string path) {
-  if (path.size() > 4) {
-    std::string ext = path.substr(path.size() - 4);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == ".mst") path.resize(path.size() - 4);
-  }
+  if (path.size() > 4 && EndsWithIgnoringAsciiCase(path, ".mst")) path.resize(path.size() - 4);
   return path;
 }
 
