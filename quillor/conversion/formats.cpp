@@ -1,8 +1,8 @@
 #include "quillor/conversion/formats.h"
 
 #include <array>
-#include <cctype>
 
+#include "common/ascii.h"
 #include "common/text.h"
 
 namespace quillor::conversion {
@@ -13,7 +13,7 @@ constexpr std::array<std::string_view, 7> kAuxiliaryNames = {
     "DIGITOS", "PAIS", "JURISD", "IDIO", "UNIFORME", "PREFST", "ROLES"};
 
 bool IsWordCharacter(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+  return IsAsciiAlnum(c) || c == '_';
 }
 
 // The auxiliary name that stands as a whole word at `pos`, or "".
@@ -26,12 +26,6 @@ std::string_view AuxiliaryNameAt(std::string_view text, size_t pos) {
     return name;
   }
   return {};
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 }  // namespace
@@ -80,7 +74,7 @@ std::string PlaceAuxiliaryPaths(std::string_view format, const std::string& prog
       out += format[pos++];
       continue;
     }
-    out += program_folder + "/auxiliares/" + Lower(name);
+    out += program_folder + "/auxiliares/" + AsciiLowered(name);
     pos += name.size();
   }
   return out;

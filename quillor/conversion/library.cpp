@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/codepage.h"
+#include "common/ascii.h"
 #include "common/text.h"
 #include "engine/messages.h"
 #include "engine/work_area.h"
@@ -19,13 +20,7 @@ bool IsDatabasePath(const std::string& path) {
   const std::string wanted = fs::path(db).filename().string() + ".mst";
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
-    std::string name = e.path().filename().string();
-    if (name.size() != wanted.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < name.size() && same; ++i)
-      same = std::tolower(static_cast<unsigned char>(name[i])) ==
-             std::tolower(static_cast<unsigned char>(wanted[i]));
-    if (same) return true;
+    if (EqualsIgnoringAsciiCase(e.path().filename().string(), wanted)) return true;
   }
   return false;
 }

@@ -1,8 +1,8 @@
 #include "quillor/conversion/links.h"
 
-#include <cctype>
 #include <algorithm>
 
+#include "common/ascii.h"
 #include "engine/records.h"
 #include "isis/api/dump_form.h"
 #include "isis/isis32.h"
@@ -22,7 +22,7 @@ int64_t NumberOf(const std::string& text) {
   bool digits = false;
   for (char c : text) {
     if (c == ' ') continue;
-    if (!std::isdigit(static_cast<unsigned char>(c)) || n > 100000000) return -1;
+    if (!IsAsciiDigit(c) || n > 100000000) return -1;
     n = n * 10 + (c - '0');
     digits = true;
   }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/codepage.h"
+#include "common/ascii.h"
 #include "common/text.h"
 #include "engine/messages.h"
 #include "engine/records.h"
@@ -59,9 +60,7 @@ bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n
 
 bool StartsWith(const std::string& text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == b;
-         });
+         EqualsIgnoringAsciiCase(std::string_view(text).substr(0, prefix.size()), prefix);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 
+#include "common/ascii.h"
 #include "common/text.h"
 
 namespace quillor::maintenance {
@@ -157,18 +158,12 @@ std::optional<Manifest> ReadManifest(const std::string& folder) {
   return ParseManifest(text.str());
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // The file of `name` in `folder`, whatever the case of its name; "" when absent.
 std::string FileIn(const std::string& folder, const std::string& name) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    if (SameName(entry.path().filename().string(), name)) return entry.path().string();
+    if (EqualsIgnoringAsciiCase(entry.path().filename().string(), name)) return entry.path().string();
   }
   return "";
 }
@@ -260,7 +255,7 @@ class ManifestRestore {
   };
   Wanted* Find(const std::string& file) {
     for (Wanted& w : files_)
-      if (SameName(w.name, file)) return &w;
+      if (EqualsIgnoringAsciiCase(w.name, file)) return &w;
     return nullptr;
   }
   std::string staging_;

@@ -1,7 +1,6 @@
 #include "quillor/printing/print_job.h"
 
-#include <cctype>
-
+#include "common/ascii.h"
 #include "engine/records.h"
 #include "engine/work_area.h"
 #include "quillor/display/record_display.h"
@@ -30,7 +29,7 @@ size_t FindControlWord(std::string_view rtf, std::string_view word) {
   for (size_t i = 0; i < rtf.size(); ++i) {
     if (rtf[i] != '\\') continue;
     size_t end = i + 1;
-    while (end < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[end]))) ++end;
+    while (end < rtf.size() && IsAsciiAlpha(rtf[end])) ++end;
     if (end == i + 1) {
       ++i;  // a control symbol such as "\\" or "\{": its character is text
       continue;

@@ -1,10 +1,10 @@
 #include "quillor/search/catalog_search.h"
 
 #include <algorithm>
-#include <cctype>
 #include <sstream>
 #include <string_view>
 
+#include "common/ascii.h"
 #include "common/text.h"
 
 namespace quillor::search {
@@ -44,7 +44,7 @@ constexpr std::string_view kInventory = "I:";
 
 bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-    return std::isdigit(static_cast<unsigned char>(c));
+    return IsAsciiDigit(c);
   });
 }
 

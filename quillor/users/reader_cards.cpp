@@ -1,8 +1,8 @@
 #include "quillor/users/reader_cards.h"
 
 #include <array>
-#include <cctype>
 
+#include "common/ascii.h"
 #include "engine/records.h"
 #include "engine/work_area.h"
 
@@ -72,7 +72,7 @@ std::optional<std::vector<bool>> Code39Elements(const std::string& text) {
   const std::string framed = "*" + text + "*";
   std::vector<bool> elements;
   for (size_t i = 0; i < framed.size(); ++i) {
-    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(framed[i])));
+    const char c = AsciiUpper(framed[i]);
     const char* pattern = (c == '*' && i > 0 && i + 1 < framed.size()) ? nullptr : ElementsOf(c);
     if (pattern == nullptr) return std::nullopt;
     if (i > 0) elements.push_back(false);  // the gap between characters
