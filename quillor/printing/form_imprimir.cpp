@@ -146,6 +146,10 @@ void FormImprimir::PrintRecords(PrintScope scope) {
     mfns = ActiveRecords();
   }
   const int records = static_cast<int>(mfns.size());
+  if (records == 0) {
+    ui::MsgBox(kNothingToPrint);
+    return;
+  }
   if (records > kRecordsWithoutAsking &&
       ui::MsgBox(ConfirmationQuestion(records), ui::MsgButtons::kYesNo) != ui::MsgAnswer::kYes)
     return;

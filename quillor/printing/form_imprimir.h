@@ -29,6 +29,8 @@ inline constexpr const char* kPdfEntry = "Guardar como PDF\x85";
 inline constexpr const char* kCannotOpenPrinter = "No se pudo abrir la impresora ";
 // Jobs of more records than this ask first.
 inline constexpr int kRecordsWithoutAsking = 200;
+// A job over the whole database or the hits that finds no record to print.
+inline constexpr const char* kNothingToPrint = "No hay registros para imprimir";
 
 // "Se imprimirán N registros. ¿Continuar?"
 std::string ConfirmationQuestion(int records);

@@ -292,6 +292,18 @@ TEST_F(PrintingTest, LargeJobsAskFirst) {
   EXPECT_EQ(engine::RecordMfn(engine::BibArea), buffered);
 }
 
+TEST_F(PrintingTest, ACatalogueWithoutActiveRecordsSaysSoAndPrintsNothing) {
+  for (int32_t mfn = 1; mfn <= engine::LastMfn(engine::BibArea); ++mfn)
+    if (Read(mfn).exists) engine::DeleteRecord(engine::BibArea, mfn);
+  ASSERT_EQ(ActiveCount(), 0);
+  FormImprimir& f = Open();
+  d.ClearMessages();
+  Print(f, PrintScope::kWholeDatabase);
+  EXPECT_EQ(d.Messages(), std::vector<std::string>{kNothingToPrint});
+  EXPECT_TRUE(printers_.documents().empty());
+  EXPECT_TRUE(f.visible());
+}
+
 TEST_F(PrintingTest, AFormatThatFailsSaysSoOnceForTheWholeJob) {
   Search("T:ZORZALITO$");
   // The format loads, and fails on every record: it reads a file outside its folder.
