@@ -1,6 +1,8 @@
 #include "isis/index/index_builder.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -506,6 +508,32 @@ namespace {
 
 Status NoRebuild() { return Status(StatusCode::kLocked, "no rebuild in progress"); }
 
+// Keeps the data file of `env` (if any) alive past the swap and lets it go
+// on a thread of its own. The system frees a file's blocks and cached pages
+// when its last name and descriptor go, tens of milliseconds per hundred
+// megabytes; for the inverted file a rebuild replaces, the swap would
+// otherwise spend that on the rebuild's path. An environment opened for a
+// rebuild alone has not opened its file: it is opened here, never read.
+class DeferredRelease {
+ public:
+  explicit DeferredRelease(const detail::Env& env) {
+    mdb_filehandle_t fd;
+    if (env.env() && mdb_env_get_fd(env.env(), &fd) == 0) {
+      fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    } else if (!env.env()) {
+      fd_ = open((env.folder() + "/data.mdb").c_str(), O_RDONLY | O_CLOEXEC);
+    }
+  }
+  ~DeferredRelease() {
+    if (fd_ >= 0) std::thread([fd = fd_] { close(fd); }).detach();
+  }
+  DeferredRelease(const DeferredRelease&) = delete;
+  DeferredRelease& operator=(const DeferredRelease&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace
 
 Status IndexBuilder::Begin() {
@@ -819,7 +847,10 @@ Status IndexBuilder::Load(int64_t* keys) {
   }
   mdb_env_close(s.out);
   s.out = nullptr;
-  if (Status st = file_.env_->SwapIn(); !st.ok()) return Fail(st);
+  {
+    DeferredRelease replaced(*file_.env_);
+    if (Status st = file_.env_->SwapIn(); !st.ok()) return Fail(st);
+  }
   // Under the writers' lock; a master file that cannot take it (read-only)
   // stays unknown, which the new index accepts.
   if (s.stamp_to_adopt != 0) MasterFile::AdoptStamp(file_.db_path_, s.stamp_to_adopt).IgnoreError();
