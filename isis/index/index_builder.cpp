@@ -318,7 +318,10 @@ class TermTable {
       if (slot == 0) {
         uint32_t ref = Add(term);
         slots_[i] = (uint64_t{tag} << 32) | (uint64_t{ref} + 1);
-        if (refs_.size() * 2 > slot_count_) Grow();
+        // Three quarters full at most: probes compare the tags in the slots,
+        // mostly within one cache line, and a smaller table means less fresh
+        // memory to fault in.
+        if (refs_.size() * 4 > slot_count_ * 3) Grow();
         return static_cast<uint32_t>(refs_.size() - 1);
       }
       if (static_cast<uint32_t>(slot >> 32) != tag) continue;
