@@ -15,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <string_view>
@@ -438,8 +439,20 @@ struct IndexBuilder::State {
   // place; 0 for none.
   uint64_t stamp_to_adopt = 0;
   TermTable table;
-  ChunkedArray<uint32_t> term_of;  // term id of each posting
-  ChunkedArray<Packed> postings;   // in the order added
+  // The postings in the order added, each with its term's id; their MFN is
+  // kept once for all the postings of a record.
+  struct AddedPosting {
+    uint16_t tag;
+    uint16_t occ;
+    uint16_t cnt;
+  };
+  struct AddedRecord {
+    uint32_t mfn;
+    uint32_t postings;
+  };
+  ChunkedArray<uint32_t> term_of;
+  ChunkedArray<AddedPosting> postings;
+  std::vector<AddedRecord> records_added;
   // Made by Sort: the terms as (first eight bytes of the name as one
   // number, term id), distributed into buckets of ascending name ranges,
   // bucket b at [bucket_start[b], bucket_start[b + 1]); Load sorts each
@@ -621,10 +634,9 @@ Status IndexBuilder::AddPrepared(uint32_t mfn, const PreparedKeys& prepared,
     if (const uint64_t* h = hash_ahead(i + kPrefetchAhead / 2)) s.table.PrefetchEntry(*h);
     uint32_t id = s.table.Count(e.key, prepared.hashes[i]);
     s.term_of.push_back(id);
-    Packed p;
-    detail::EncodePosting(e.posting(mfn), p.data());
-    s.postings.push_back(p);
+    s.postings.push_back({e.tag, e.occ, e.cnt});
   }
+  s.records_added.push_back({mfn, static_cast<uint32_t>(n)});
   postings_ += static_cast<int64_t>(prepared.keys.size());
   return Status::Ok();
 }
@@ -778,8 +790,16 @@ void IndexBuilder::State::ArrangeRuns() {
   start = MappedArray<uint64_t>(n + 1);
   for (uint32_t id = 1; id < n; ++id) start[id] = start[id - 1] + table.Postings(id - 1);
   runs = MappedArray<Packed>(postings.size());
-  postings.Drain([&](size_t i, const Packed& p) { runs[start[term_of[i]]++] = p; });
+  auto record = records_added.begin();
+  uint32_t left_in_record = 0;
+  postings.Drain([&](size_t i, const AddedPosting& p) {
+    while (left_in_record == 0) left_in_record = (record++)->postings;
+    --left_in_record;
+    detail::EncodePosting({std::prev(record)->mfn, p.tag, p.occ, p.cnt},
+                          runs[start[term_of[i]]++].data());
+  });
   term_of = {};
+  records_added = {};
   for (size_t id = n; id > 0; --id) start[id] = start[id - 1];
   start[0] = 0;
 }

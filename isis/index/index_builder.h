@@ -8,8 +8,8 @@
 // the lock protocol). Records added in this process through InvertedFile::
 // Update between Begin and Load are lost by the swap: rebuild alone.
 //
-// Memory: 14 bytes per posting plus the dictionary, and 10 more per posting
-// from Sort to the end of Load.
+// Memory: 10 bytes per posting and 8 per record plus the dictionary, and 10
+// more per posting from Sort to the end of Load.
 #pragma once
 
 #include <cstdint>
