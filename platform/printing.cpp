@@ -14,6 +14,7 @@ class NoPrinters : public PrinterSystem {
 
 NoPrinters no_printers;
 PrinterSystem* current_system = &no_printers;
+std::string current_printer;  // chosen by the operator; "" for the default
 
 // Shares the system's document list, so a document stays readable after
 // the printer that made it is gone.
@@ -66,10 +67,22 @@ class CapturePrinter : public Printer {
 PrinterSystem* SetPrinterSystem(PrinterSystem* system) {
   PrinterSystem* previous = current_system;
   current_system = system ? system : &no_printers;
+  current_printer.clear();
   return previous;
 }
 
 PrinterSystem& Printers() { return *current_system; }
+
+void SetCurrentPrinter(const std::string& name) { current_printer = name; }
+
+const std::string& CurrentPrinterName() { return current_printer; }
+
+std::unique_ptr<Printer> OpenCurrentPrinter() {
+  if (!current_printer.empty())
+    if (std::unique_ptr<Printer> chosen = current_system->OpenPrinter(current_printer))
+      return chosen;
+  return current_system->OpenPrinter("");
+}
 
 CapturePrinterSystem::CapturePrinterSystem(std::vector<std::string> names, std::string default_name)
     : names_(std::move(names)), default_name_(std::move(default_name)) {}

@@ -93,6 +93,14 @@ class PrinterSystem {
 PrinterSystem* SetPrinterSystem(PrinterSystem* system);
 PrinterSystem& Printers();
 
+// The printer the program prints on: the one an operator chose last in this run
+// (SetCurrentPrinter; "" again when the printers collection changes), else the default.
+void SetCurrentPrinter(const std::string& name);
+const std::string& CurrentPrinterName();
+// The current printer; the default one when the printer chosen is gone. nullptr when
+// there is neither.
+std::unique_ptr<Printer> OpenCurrentPrinter();
+
 // A printers collection that keeps every document instead of printing it.
 class CapturePrinterSystem : public PrinterSystem {
  public:

@@ -25,6 +25,25 @@ TEST(PrintersTest, CaptureSystemOpensByNameOrDefault) {
   EXPECT_EQ(no_default.OpenPrinter(""), nullptr);
 }
 
+// The printer chosen is the program's until another is chosen; the default one stands in
+// when it is gone, and a new printers collection starts from its default.
+TEST(PrintersTest, TheCurrentPrinterIsTheOneChosenElseTheDefault) {
+  CapturePrinterSystem system({"Laser", "Boletas"}, "Boletas");
+  PrinterSystem* previous = SetPrinterSystem(&system);
+  EXPECT_EQ(OpenCurrentPrinter()->Name(), "Boletas");
+  SetCurrentPrinter("Laser");
+  EXPECT_EQ(OpenCurrentPrinter()->Name(), "Laser");
+  SetCurrentPrinter("Retirada");
+  EXPECT_EQ(OpenCurrentPrinter()->Name(), "Boletas");
+  SetCurrentPrinter("Laser");
+  CapturePrinterSystem other({"Laser", "Otra"}, "Otra");
+  SetPrinterSystem(&other);
+  EXPECT_EQ(CurrentPrinterName(), "");
+  EXPECT_EQ(OpenCurrentPrinter()->Name(), "Otra");
+  SetPrinterSystem(previous);
+  EXPECT_EQ(OpenCurrentPrinter(), nullptr);
+}
+
 TEST(PrintersTest, DocumentsEndOrAreDiscarded) {
   CapturePrinterSystem system;
   {

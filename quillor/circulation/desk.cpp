@@ -799,7 +799,7 @@ std::string LoanDesk::Head() const {
 // One print call, then the job ended; a ticket that does not come out is
 // reported (what it records is already written).
 void LoanDesk::PrintTicket(const std::string& text) {
-  std::unique_ptr<platform::Printer> printer = platform::Printers().OpenPrinter("");
+  std::unique_ptr<platform::Printer> printer = platform::OpenCurrentPrinter();
   if (!printer) {
     ui::MsgBox(std::string(kTicketNotPrinted) + kNoPrinter, ui::MsgButtons::kOk,
                ui::MsgIcon::kExclamation);

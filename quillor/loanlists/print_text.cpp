@@ -7,7 +7,7 @@ namespace quillor::loanlists {
 namespace {
 
 std::unique_ptr<platform::Printer> ChoosePrinter(const PdfPrinterOpener& open_pdf) {
-  if (auto printer = platform::Printers().OpenPrinter("")) return printer;
+  if (auto printer = platform::OpenCurrentPrinter()) return printer;
   if (!open_pdf) {
     ui::MsgBox(kNoPrinterMessage);
     return nullptr;

@@ -116,6 +116,8 @@ std::unique_ptr<platform::Printer> FormImprimir::ChosenPrinter() {
   if (!printer)
     ui::MsgBox(entry.empty() ? std::string(loanlists::kNoPrinterMessage)
                              : kCannotOpenPrinter + entry);
+  else if (!entry.empty())
+    platform::SetCurrentPrinter(entry);  // the program's printer for the rest of the run
   return printer;
 }
 

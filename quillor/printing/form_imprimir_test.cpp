@@ -199,6 +199,10 @@ TEST_F(PrintingTest, TheDefaultPrinterIsShownAndThePrinterChosenIsUsed) {
   EXPECT_EQ(ab.documents()[0].printer, "A");
   EXPECT_TRUE(ab.documents()[0].ended);
   EXPECT_FALSE(f.visible());
+  // It is the program's printer for the rest of the run: a loan slip goes to it too.
+  std::unique_ptr<platform::Printer> slip = platform::OpenCurrentPrinter();
+  ASSERT_NE(slip, nullptr);
+  EXPECT_EQ(slip->Name(), "A");
 
   Open();  // the printer chosen stays
   EXPECT_EQ(f.Combo1.text(), "A");

@@ -144,7 +144,7 @@ void FrmUsuarios::PrintCards() {
       mfns.push_back(current_mfn_);
     }
   }
-  std::unique_ptr<platform::Printer> printer = platform::Printers().OpenPrinter("");
+  std::unique_ptr<platform::Printer> printer = platform::OpenCurrentPrinter();
   if (!printer) {
     Tell(kNoPrinter);
     return;
