@@ -64,13 +64,18 @@ void Prepare(uint32_t mfn, PreparedKeys* out) {
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   }
   out->hashes.clear();
+  // The entry is written in place into room for the longest keys, then cut
+  // to what was written: one resize per record rather than appends per key.
   out->bytes.clear();
+  out->bytes.resize(keys.size() * MaxRecordKeySize(InlineKey::kCapacity));
+  char* end = out->bytes.data();
   std::string_view previous;
   for (const InlineKeyEntry& e : keys) {
     out->hashes.push_back(HashKey(e.key));
-    AppendRecordKey(previous, e.key.view(), e.posting(mfn), &out->bytes);
+    end = PutRecordKey(previous, e.key.view(), e.posting(mfn), end);
     previous = e.key.view();
   }
+  out->bytes.resize(end - out->bytes.data());
 }
 
 }  // namespace

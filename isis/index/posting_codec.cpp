@@ -1,6 +1,7 @@
 #include "isis/index/posting_codec.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace isis::index::detail {
 namespace {
@@ -32,26 +33,30 @@ bool GetVarint(std::string_view bytes, size_t* pos, uint16_t* v) {
 
 }  // namespace
 
-void AppendRecordKey(std::string_view previous, std::string_view key, const Posting& posting,
-                     std::string* out) {
+char* PutRecordKey(std::string_view previous, std::string_view key, const Posting& posting,
+                   char* out) {
   size_t shared =
       std::mismatch(previous.begin(), previous.end(), key.begin(), key.end()).first -
       previous.begin();
   shared = std::min(shared, key.size());
-  const char lengths[2] = {static_cast<char>(shared), static_cast<char>(key.size() - shared)};
-  char numbers[9];  // tag, occurrence and count
-  char* end = PutVarint(posting.cnt, PutVarint(posting.occ, PutVarint(posting.tag, numbers)));
-  out->append(lengths, 2).append(key.substr(shared)).append(numbers, end);
+  *out++ = static_cast<char>(shared);
+  *out++ = static_cast<char>(key.size() - shared);
+  std::memcpy(out, key.data() + shared, key.size() - shared);
+  out += key.size() - shared;
+  return PutVarint(posting.cnt, PutVarint(posting.occ, PutVarint(posting.tag, out)));
 }
 
 std::string EncodeRecordKeys(const std::vector<KeyEntry>& entries) {
-  std::string out;
-  out.reserve(entries.size() * 16);  // most keys share a prefix with the one before
+  size_t most = 0;
+  for (const KeyEntry& e : entries) most += MaxRecordKeySize(e.key.size());
+  std::string out(most, '\0');
+  char* end = out.data();
   std::string_view previous;
   for (const KeyEntry& e : entries) {
-    AppendRecordKey(previous, e.key, e.posting, &out);
+    end = PutRecordKey(previous, e.key, e.posting, end);
     previous = e.key;
   }
+  out.resize(end - out.data());
   return out;
 }
 

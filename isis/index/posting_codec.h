@@ -43,11 +43,14 @@ inline Posting DecodePosting(const char* in) {
 }
 
 std::string EncodeRecordKeys(const std::vector<KeyEntry>& entries);
-// Appends one key of a record's entry to `out`: `key` with its posting's
+// The most bytes PutRecordKey writes for a key of `key_size` bytes.
+inline constexpr size_t MaxRecordKeySize(size_t key_size) { return 2 + key_size + 9; }
+// Writes at `out` one key of a record's entry: `key` with its posting's
 // tag, occurrence and count, front-coded against `previous`, the key before
-// it ("" for the first).
-void AppendRecordKey(std::string_view previous, std::string_view key, const Posting& posting,
-                     std::string* out);
+// it ("" for the first). Returns the end of what it wrote, at most
+// MaxRecordKeySize(key.size()) bytes.
+char* PutRecordKey(std::string_view previous, std::string_view key, const Posting& posting,
+                   char* out);
 // False when the bytes are damaged; `out` then holds what could be read.
 bool DecodeRecordKeys(std::string_view bytes, uint32_t mfn, std::vector<KeyEntry>* out);
 
