@@ -99,12 +99,17 @@ class KeyEntryOut {
 class InlineKeyOut {
  public:
   explicit InlineKeyOut(std::vector<InlineKeyEntry>* out) : out_(out) {}
+  // The key is folded straight into the new entry's zeroed bytes, which
+  // MakeKeyInto writes only up to the key's length.
   void Add(std::string_view text, uint16_t tag, uint16_t occ, uint16_t cnt) {
-    char folded[kMaxKeyLength];
-    const size_t length = MakeKeyInto(text, folded);
-    if (length == 0) return;
+    static_assert(kMaxKeyLength <= InlineKey::kCapacity);
     InlineKeyEntry& e = out_->emplace_back();
-    e.key.assign({folded, length});
+    const size_t length = MakeKeyInto(text, e.key.bytes.data());
+    if (length == 0) {
+      out_->pop_back();
+      return;
+    }
+    e.key.set_size(length);
     e.tag = tag;
     e.occ = occ;
     e.cnt = cnt;

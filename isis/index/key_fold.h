@@ -28,7 +28,8 @@ std::string FoldKeyText(std::string_view text);
 std::string MakeKey(std::string_view text);
 // The same into `key` (replaced), reusing its storage.
 void MakeKeyInto(std::string_view text, std::string* key);
-// The same into `key`, room for kMaxKeyLength bytes: the key's length.
+// The same into `key`, room for kMaxKeyLength bytes: the key's length (no
+// byte past it is written).
 size_t MakeKeyInto(std::string_view text, char* key);
 
 }  // namespace isis::index

@@ -51,8 +51,11 @@ struct InlineKey {
   void assign(std::string_view text) {
     bytes = {};
     std::memcpy(bytes.data(), text.data(), text.size());
-    bytes[31] = static_cast<char>(text.size());
+    set_size(text.size());
   }
+  // Sets the length of a key whose `n` bytes were written in place, the
+  // bytes past them left zero.
+  void set_size(size_t n) { bytes[31] = static_cast<char>(n); }
 };
 
 inline std::strong_ordering operator<=>(const InlineKey& a, const InlineKey& b) {
