@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/circulation/library_databases.h"
 #include "bench/circulation/sqlite_side.h"
 #include "bench/generator/generator.h"
 #include "engine/messages.h"
@@ -49,22 +50,13 @@ fs::path Folder() {
 std::string SizeTag() { return std::to_string(LoanCount()) + "-" + std::to_string(ReaderCount()); }
 
 void Open(engine::WorkArea& area, int entry, const fs::path& library, const std::string& name) {
-  area = engine::WorkAreas[entry];
-  area.folder = (library / name).string() + "/";
-  area.name = name;
-  if (!engine::OpenDatabase(area)) std::abort();
+  if (!bench_circulation::OpenLibraryDatabase(area, entry, library, name)) std::abort();
 }
 
 // Writes generated records without indexing them, then inverts once.
 template <typename Generate>
 void Load(engine::WorkArea& area, int64_t count, Generate generate) {
-  engine::Options().index_on_write = false;
-  for (int64_t n = 1; n <= count; ++n) {
-    engine::NewRecord(area);
-    IsisRecUpdate(area.space, 0, isis::DumpFields(generate(n).fields).c_str());
-    engine::WriteRecord(area);
-  }
-  engine::Options().index_on_write = true;
+  bench_circulation::WriteGenerated(area, count, generate);
   engine::RebuildInvertedFile(area);
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "bench/circulation/library_databases.h"
 #include "bench/startup/qt_session.h"
 #include "engine/messages.h"
 #include "engine/records.h"
@@ -22,13 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void Open(engine::WorkArea& area, int entry, const fs::path& library, const std::string& name) {
-  area = engine::WorkAreas[entry];
-  area.folder = (library / name).string() + "/";
-  area.name = name;
-  engine::OpenDatabase(area);
-}
 
 }  // namespace
 
@@ -49,8 +43,8 @@ int main(int argc, char** argv) {
   ui::qt::QtBackend backend;
   ui::BackendScope scope(backend);
   engine::StartEngine(5);
-  Open(engine::LoansArea, 1, library, "presta");
-  Open(engine::UsersArea, 2, library, "usua");
+  bench_circulation::OpenLibraryDatabase(engine::LoansArea, 1, library, "presta");
+  bench_circulation::OpenLibraryDatabase(engine::UsersArea, 2, library, "usua");
 
   quillor::users::FrmUsuarios editor(quillor::shell::DeploymentMode::kEscolar);
   editor.Show();

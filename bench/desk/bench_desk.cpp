@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/circulation/library_databases.h"
 #include "bench/generator/generator.h"
 #include "engine/messages.h"
 #include "engine/records.h"
@@ -42,21 +43,7 @@ fs::path Folder() {
 }
 
 void Open(engine::WorkArea& area, int entry, const fs::path& library, const std::string& name) {
-  area = engine::WorkAreas[entry];
-  area.folder = (library / name).string() + "/";
-  area.name = name;
-  if (!engine::OpenDatabase(area)) std::abort();
-}
-
-template <typename Generate>
-void Load(engine::WorkArea& area, int64_t count, Generate generate) {
-  engine::Options().index_on_write = false;
-  for (int64_t n = 1; n <= count; ++n) {
-    engine::NewRecord(area);
-    IsisRecUpdate(area.space, 0, isis::DumpFields(generate(n).fields).c_str());
-    engine::WriteRecord(area);
-  }
-  engine::Options().index_on_write = true;
+  if (!bench_circulation::OpenLibraryDatabase(area, entry, library, name)) std::abort();
 }
 
 void Add(engine::WorkArea& area, const std::vector<std::pair<std::string, std::string>>& fields) {
@@ -98,9 +85,12 @@ const fs::path& Library() {
     Open(engine::UsersArea, 2, path, "usua");
     if (fresh) {
       std::fprintf(stderr, "making the library in %s ...\n", path.c_str());
-      Load(engine::BibArea, kTitles, [](int64_t n) { return benchgen::Generate(n); });
-      Load(engine::UsersArea, kReaders, [](int64_t n) { return benchgen::GenerateReader(n); });
-      Load(engine::LoansArea, kLoans, [](int64_t n) { return benchgen::GenerateLoan(n, kReaders); });
+      using bench_circulation::WriteGenerated;
+      WriteGenerated(engine::BibArea, kTitles, [](int64_t n) { return benchgen::Generate(n); });
+      WriteGenerated(engine::UsersArea, kReaders,
+                     [](int64_t n) { return benchgen::GenerateReader(n); });
+      WriteGenerated(engine::LoansArea, kLoans,
+                     [](int64_t n) { return benchgen::GenerateLoan(n, kReaders); });
       for (engine::WorkArea* area : {&engine::BibArea, &engine::UsersArea, &engine::LoansArea})
         engine::RebuildInvertedFile(*area);
       AddBusyReaderAndLargeTitle();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "bench/circulation/library_databases.h"
 #include "bench/startup/qt_session.h"
 #include "engine/messages.h"
 #include "engine/records.h"
@@ -30,13 +31,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void Open(engine::WorkArea& area, int entry, const fs::path& library, const std::string& name) {
-  area = engine::WorkAreas[entry];
-  area.folder = (library / name).string() + "/";
-  area.name = name;
-  engine::OpenDatabase(area);
-}
 
 // The DNI and name of the first overdue loan.
 std::pair<std::string, std::string> OverdueReader() {
@@ -66,8 +60,8 @@ int main(int argc, char** argv) {
   ui::BackendScope scope(backend);
   engine::SetMessageSink([](const std::string& text) { std::cerr << text << "\n"; });
   engine::StartEngine(5);
-  Open(engine::LoansArea, 1, library, "presta");
-  Open(engine::UsersArea, 2, library, "usua");
+  bench_circulation::OpenLibraryDatabase(engine::LoansArea, 1, library, "presta");
+  bench_circulation::OpenLibraryDatabase(engine::UsersArea, 2, library, "usua");
   quillor::circulation::SetToday(quillor::circulation::LocalToday() + std::chrono::days(21));
   quillor::circulation::RefreshLoansFst();
   engine::RebuildInvertedFile(engine::LoansArea);
