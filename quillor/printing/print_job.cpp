@@ -137,11 +137,9 @@ JobText JobDocument::Finish() {
 
 std::vector<int32_t> ActiveRecords() {
   std::vector<int32_t> mfns;
-  const int32_t last = engine::LastMfn(BibArea);
-  for (int32_t mfn = 1; mfn <= last; ++mfn) {
-    engine::ReadRecord(BibArea, mfn);
-    if (engine::LastRc == 0 && !engine::IsDeleted(BibArea)) mfns.push_back(mfn);
-  }
+  engine::ScanRecords(BibArea, engine::LastMfn(BibArea), [&](const engine::ScannedRecord& r) {
+    if (!r.deleted()) mfns.push_back(r.mfn());
+  });
   return mfns;
 }
 

@@ -62,8 +62,8 @@ class JobDocument {
   int open_groups_ = 0;  // groups the header leaves open, closed by Finish()
 };
 
-// The MFNs of the active (not logically deleted) records of BibArea, from 1 to the last MFN.
-// Reads every record into the buffer.
+// The MFNs of the active (not logically deleted) records of BibArea, from 1 to the last MFN,
+// in one sequential pass over the master file (the record buffer is left alone).
 std::vector<int32_t> ActiveRecords();
 
 // Called after each record gathered, with its number and the number of records; false
